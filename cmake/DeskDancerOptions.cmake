@@ -1,0 +1,53 @@
+# Compiler settings shared by every target of ours.
+
+add_library(deskdancer_options INTERFACE)
+target_compile_options(deskdancer_options INTERFACE -Wall -Wextra -Wshadow -Wconversion
+  -Wno-sign-conversion)
+if(DESKDANCER_WERROR)
+  target_compile_options(deskdancer_options INTERFACE -Werror)
+endif()
+
+if(DESKDANCER_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "Sanitizers are for the native build only")
+  endif()
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(WIN32)
+  # Unicode APIs only, Vista as the oldest target: anything newer is loaded at run time.
+  target_compile_definitions(deskdancer_options INTERFACE
+    UNICODE _UNICODE _WIN32_WINNT=0x0600 WINVER=0x0600 NTDDI_VERSION=0x06000000
+    NOMINMAX WIN32_LEAN_AND_MEAN)
+  # A self-contained executable: static C and C++ runtimes, ASLR and DEP on,
+  # subsystem version 6.0 so that Vista accepts it.
+  add_link_options(-static -static-libgcc -static-libstdc++
+    -Wl,--dynamicbase -Wl,--nxcompat
+    -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,0
+    -Wl,--major-os-version,6 -Wl,--minor-os-version,0)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_link_options(-Wl,--large-address-aware)
+  else()
+    add_link_options(-Wl,--high-entropy-va)
+  endif()
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections -s)
+  # Windows-side tests run under 64-bit Wine; the 32-bit build is only inspected.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine/wine-run)
+  endif()
+endif()
+
+# GoogleTest from Debian's source package, built with the same compiler as our code.
+set(DESKDANCER_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+
+# nlohmann/json, header-only, from Debian's nlohmann-json3-dev. The cross
+# compilers must not see the rest of /usr/include, so the cross builds reach
+# it through a folder that holds only that library.
+find_path(DESKDANCER_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(json_dir ${CMAKE_BINARY_DIR}/third_party/json/include)
+file(MAKE_DIRECTORY ${json_dir})
+file(CREATE_LINK ${DESKDANCER_JSON_INCLUDE}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
+add_library(deskdancer_json INTERFACE)
+target_include_directories(deskdancer_json SYSTEM INTERFACE ${json_dir})
