@@ -40,3 +40,24 @@ struct AlphaMask {
 void UnpremultiplyToRgba(uint32_t argb, uint8_t rgba[4]);
 
 }  // namespace movie
+
+// Pixel arithmetic on premultiplied 0xAARRGGBB, shared by the fill and composite loops.
+namespace pixel {
+
+// Each channel of c times f / 256, f in 0..256 (two channels per multiply).
+inline uint32_t Scale(uint32_t c, uint32_t f)
+{
+    const uint32_t rb = (((c & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
+    const uint32_t ag = (((c >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// 0..255 to the 0..256 factor Scale expects (255 maps to 256: no loss at full strength).
+inline uint32_t Factor(uint32_t v) { return v + (v >> 7); }
+
+inline uint32_t Alpha(uint32_t c) { return c >> 24; }
+
+// Source-over of a premultiplied source.
+inline uint32_t Over(uint32_t src, uint32_t dst) { return src + Scale(dst, Factor(255 - Alpha(src))); }
+
+}  // namespace pixel

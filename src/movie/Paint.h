@@ -4,6 +4,8 @@
 
 #include "movie/Geometry.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace movie {
@@ -38,5 +40,35 @@ struct Paint {
     std::vector<GradientStop> stops;  // sorted by offset; pad spread outside 0..1
     Matrix gradientToDevice;          // usually the path's matrix
 };
+
+// A Paint prepared for filling: device pixel -> premultiplied ARGB. Gradients are
+// read from a 256-entry table built here (colours interpolated with straight alpha,
+// then premultiplied), pad spread; no allocation.
+class PaintShader {
+public:
+    explicit PaintShader(const Paint& paint);
+
+    bool IsSolid() const { return m_kind == Paint::Kind::Solid; }
+    uint32_t SolidColor() const { return m_solid; }
+    // Colours for the pixel centres (x + 0.5 .. x + count - 0.5, y + 0.5).
+    void ShadeRow(int x, int y, int count, uint32_t* out) const;
+
+private:
+    void BuildTable(const std::vector<GradientStop>& stops);
+
+    Paint::Kind m_kind = Paint::Kind::Solid;
+    uint32_t m_solid = 0;
+    // Device to gradient space (x' = a x + c y + tx ...).
+    Matrix m_inverse;
+    // Linear: t = dot(p - start, m_axis).
+    Point m_start, m_axis;
+    // Radial: focal point, focal-to-centre vector cd, a = |cd|^2 - r^2 and 1 / a.
+    Point m_focal, m_focalToCentre;
+    float m_a = -1, m_invA = -1;
+    std::array<uint32_t, 256> m_table{};
+};
+
+// Premultiplied ARGB of a straight colour (components clamped to 0..1).
+uint32_t PremultipliedArgb(const Color& c);
 
 }  // namespace movie
