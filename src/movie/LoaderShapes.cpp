@@ -87,9 +87,7 @@ bool Reader::ShapeItemOf(const Json& obj, const std::string& ptr, const std::str
     bool hidden = false;
     if (!Bool(obj, "hd", ptr, hidden)) return false;
     if (hidden) return true;
-    int direction = 1;
-    if (!Integer(obj, "d", ptr, direction)) return false;
-    out.reversed = direction == 3;
+    if (auto d = obj.find("d"); d != obj.end() && d->is_number()) out.reversed = d->get<double>() == 3;
     keep = true;
     if (ty == "gr") {
         out.kind = ShapeKind::Group;

@@ -1,8 +1,9 @@
 // Evaluating the model at one time into the display list of Scene.h.
 //
-// Layers: a layer's own keyframes run on its local time (t - st) / sr; in and out points
-// are compared with the parent composition's time; parents lend their transform only.
-// A precomp plays its composition at the local time, or at its time remap (seconds).
+// Layers: a layer's own keyframes (transform, shapes, masks, time remap) are written in
+// its composition's time, and so are its in and out points; the start time "st" and the
+// time stretch "sr" only shift and scale the time a precomp plays its composition at:
+// (t - st) / sr, or the time remap (seconds) / sr. Parents lend their transform only.
 //
 // Shapes follow After Effects' stacking: items listed first are on top; a paint (fill,
 // stroke, gradient) applies to every path listed before it in its group, nested groups
@@ -111,7 +112,7 @@ public:
     static bool InRange(const Layer& layer, float frame) { return frame >= layer.inPoint && frame < layer.outPoint; }
 
 private:
-    static float LocalTime(const Layer& layer, float frame) { return (frame - layer.startTime) / layer.stretch; }
+    static float LocalTime(const Layer&, float frame) { return frame; }
 
     bool Spend() { return ++m_work <= kWorkBudget; }
 
@@ -154,8 +155,8 @@ private:
         }
         case LayerKind::Precomp: {
             if (layer.composition < 0) return false;
-            float childFrame = local;
-            if (layer.hasTimeRemap) childFrame = EvaluateScalar(layer.timeRemap, local) * m_model.frameRate;
+            float childFrame = (frame - layer.startTime) / layer.stretch;
+            if (layer.hasTimeRemap) childFrame = EvaluateScalar(layer.timeRemap, local) * m_model.frameRate / layer.stretch;
             if (layer.digitSlot >= 0 && m_digits.digits[layer.digitSlot] >= 0)
                 childFrame = static_cast<float>(m_digits.digits[layer.digitSlot]);
             Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children, depth + 1);
