@@ -1,0 +1,198 @@
+// The application object; see Application.h.
+#include "ui/Application.h"
+
+#include "ui/Dpi.h"
+#include "ui/Error.h"
+
+#include <commctrl.h>
+
+namespace ui {
+
+namespace {
+
+Application* g_current = nullptr;
+
+std::wstring ExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring FileStem(std::wstring_view path) {
+    size_t slash = path.find_last_of(L"\\/");
+    std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+    return std::wstring(name.substr(0, name.find(L'.')));
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+} // namespace
+
+Application::Application() { g_current = this; }
+
+Application::~Application() {
+    DestroyForms();
+    SetCurrentTheme(nullptr);
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+Application* Application::Current() { return g_current; }
+
+void Application::Initialize(const TitleRule& titleRule) {
+    if (!m_com)
+        m_com.emplace(COINIT_APARTMENTTHREADED);
+    EnableDpiAwareness();
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    std::wstring path = ExecutablePath();
+    m_title = titleRule ? titleRule(path) : FileStem(path);
+}
+
+bool Application::ApplyTheme(std::wstring_view name) {
+    std::vector<std::wstring> errors;
+    m_themes = LoadThemeResources(GetModuleHandleW(nullptr), errors);
+    SetCurrentTheme(nullptr);
+    for (const std::wstring& error : errors)
+        ShowException(std::make_exception_ptr(Error(error)));
+    for (const Theme& theme : m_themes)
+        if (SameName(theme.name, name))
+            SetCurrentTheme(&theme);
+    if (!CurrentTheme())
+        ShowException(std::make_exception_ptr(Error(L"Style \"" + std::wstring(name) + L"\" not found.")));
+    for (const std::unique_ptr<Form>& form : m_forms)
+        form->ApplyTheme();
+    return CurrentTheme() != nullptr;
+}
+
+Form& Application::Adopt(std::unique_ptr<Form> form) {
+    m_forms.push_back(std::move(form));
+    return *m_forms.back();
+}
+
+void Application::BuildForm(Form& form, const FormSettings& settings, std::function<void()> onCreate,
+                            std::vector<ControlSpec> rows) {
+    bool isMain = m_mainForm == nullptr;
+    if (isMain)
+        m_mainForm = &form;
+    // With the main form on the task bar, the others are owned by it: no buttons of
+    // their own, and they stay above it.
+    HWND owner = !isMain && m_mainFormOnTaskBar ? m_mainForm->Handle() : nullptr;
+    form.Build(settings, std::move(onCreate), std::move(rows), isMain, m_mainFormOnTaskBar, owner);
+}
+
+void Application::FailStartup(const std::exception_ptr& error) noexcept {
+    ShowException(error);
+    m_startupFailed = true;
+}
+
+int Application::Run() {
+    if (m_startupFailed) {
+        DestroyForms();
+        return 1;
+    }
+    if (!m_mainForm || !m_mainForm->Handle())
+        return 0;
+    m_running = true;
+    int exitCode = 0;
+    MSG message{};
+    for (;;) {
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            exitCode = static_cast<int>(message.wParam);
+            break;
+        }
+        if (got == -1)
+            break;
+        DispatchOne(message);
+    }
+    m_running = false;
+    DestroyForms();
+    return exitCode;
+}
+
+void Application::DispatchOne(MSG& message) {
+    // Tab and arrow keys move between the controls of our forms.
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root) {
+        for (const std::unique_ptr<Form>& form : m_forms)
+            if (form->Handle() == root && IsDialogMessageW(root, &message))
+                return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+void Application::ProcessMessages() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that owns it
+            return;
+        }
+        DispatchOne(message);
+    }
+}
+
+void Application::Terminate() {
+    if (m_mainForm)
+        m_mainForm->Close();
+}
+
+void Application::OnMainFormDestroyed() {
+    if (m_running)
+        PostQuitMessage(0);
+}
+
+void Application::HandleException(const std::exception_ptr& error) noexcept {
+    if (OnException) {
+        try {
+            OnException(error);
+            return;
+        } catch (...) {
+            // A failing handler falls back to the message box.
+        }
+    }
+    ShowException(error);
+}
+
+void Application::ShowException(const std::exception_ptr& error) noexcept {
+    try {
+        std::wstring text = MessageOf(error);
+        HWND owner = GetActiveWindow();
+        MessageBoxW(owner, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR | (owner ? 0 : MB_TASKMODAL));
+    } catch (...) {
+        // Nothing left to tell the user with.
+    }
+}
+
+void Application::DestroyForms() noexcept {
+    // Owned forms go with their owner; destroying in reverse order keeps that simple.
+    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
+        if (HWND window = (*it)->Handle())
+            DestroyWindow(window);
+    m_forms.clear();
+    m_mainForm = nullptr;
+}
+
+void ReportError(const std::exception_ptr& error) noexcept {
+    if (Application* application = Application::Current()) {
+        application->HandleException(error);
+        return;
+    }
+    try {
+        MessageBoxW(nullptr, MessageOf(error).c_str(), L"", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    } catch (...) {
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,91 @@
+// The control base: the child window and the state every windowed control shares.
+#include "ui/Control.h"
+
+#include "ui/Error.h"
+#include "ui/Form.h"
+
+namespace ui {
+
+void Control::SetEnabled(bool enabled) {
+    if (m_window)
+        EnableWindow(m_window, enabled);
+}
+
+bool Control::Enabled() const { return m_window && IsWindowEnabled(m_window); }
+
+void Control::SetVisible(bool visible) {
+    if (m_window)
+        ShowWindow(m_window, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool Control::Visible() const {
+    return m_window && (GetWindowLongPtrW(m_window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Control::SetText(std::wstring_view text) {
+    if (m_window)
+        SetWindowTextW(m_window, std::wstring(text).c_str());
+}
+
+std::wstring Control::Text() const {
+    if (!m_window)
+        return {};
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(m_window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void Control::CreateChild(Form& form, const ControlSpec& spec, const wchar_t* className, DWORD style,
+                          DWORD exStyle, void* param) {
+    const Bounds96& b = spec.bounds;
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    if (spec.visible)
+        style |= WS_VISIBLE;
+    if (!spec.enabled)
+        style |= WS_DISABLED;
+    m_window = CreateWindowExW(exStyle, className, std::wstring(spec.text).c_str(), style, form.Scale(b.left),
+                               form.Scale(b.top), form.Scale(b.width), form.Scale(b.height), form.Handle(),
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), GetModuleHandleW(nullptr),
+                               param);
+    if (!m_window)
+        ThrowLastError(L"CreateWindowExW", className);
+    SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
+}
+
+void RegisterChildClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing))
+        return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = cursor;
+    windowClass.lpszClassName = name;
+    if (!RegisterClassExW(&windowClass))
+        ThrowLastError(L"RegisterClassExW", name);
+}
+
+SYSTEMTIME ToSystemTime(const DateTime& value) {
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(value.year);
+    time.wMonth = static_cast<WORD>(value.month);
+    time.wDay = static_cast<WORD>(value.day);
+    time.wHour = static_cast<WORD>(value.hour);
+    time.wMinute = static_cast<WORD>(value.minute);
+    time.wSecond = static_cast<WORD>(value.second);
+    time.wMilliseconds = static_cast<WORD>(value.millisecond);
+    // The day of the week follows from the date.
+    FILETIME file{};
+    if (SystemTimeToFileTime(&time, &file))
+        FileTimeToSystemTime(&file, &time);
+    return time;
+}
+
+DateTime FromSystemTime(const SYSTEMTIME& value) {
+    return {value.wYear, value.wMonth, value.wDay, value.wHour, value.wMinute, value.wSecond, value.wMilliseconds};
+}
+
+} // namespace ui

@@ -1,0 +1,68 @@
+// The standard controls a design row can name: label, single-line edit, check box
+// and time-of-day picker, each a system control with our colours. Not here: the
+// controls without a window of their own (Timer.h, Menu.h, TrayIcon.h) and our own
+// window classes (Image.h, MovieHost.h).
+#pragma once
+
+#include "ui/Control.h"
+
+namespace ui {
+
+// A fixed-size text; clickable (hand cursor) when a handler is bound. Its own
+// colours win over the theme's.
+class Label : public Control {
+protected:
+    void Create(Form& form, const ControlSpec& spec) override;
+    void OnCommand(WORD code) override;
+    HBRUSH OnCtlColor(HDC dc) override;
+    bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    Color m_color{};
+    Color m_textColor{};
+    bool m_clickable = false;
+};
+
+// A single-line text box, drawn in the theme's field colours with a border of ours.
+class Edit : public Control {
+protected:
+    void Create(Form& form, const ControlSpec& spec) override;
+    HBRUSH OnCtlColor(HDC dc) override;
+
+private:
+    static LRESULT CALLBACK BorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR data);
+    Color m_color{};
+    Color m_textColor{};
+};
+
+// A check box whose handler runs on every change of its state, by the user or by
+// SetChecked. Under a theme we draw it ourselves (custom draw), so that the box
+// follows the theme too.
+class CheckBox : public Control {
+public:
+    bool Checked() const;
+    void SetChecked(bool checked);
+
+protected:
+    void Create(Form& form, const ControlSpec& spec) override;
+    void OnCommand(WORD code) override;
+    bool OnNotify(NMHDR& header, LRESULT& result) override;
+    HBRUSH OnCtlColor(HDC dc) override;
+
+private:
+    void Draw(HDC dc, const RECT& bounds, UINT state) const;
+};
+
+// The system date-time picker in time mode (locale format, spin buttons). Its value
+// is a full date and time; it keeps the system's colours so that it stays readable.
+class DateTimePicker : public Control {
+public:
+    DateTime Value() const;
+    void SetValue(const DateTime& value);
+
+protected:
+    void Create(Form& form, const ControlSpec& spec) override;
+};
+
+} // namespace ui

@@ -1,0 +1,30 @@
+// DateTimePicker: the system picker in time mode; its value as a full date and time.
+#include "ui/Controls.h"
+
+#include "ui/Error.h"
+#include "ui/Form.h"
+
+#include <commctrl.h>
+
+namespace ui {
+
+void DateTimePicker::Create(Form& form, const ControlSpec& spec) {
+    CreateChild(form, spec, DATETIMEPICK_CLASSW, WS_TABSTOP | DTS_TIMEFORMAT);
+    if (spec.dateTime.year != 0)
+        SetValue(spec.dateTime);
+}
+
+DateTime DateTimePicker::Value() const {
+    SYSTEMTIME time{};
+    if (m_window)
+        SendMessageW(m_window, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+    return FromSystemTime(time);
+}
+
+void DateTimePicker::SetValue(const DateTime& value) {
+    SYSTEMTIME time = ToSystemTime(value);
+    if (!SendMessageW(m_window, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&time)))
+        throw Error(L"The time picker refused the value.");
+}
+
+} // namespace ui

@@ -1,0 +1,181 @@
+// Design tables: a form's settings and its control rows as data. A form class T
+// declares its controls as members and a `static const ui::Design<T> kDesign`;
+// each row names its control by member pointer (which gives its name and its kind),
+// its place in 96-dpi units, text, state, colours and the member function bound to
+// its one event. Application::CreateForm resolves the rows against the new form
+// object and Form builds the windows from them. Not here: any behaviour.
+#pragma once
+
+#include <windows.h>
+
+#include <concepts>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+class Control;
+
+enum class BorderStyle { Sizeable, Single, SizeToolWin };
+
+// Title-bar buttons. Minimize and maximize need the system menu to show at all.
+enum BorderIcon : unsigned { biSystemMenu = 1u, biMinimize = 2u, biMaximize = 4u };
+inline constexpr unsigned kDefaultBorderIcons = biSystemMenu | biMinimize | biMaximize;
+
+enum class FormStyle { Normal, StayOnTop };
+inline constexpr FormStyle fsNormal = FormStyle::Normal;
+inline constexpr FormStyle fsStayOnTop = FormStyle::StayOnTop;
+
+// Where a form appears when first shown: at its designed place, or centred on the
+// rectangle spanning all monitors (kept within its left and top edges).
+enum class FormPosition { Designed, DesktopCenter };
+
+// Docking: none (designed place), to the bottom edge at full width (stacked in the
+// order of their designed tops), or filling what is left of the client area.
+enum class Align { None, Bottom, Client };
+enum class TextAlign { Left, Center, Right };
+
+// A colour from the design; unset means "the theme's, or the system's".
+struct Color {
+    COLORREF rgb = 0;
+    bool set = false;
+};
+constexpr Color Rgb(int red, int green, int blue) {
+    return {static_cast<COLORREF>(red | (green << 8) | (blue << 16)), true};
+}
+
+struct Bounds96 {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct FontSpec {
+    const wchar_t* face = L"Tahoma";
+    int height96 = -11;  // 8 pt at 96 dpi
+};
+
+// A date and time of day as the design gives it (and as the time picker holds it).
+struct DateTime {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+    friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+SYSTEMTIME ToSystemTime(const DateTime& value);
+DateTime FromSystemTime(const SYSTEMTIME& value);
+
+// How an image is drawn into its control (all off: at its own size, top left).
+struct ImageFit {
+    bool stretch = false;
+    bool proportional = false;
+    bool center = false;
+};
+
+struct FormSettings {
+    const wchar_t* caption = L"";
+    int clientWidth96 = 0, clientHeight96 = 0;
+    int left96 = 0, top96 = 0;  // for FormPosition::Designed
+    BorderStyle border = BorderStyle::Sizeable;
+    unsigned borderIcons = kDefaultBorderIcons;
+    FormStyle style = fsNormal;
+    FormPosition position = FormPosition::DesktopCenter;
+    bool visible = false;
+    Color color{};      // background
+    Color textColor{};
+    FontSpec font{};
+};
+
+// A design row resolved against one form object; what Form and the controls read.
+struct ControlSpec {
+    Control* control = nullptr;
+    Bounds96 bounds{};
+    std::wstring_view text;
+    Align align = Align::None;
+    TextAlign textAlign = TextAlign::Left;
+    bool enabled = true;
+    bool visible = true;
+    bool checked = false;
+    Color color{};
+    Color textColor{};
+    std::function<void()> onEvent;  // click, change or tick, by kind
+    Control* link = nullptr;        // menu item: its menu; tray icon: its popup menu
+    unsigned interval = 0;          // timer, milliseconds
+    DateTime dateTime{};            // time picker
+    const wchar_t* resource = nullptr;  // image: name of an RCDATA resource holding a PNG
+    ImageFit fit{};
+    int tabOrder = -1;              // -1: the order of the rows
+};
+
+template <class F> using Handler = void (F::*)();
+
+// Names one control member of F: `&TForm3::CheckBox1`.
+template <class F> class Slot {
+public:
+    Slot() = default;
+    template <std::derived_from<Control> C>
+    Slot(C F::*member) : m_get([member](F& form) -> Control& { return form.*member; }) {}
+    Control* Resolve(F& form) const { return m_get ? &m_get(form) : nullptr; }
+
+private:
+    std::function<Control&(F&)> m_get;
+};
+
+template <class F> struct Row {
+    Slot<F> control;
+    Bounds96 bounds{};
+    const wchar_t* text = L"";
+    Align align = Align::None;
+    TextAlign textAlign = TextAlign::Left;
+    bool enabled = true;
+    bool visible = true;
+    bool checked = false;
+    Color color{};
+    Color textColor{};
+    Handler<F> onEvent = nullptr;
+    Slot<F> link{};
+    unsigned interval = 0;
+    DateTime dateTime{};
+    const wchar_t* resource = nullptr;
+    ImageFit fit{};
+    int tabOrder = -1;
+};
+
+template <class F> struct Design {
+    FormSettings form;
+    Handler<F> onCreate = nullptr;
+    std::vector<Row<F>> controls;
+};
+
+template <class F> std::function<void()> Bind(F& form, Handler<F> handler) {
+    if (!handler)
+        return {};
+    return [&form, handler] { (form.*handler)(); };
+}
+
+template <class F> std::vector<ControlSpec> ResolveRows(const Design<F>& design, F& form) {
+    std::vector<ControlSpec> specs;
+    specs.reserve(design.controls.size());
+    for (const Row<F>& row : design.controls) {
+        ControlSpec spec;
+        spec.control = row.control.Resolve(form);
+        spec.bounds = row.bounds;
+        spec.text = row.text ? row.text : L"";
+        spec.align = row.align;
+        spec.textAlign = row.textAlign;
+        spec.enabled = row.enabled;
+        spec.visible = row.visible;
+        spec.checked = row.checked;
+        spec.color = row.color;
+        spec.textColor = row.textColor;
+        spec.onEvent = Bind(form, row.onEvent);
+        spec.link = row.link.Resolve(form);
+        spec.interval = row.interval;
+        spec.dateTime = row.dateTime;
+        spec.resource = row.resource;
+        spec.fit = row.fit;
+        spec.tabOrder = row.tabOrder;
+        specs.push_back(std::move(spec));
+    }
+    return specs;
+}
+
+} // namespace ui

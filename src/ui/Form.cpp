@@ -1,0 +1,448 @@
+// Form: building the window and its controls from the design, DPI, layout, colours
+// and the routing of messages to controls; see Form.h.
+#include "ui/Form.h"
+
+#include "ui/Application.h"
+#include "ui/Dpi.h"
+#include "ui/Error.h"
+#include "ui/Theme.h"
+
+#include <dwmapi.h>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"DeskDancerForm";
+constexpr int kFirstControlId = 100;
+
+// DWM attributes newer than the headers: dark title bar (20; 19 on early Windows 10
+// builds), caption and caption text colours (Windows 11).
+constexpr DWORD kDwmDarkMode = 20;
+constexpr DWORD kDwmDarkModeOld = 19;
+constexpr DWORD kDwmCaptionColor = 35;
+constexpr DWORD kDwmTextColor = 36;
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+DWORD StyleFor(const FormSettings& settings) {
+    DWORD style = WS_CLIPCHILDREN | WS_CAPTION;
+    if (settings.border != BorderStyle::Single)
+        style |= WS_THICKFRAME;
+    if (settings.borderIcons & biSystemMenu) {
+        style |= WS_SYSMENU;
+        if (settings.border != BorderStyle::SizeToolWin) {
+            if (settings.borderIcons & biMinimize)
+                style |= WS_MINIMIZEBOX;
+            if (settings.borderIcons & biMaximize)
+                style |= WS_MAXIMIZEBOX;
+        }
+    }
+    return style;
+}
+
+DWORD ExStyleFor(const FormSettings& settings, bool mainOnTaskBar) {
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    if (settings.border == BorderStyle::SizeToolWin)
+        exStyle |= WS_EX_TOOLWINDOW;
+    if (settings.style == fsStayOnTop)
+        exStyle |= WS_EX_TOPMOST;
+    // A tool window gets no task-bar button unless it asks for one.
+    if (mainOnTaskBar)
+        exStyle |= WS_EX_APPWINDOW;
+    return exStyle;
+}
+
+} // namespace
+
+Form::~Form() {
+    // The derived part with the controls is gone already: detach, then destroy quietly.
+    if (m_window) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+}
+
+int Form::Scale(int value96) const { return ui::Scale(value96, m_dpi); }
+
+void Form::Build(const FormSettings& settings, std::function<void()> onCreate,
+                 std::vector<ControlSpec> rows, bool isMain, bool onTaskBar, HWND owner) {
+    m_settings = settings;
+    m_onCreate = std::move(onCreate);
+    m_isMain = isMain;
+    m_style = settings.style;
+    for (ControlSpec& row : rows) {
+        if (!row.control)
+            throw Error(L"A design row names no control.");
+        m_entries.push_back({row.control, std::move(row)});
+    }
+    CreateWindowForDesign(isMain && onTaskBar, owner);
+    m_dpi = DpiForWindow(m_window);
+    RebuildFont();
+    CreateControls();
+    ApplyTabOrder();
+    SizeToDesign();
+    Layout();
+    ApplyTheme();
+    if (m_onCreate) {
+        // The creation handler's errors are reported; the form is still shown.
+        try {
+            m_onCreate();
+        } catch (...) {
+            ReportError(std::current_exception());
+        }
+    }
+    if (m_settings.visible)
+        Show();
+}
+
+void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = &Form::WindowProc;
+        windowClass.hInstance = Instance();
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        // The program's icon when it carries one; shared icons, never destroyed.
+        windowClass.hIcon = static_cast<HICON>(
+            LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        windowClass.hIconSm = static_cast<HICON>(
+            LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                       GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+        if (!windowClass.hIcon)
+            windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        windowClass.lpszClassName = kFormClass;
+        if (!RegisterClassExW(&windowClass))
+            ThrowLastError(L"RegisterClassExW", kFormClass);
+        return true;
+    }();
+    (void)registered;
+
+    DWORD style = StyleFor(m_settings);
+    DWORD exStyle = ExStyleFor(m_settings, mainOnTaskBar);
+    // First placed for the system DPI; resized for its monitor's DPI once it exists.
+    UINT dpi = SystemDpi();
+    RECT client{0, 0, ui::Scale(m_settings.clientWidth96, dpi), ui::Scale(m_settings.clientHeight96, dpi)};
+    RECT frame = AdjustWindowRectForDpi(client, style, exStyle, dpi);
+    int x = ui::Scale(m_settings.left96, dpi);
+    int y = ui::Scale(m_settings.top96, dpi);
+    if (m_settings.position == FormPosition::DesktopCenter) {
+        x = GetSystemMetrics(SM_XVIRTUALSCREEN) +
+            (GetSystemMetrics(SM_CXVIRTUALSCREEN) - (frame.right - frame.left)) / 2;
+        y = GetSystemMetrics(SM_YVIRTUALSCREEN) +
+            (GetSystemMetrics(SM_CYVIRTUALSCREEN) - (frame.bottom - frame.top)) / 2;
+    }
+    HWND window = CreateWindowExW(exStyle, kFormClass, m_settings.caption, style, x, y,
+                                  frame.right - frame.left, frame.bottom - frame.top, owner,
+                                  nullptr, Instance(), this);
+    if (!window)
+        ThrowLastError(L"CreateWindowExW", m_settings.caption);
+}
+
+void Form::CreateControls() {
+    int id = kFirstControlId;
+    for (Entry& entry : m_entries) {
+        Control& control = *entry.control;
+        control.m_form = this;
+        control.m_id = id++;
+        control.m_onEvent = entry.spec.onEvent;
+        control.Create(*this, entry.spec);
+    }
+}
+
+void Form::ApplyTabOrder() {
+    std::vector<const Entry*> ordered;
+    for (const Entry& entry : m_entries)
+        if (entry.control->Handle() && entry.spec.tabOrder >= 0)
+            ordered.push_back(&entry);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Entry* a, const Entry* b) { return a->spec.tabOrder < b->spec.tabOrder; });
+    // The z-order of the children is the tab order: put them first, in order.
+    HWND previous = HWND_TOP;
+    for (const Entry* entry : ordered) {
+        SetWindowPos(entry->control->Handle(), previous, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = entry->control->Handle();
+    }
+}
+
+void Form::RebuildFont() {
+    LOGFONTW font{};
+    font.lfHeight = ui::Scale(m_settings.font.height96, m_dpi);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(font.lfFaceName, m_settings.font.face, LF_FACESIZE);
+    HFONT created = CreateFontIndirectW(&font);
+    if (!created)
+        ThrowLastError(L"CreateFontIndirectW", m_settings.font.face);
+    UniqueFont old = std::move(m_font);
+    m_font.reset(created);
+    for (Entry& entry : m_entries)
+        if (HWND child = entry.control->Handle())
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(created), TRUE);
+    // `old` is deleted here, after no control uses it any more.
+}
+
+void Form::SizeToDesign() {
+    DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_STYLE));
+    DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_EXSTYLE));
+    RECT client{0, 0, Scale(m_settings.clientWidth96), Scale(m_settings.clientHeight96)};
+    RECT frame = AdjustWindowRectForDpi(client, style, exStyle, m_dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::CenterOnDesktop() {
+    RECT frame{};
+    GetWindowRect(m_window, &frame);
+    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    LONG x = std::max<LONG>(left, left + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - (frame.right - frame.left)) / 2);
+    LONG y = std::max<LONG>(top, top + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - (frame.bottom - frame.top)) / 2);
+    SetWindowPos(m_window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::Layout() {
+    if (!m_window)
+        return;
+    RECT client{};
+    GetClientRect(m_window, &client);
+    auto place = [](HWND child, int x, int y, int width, int height) {
+        SetWindowPos(child, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    // Bottom-docked controls stack upwards from the bottom edge, the one designed
+    // lowest nearest to it.
+    std::vector<const Entry*> docked;
+    for (const Entry& entry : m_entries)
+        if (entry.control->Handle() && entry.spec.align == Align::Bottom)
+            docked.push_back(&entry);
+    std::stable_sort(docked.begin(), docked.end(),
+                     [](const Entry* a, const Entry* b) { return a->spec.bounds.top > b->spec.bounds.top; });
+    int bottom = client.bottom;
+    for (const Entry* entry : docked) {
+        int height = Scale(entry->spec.bounds.height);
+        bottom -= height;
+        place(entry->control->Handle(), 0, bottom, client.right, height);
+    }
+    for (const Entry& entry : m_entries) {
+        HWND child = entry.control->Handle();
+        if (!child)
+            continue;
+        const Bounds96& b = entry.spec.bounds;
+        if (entry.spec.align == Align::Client)
+            place(child, 0, 0, client.right, std::max(0, bottom));
+        else if (entry.spec.align == Align::None)
+            place(child, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height));
+    }
+}
+
+void Form::OnDpiChanged(UINT dpi, const RECT* suggested) {
+    m_dpi = dpi;
+    RebuildFont();
+    for (Entry& entry : m_entries)
+        entry.control->OnDpiChanged();
+    if (suggested)
+        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void Form::Show() {
+    if (!m_positioned) {
+        if (m_settings.position == FormPosition::DesktopCenter)
+            CenterOnDesktop();
+        m_positioned = true;
+    }
+    if (IsIconic(m_window))
+        ShowWindow(m_window, SW_RESTORE);
+    else if (!IsWindowVisible(m_window))
+        ShowWindow(m_window, SW_SHOW);
+    SetForegroundWindow(m_window);
+    BringWindowToTop(m_window);
+}
+
+void Form::Hide() { ShowWindow(m_window, SW_HIDE); }
+
+bool Form::Visible() const { return m_window && IsWindowVisible(m_window); }
+
+void Form::Close() {
+    if (m_window)
+        SendMessageW(m_window, WM_CLOSE, 0, 0);
+}
+
+void Form::SetFormStyle(FormStyle style) {
+    m_style = style;
+    if (m_window)
+        SetWindowPos(m_window, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void Form::SetCaption(std::wstring_view caption) {
+    SetWindowTextW(m_window, std::wstring(caption).c_str());
+}
+
+std::wstring Form::Caption() const {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(m_window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+COLORREF Form::BackColor() const {
+    if (m_settings.color.set)
+        return m_settings.color.rgb;
+    if (const Theme* theme = CurrentTheme())
+        return theme->window;
+    return GetSysColor(COLOR_BTNFACE);
+}
+
+COLORREF Form::TextColor() const {
+    if (m_settings.textColor.set)
+        return m_settings.textColor.rgb;
+    if (const Theme* theme = CurrentTheme())
+        return theme->windowText;
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+Control* Form::ControlById(int id) const {
+    int index = id - kFirstControlId;
+    if (index < 0 || index >= static_cast<int>(m_entries.size()))
+        return nullptr;
+    return m_entries[static_cast<size_t>(index)].control;
+}
+
+void Form::ApplyTheme() {
+    if (!m_window)
+        return;
+    const Theme* theme = CurrentTheme();
+    BOOL dark = theme && theme->darkTitleBar;
+    if (FAILED(DwmSetWindowAttribute(m_window, kDwmDarkMode, &dark, sizeof dark)))
+        DwmSetWindowAttribute(m_window, kDwmDarkModeOld, &dark, sizeof dark);
+    if (theme) {
+        // Windows 11 only; older systems refuse the attributes, which is fine.
+        DwmSetWindowAttribute(m_window, kDwmCaptionColor, &theme->caption, sizeof theme->caption);
+        DwmSetWindowAttribute(m_window, kDwmTextColor, &theme->captionText, sizeof theme->captionText);
+    }
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam == 0)
+            return false;  // menus and accelerators; IsDialogMessage's IDOK/IDCANCEL
+        if (Control* control = ControlById(LOWORD(wParam))) {
+            control->OnCommand(HIWORD(wParam));
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_NOTIFY: {
+        auto& header = *reinterpret_cast<NMHDR*>(lParam);
+        Control* control = ControlById(static_cast<int>(header.idFrom));
+        return control && control->OnNotify(header, result);
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN: {
+        auto dc = reinterpret_cast<HDC>(wParam);
+        Control* control = ControlById(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+        HBRUSH brush = control ? control->OnCtlColor(dc) : nullptr;
+        if (!brush && (message == WM_CTLCOLOREDIT || (!CurrentTheme() && !m_settings.color.set)))
+            return false;  // edit boxes keep the system's field colours by default
+        if (!brush) {
+            SetTextColor(dc, TextColor());
+            SetBkColor(dc, BackColor());
+            brush = CachedBrush(BackColor());
+        }
+        result = reinterpret_cast<LRESULT>(brush);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (RouteToControl(message, wParam, lParam, result))
+        return result;
+    switch (message) {
+    case WM_CLOSE:
+        if (m_isMain)
+            DestroyWindow(m_window);
+        else
+            Hide();
+        return 0;
+    case WM_DESTROY:
+        for (Entry& entry : m_entries)
+            entry.control->OnDestroy();
+        if (m_isMain)
+            if (Application* application = Application::Current())
+                application->OnMainFormDestroyed();
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(m_window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, CachedBrush(BackColor()));
+        return 1;
+    }
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case kWmDpiChanged:
+        OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case kWmGetDpiScaledSize: {
+        // The exact frame for the new DPI around the client area scaled by the change,
+        // rather than the system's linear guess.
+        UINT dpi = static_cast<UINT>(wParam);
+        RECT client{};
+        GetClientRect(m_window, &client);
+        RECT scaled{0, 0, MulDiv(client.right, static_cast<int>(dpi), static_cast<int>(m_dpi)),
+                    MulDiv(client.bottom, static_cast<int>(dpi), static_cast<int>(m_dpi))};
+        RECT frame = AdjustWindowRectForDpi(scaled, static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_STYLE)),
+                                            static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_EXSTYLE)), dpi);
+        auto* size = reinterpret_cast<SIZE*>(lParam);
+        size->cx = frame.right - frame.left;
+        size->cy = frame.bottom - frame.top;
+        return TRUE;
+    }
+    default:
+        break;
+    }
+    if (OnMessage(message, wParam, lParam, result))
+        return result;
+    for (Entry& entry : m_entries)
+        if (entry.control->OnFormMessage(message, wParam, lParam, result))
+            return result;
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);  // before WM_NCCREATE
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        form->m_window = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        return form->HandleMessage(message, wParam, lParam);
+    } catch (...) {
+        ReportError(std::current_exception());
+        return 0;
+    }
+}
+
+} // namespace ui

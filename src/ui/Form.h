@@ -1,0 +1,95 @@
+// A form: one top-level window built from a design table, with its controls, its
+// font and colours at the monitor's DPI, and the message routing its controls need.
+// Program windows derive from it (class TForm1 : public ui::Form) and add their
+// controls as members and their handlers as member functions. Not here: creating
+// forms and the event loop (Application does both).
+#pragma once
+
+#include "ui/Control.h"
+#include "ui/Design.h"
+#include "ui/Handles.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Form {
+public:
+    Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+    virtual ~Form();
+
+    HWND Handle() const { return m_window; }
+    UINT Dpi() const { return m_dpi; }
+    HFONT Font() const { return m_font.get(); }
+    int Scale(int value96) const;
+    bool IsMain() const { return m_isMain; }
+
+    // Shows the form (centred on the desktop the first time, if so designed) or, if
+    // it is on screen already, brings it to the front.
+    void Show();
+    void Hide();
+    bool Visible() const;
+    // Asks the form to close: the main form ends the program, any other only hides.
+    void Close();
+
+    // Moves the window into or out of the topmost band; nothing else about it changes.
+    void SetFormStyle(FormStyle style);
+    FormStyle GetFormStyle() const { return m_style; }
+
+    void SetCaption(std::wstring_view caption);
+    std::wstring Caption() const;
+
+    // Colours of the form's surface and text: the design's, else the theme's, else the system's.
+    COLORREF BackColor() const;
+    COLORREF TextColor() const;
+
+    // The control with that child-window identifier, or nullptr.
+    Control* ControlById(int id) const;
+
+    // Re-reads the theme: title bar, colours, repaint.
+    void ApplyTheme();
+
+protected:
+    // For a form class to handle a message itself; return true when handled.
+    virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+
+private:
+    friend class Application;
+
+    struct Entry {
+        Control* control;
+        ControlSpec spec;
+    };
+
+    void Build(const FormSettings& settings, std::function<void()> onCreate,
+               std::vector<ControlSpec> rows, bool isMain, bool onTaskBar, HWND owner);
+    void CreateWindowForDesign(bool onTaskBar, HWND owner);
+    void CreateControls();
+    void ApplyTabOrder();
+    void RebuildFont();
+    void SizeToDesign();
+    void CenterOnDesktop();
+    void Layout();
+    void OnDpiChanged(UINT dpi, const RECT* suggested);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND m_window = nullptr;  // destroyed by Application, or by the destructor
+    FormSettings m_settings{};
+    std::function<void()> m_onCreate;
+    std::vector<Entry> m_entries;
+    UniqueFont m_font;
+    UINT m_dpi = 96;
+    FormStyle m_style = fsNormal;
+    bool m_isMain = false;
+    bool m_positioned = false;  // has been placed once; afterwards it stays where it was left
+};
+
+} // namespace ui

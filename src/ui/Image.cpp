@@ -1,0 +1,159 @@
+// Image; see Image.h.
+#include "ui/Image.h"
+
+#include "ui/Error.h"
+#include "ui/Form.h"
+#include "ui/Theme.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+constexpr wchar_t kImageClass[] = L"DeskDancerImage";
+}
+
+void Image::Create(Form& form, const ControlSpec& spec) {
+    RegisterChildClass(kImageClass, &ChildWindowProc<Image>, LoadCursorW(nullptr, IDC_ARROW));
+    m_fit = spec.fit;
+    ControlSpec bare = spec;
+    bare.text = {};
+    CreateChild(form, bare, kImageClass, 0, 0, this);
+    if (spec.resource)
+        LoadFromResource(spec.resource);
+}
+
+void Image::SetFit(const ImageFit& fit) {
+    m_fit = fit;
+    m_scaled.reset();
+    if (m_window)
+        InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void Image::LoadFromResource(const wchar_t* name) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC info = FindResourceW(module, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
+    HGLOBAL data = info ? LoadResource(module, info) : nullptr;
+    void* bytes = data ? LockResource(data) : nullptr;
+    if (!bytes)
+        ThrowLastError(L"FindResourceW", name);
+    if (!m_factory)
+        ThrowIfFailed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IWICImagingFactory, reinterpret_cast<void**>(m_factory.put())),
+                      L"CoCreateInstance(WICImagingFactory)", name);
+    ComPtr<IWICStream> stream;
+    ThrowIfFailed(m_factory->CreateStream(stream.put()), L"IWICImagingFactory::CreateStream", name);
+    ThrowIfFailed(stream->InitializeFromMemory(static_cast<BYTE*>(bytes), SizeofResource(module, info)),
+                  L"IWICStream::InitializeFromMemory", name);
+    ComPtr<IWICBitmapDecoder> decoder;
+    ThrowIfFailed(m_factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                     decoder.put()),
+                  L"IWICImagingFactory::CreateDecoderFromStream", name);
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ThrowIfFailed(decoder->GetFrame(0, frame.put()), L"IWICBitmapDecoder::GetFrame", name);
+    ComPtr<IWICFormatConverter> converter;
+    ThrowIfFailed(m_factory->CreateFormatConverter(converter.put()), L"CreateFormatConverter", name);
+    ThrowIfFailed(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
+                                        nullptr, 0.0, WICBitmapPaletteTypeCustom),
+                  L"IWICFormatConverter::Initialize", name);
+    // Decoded once, kept in memory: the resource stream is only borrowed.
+    ComPtr<IWICBitmap> bitmap;
+    ThrowIfFailed(m_factory->CreateBitmapFromSource(converter.get(), WICBitmapCacheOnLoad, bitmap.put()),
+                  L"IWICImagingFactory::CreateBitmapFromSource", name);
+    ThrowIfFailed(bitmap->GetSize(&m_width, &m_height), L"IWICBitmap::GetSize", name);
+    m_picture.reset();
+    ThrowIfFailed(bitmap->QueryInterface(IID_IWICBitmapSource, reinterpret_cast<void**>(m_picture.put())),
+                  L"QueryInterface(IWICBitmapSource)", name);
+    m_scaled.reset();
+    if (m_window)
+        InvalidateRect(m_window, nullptr, TRUE);
+}
+
+RECT Image::PlaceIn(SIZE client) const {
+    double width = m_width, height = m_height;
+    if (width > 0 && height > 0 &&
+        (m_fit.stretch || (m_fit.proportional && (width > client.cx || height > client.cy)))) {
+        if (m_fit.proportional) {
+            double scale = std::min(client.cx / width, client.cy / height);
+            width *= scale;
+            height *= scale;
+        } else {
+            width = client.cx;
+            height = client.cy;
+        }
+    }
+    LONG w = static_cast<LONG>(width + 0.5), h = static_cast<LONG>(height + 0.5);
+    LONG x = m_fit.center ? (client.cx - w) / 2 : 0;
+    LONG y = m_fit.center ? (client.cy - h) / 2 : 0;
+    return {x, y, x + w, y + h};
+}
+
+void Image::ScaleTo(SIZE size) {
+    if (m_scaled && m_scaledSize.cx == size.cx && m_scaledSize.cy == size.cy)
+        return;
+    m_scaled.reset();
+    if (!m_picture || size.cx <= 0 || size.cy <= 0)
+        return;
+    ComPtr<IWICBitmapScaler> scaler;
+    ThrowIfFailed(m_factory->CreateBitmapScaler(scaler.put()), L"CreateBitmapScaler");
+    ThrowIfFailed(scaler->Initialize(m_picture.get(), static_cast<UINT>(size.cx), static_cast<UINT>(size.cy),
+                                     WICBitmapInterpolationModeFant),
+                  L"IWICBitmapScaler::Initialize");
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;  // top-down, like WIC's rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
+        ThrowLastError(L"CreateDIBSection");
+    UINT stride = static_cast<UINT>(size.cx) * 4;
+    ThrowIfFailed(scaler->CopyPixels(nullptr, stride, stride * static_cast<UINT>(size.cy), static_cast<BYTE*>(bits)),
+                  L"IWICBitmapScaler::CopyPixels");
+    m_scaled = std::move(bitmap);
+    m_scaledSize = size;
+}
+
+void Image::Paint(HDC dc) {
+    RECT client{};
+    GetClientRect(m_window, &client);
+    // Double-buffered: background and picture land on the screen in one copy.
+    UniqueMemoryDc buffer(CreateCompatibleDC(dc));
+    UniqueBitmap surface(CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
+    SelectGuard selectSurface(buffer.get(), surface.get());
+    FillRect(buffer.get(), &client, CachedBrush(m_form->BackColor()));
+    RECT place = PlaceIn({client.right, client.bottom});
+    SIZE size{place.right - place.left, place.bottom - place.top};
+    ScaleTo(size);
+    if (m_scaled) {
+        UniqueMemoryDc source(CreateCompatibleDC(dc));
+        SelectGuard selectPicture(source.get(), m_scaled.get());
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        AlphaBlend(buffer.get(), place.left, place.top, size.cx, size.cy, source.get(), 0, 0, size.cx, size.cy, blend);
+    }
+    BitBlt(dc, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
+}
+
+bool Image::HandleMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        result = 1;  // painted whole in WM_PAINT
+        return true;
+    case WM_PAINT: {
+        PaintDc paint(window);
+        Paint(paint.get());
+        result = 0;
+        return true;
+    }
+    case WM_SIZE:
+        InvalidateRect(window, nullptr, FALSE);
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace ui

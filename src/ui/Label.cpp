@@ -1,0 +1,45 @@
+// Label: a static control with our colours and an optional click handler.
+#include "ui/Controls.h"
+
+#include "ui/Form.h"
+#include "ui/Theme.h"
+
+namespace ui {
+
+void Label::Create(Form& form, const ControlSpec& spec) {
+    m_color = spec.color;
+    m_textColor = spec.textColor;
+    m_clickable = static_cast<bool>(spec.onEvent);
+    DWORD style = spec.textAlign == TextAlign::Center  ? SS_CENTER
+                  : spec.textAlign == TextAlign::Right ? SS_RIGHT
+                                                       : SS_LEFTNOWORDWRAP;
+    if (m_clickable)
+        style |= SS_NOTIFY;  // clicks, and a window that takes the pointer
+    CreateChild(form, spec, L"STATIC", style);
+}
+
+void Label::OnCommand(WORD code) {
+    if (code == STN_CLICKED || code == STN_DBLCLK)
+        Fire();
+}
+
+HBRUSH Label::OnCtlColor(HDC dc) {
+    if (!m_color.set && !m_textColor.set)
+        return nullptr;  // the form's colours
+    COLORREF back = m_color.set ? m_color.rgb : m_form->BackColor();
+    SetTextColor(dc, m_textColor.set ? m_textColor.rgb : m_form->TextColor());
+    SetBkColor(dc, back);
+    return CachedBrush(back);
+}
+
+bool Label::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // The static control asks its parent first; the hand says "this is a link".
+    if (message != WM_SETCURSOR || !m_clickable || reinterpret_cast<HWND>(wParam) != m_window ||
+        LOWORD(lParam) != HTCLIENT)
+        return false;
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    result = TRUE;
+    return true;
+}
+
+} // namespace ui

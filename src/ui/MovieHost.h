@@ -1,0 +1,29 @@
+// MovieHost: a child window (usually aligned to the client area) that hands its
+// painting, size and pointer movement to a MovieSurface. Not here: the player.
+#pragma once
+
+#include "ui/Control.h"
+#include "ui/MovieSurface.h"
+
+namespace ui {
+
+class MovieHost : public Control {
+public:
+    // Attaches the surface (not owned; nullptr detaches) and tells it the size.
+    void SetSurface(MovieSurface* surface);
+    MovieSurface* Surface() const { return m_surface; }
+    // Asks for a repaint, e.g. when the player has a new frame.
+    void Invalidate() const;
+    SIZE ClientSize() const;
+
+    bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+protected:
+    void Create(Form& form, const ControlSpec& spec) override;
+
+private:
+    MovieSurface* m_surface = nullptr;
+    bool m_tracking = false;  // TrackMouseEvent is armed for the next leave
+};
+
+} // namespace ui

@@ -1,0 +1,51 @@
+// Themes: the colours a form and its controls are drawn in, read from our own small
+// text format (see assets/theme/Auric.theme for the format) and carried in the
+// executable as resources of type "THEME". One theme is current for the process;
+// with none the controls keep the system's look. Not here: the drawing itself
+// (each control draws with the colours it resolves from here).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+struct Theme {
+    std::wstring name;
+    COLORREF window = 0;          // form surfaces
+    COLORREF windowText = 0;
+    COLORREF field = 0;           // edit and check-box interiors
+    COLORREF fieldText = 0;
+    COLORREF fieldBorder = 0;
+    COLORREF disabledText = 0;
+    COLORREF accent = 0;          // check marks, focus, highlight
+    COLORREF accentHot = 0;       // accent under the pointer
+    COLORREF menu = 0;
+    COLORREF menuText = 0;
+    COLORREF menuHighlight = 0;
+    COLORREF menuHighlightText = 0;
+    COLORREF caption = 0;         // title bar, where Windows lets us colour it
+    COLORREF captionText = 0;
+    bool darkTitleBar = false;
+};
+
+// Reads a theme from its text. Throws ui::Error naming the source and line on a
+// malformed line, an unknown key, a bad colour or a missing key.
+Theme ParseTheme(std::string_view text, std::wstring_view source);
+
+// The themes carried as "THEME" resources in the module, parsed. A resource that does
+// not parse is reported through the error list and skipped.
+std::vector<Theme> LoadThemeResources(HMODULE module, std::vector<std::wstring>& errors);
+
+// The current theme (nullptr: the system's look).
+const Theme* CurrentTheme();
+void SetCurrentTheme(const Theme* theme);
+
+// A solid brush of that colour, cached for the life of the process: WM_CTLCOLOR*
+// answers are asked for on every paint, and creating a brush each time leaks.
+HBRUSH CachedBrush(COLORREF color);
+
+} // namespace ui

@@ -1,0 +1,108 @@
+// TrayIcon; see TrayIcon.h.
+#include "ui/TrayIcon.h"
+
+#include "ui/Application.h"
+#include "ui/Dpi.h"
+#include "ui/Error.h"
+#include "ui/Form.h"
+#include "ui/Menu.h"
+
+#include <shellapi.h>
+
+namespace ui {
+
+namespace {
+
+UINT TaskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
+} // namespace
+
+TrayIcon::~TrayIcon() { Remove(); }
+
+void TrayIcon::Create(Form& form, const ControlSpec& spec) {
+    m_owner = form.Handle();
+    m_menu = dynamic_cast<PopupMenu*>(spec.link);
+    m_visible = spec.visible;
+    m_hint = spec.text;
+    if (m_hint.empty())
+        if (Application* application = Application::Current())
+            m_hint = application->Title();
+    // The program's icon at the small-icon size of the form's DPI; the system's
+    // application icon (shared, not ours to destroy) when the program has none.
+    int size = SystemMetricForDpi(SM_CXSMICON, form.Dpi());
+    m_ownIcon.reset(static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0)));
+    m_icon = m_ownIcon ? m_ownIcon.get() : LoadIconW(nullptr, IDI_APPLICATION);
+    (void)TaskbarCreatedMessage();
+    if (m_visible)
+        Add();
+}
+
+NOTIFYICONDATAW TrayIcon::Data() const {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = m_owner;
+    data.uID = static_cast<UINT>(m_id);
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = kCallbackMessage;
+    data.hIcon = m_icon;
+    lstrcpynW(data.szTip, m_hint.c_str(), ARRAYSIZE(data.szTip));  // 127 characters and the end
+    return data;
+}
+
+void TrayIcon::Add() {
+    if (m_added || !m_owner)
+        return;
+    NOTIFYICONDATAW data = Data();
+    // Without a notification area (no shell yet) this fails; "TaskbarCreated" retries.
+    m_added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+void TrayIcon::Remove() {
+    if (!m_added)
+        return;
+    NOTIFYICONDATAW data = Data();
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    m_added = false;
+}
+
+void TrayIcon::SetVisible(bool visible) {
+    m_visible = visible;
+    if (visible)
+        Add();
+    else
+        Remove();
+}
+
+void TrayIcon::OpenMenu() {
+    if (!m_menu)
+        return;
+    // The menu only closes on a click elsewhere if our window is in the foreground.
+    SetForegroundWindow(m_owner);
+    if (Application* application = Application::Current())
+        application->ProcessMessages();
+    POINT point{};
+    GetCursorPos(&point);
+    m_menu->Popup(point.x, point.y);
+}
+
+bool TrayIcon::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == TaskbarCreatedMessage()) {
+        // The shell restarted and forgot every icon.
+        m_added = false;
+        if (m_visible)
+            Add();
+        return false;  // other icons of the form want to hear it too
+    }
+    if (message != kCallbackMessage || wParam != static_cast<WPARAM>(m_id))
+        return false;
+    if (LOWORD(lParam) == WM_RBUTTONUP)
+        OpenMenu();
+    result = 0;
+    return true;
+}
+
+} // namespace ui

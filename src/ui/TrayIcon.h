@@ -1,0 +1,50 @@
+// Notification-area icon: the program's icon with the title as its tooltip (at most
+// 127 characters), its popup menu on right-button release, nothing on left clicks,
+// no balloons. It comes back when the task bar is re-created and goes when its form
+// is destroyed.
+#pragma once
+
+#include "ui/Control.h"
+#include "ui/Handles.h"
+
+#include <shellapi.h>
+
+#include <string>
+
+namespace ui {
+
+class PopupMenu;
+
+class TrayIcon : public Control {
+public:
+    ~TrayIcon() override;
+    void SetVisible(bool visible) override;
+    bool Visible() const override { return m_visible; }
+    const std::wstring& Hint() const { return m_hint; }
+    // Whether the shell has the icon now (false without a notification area).
+    bool Shown() const { return m_added; }
+
+    // The window message the icon reports pointer events with.
+    static constexpr UINT kCallbackMessage = WM_APP + 0x200;
+
+protected:
+    void Create(Form& form, const ControlSpec& spec) override;
+    bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnDestroy() override { Remove(); }
+
+private:
+    NOTIFYICONDATAW Data() const;
+    void Add();
+    void Remove();
+    void OpenMenu();
+
+    PopupMenu* m_menu = nullptr;
+    HWND m_owner = nullptr;
+    std::wstring m_hint;
+    UniqueIcon m_ownIcon;
+    HICON m_icon = nullptr;
+    bool m_visible = true;
+    bool m_added = false;
+};
+
+} // namespace ui
