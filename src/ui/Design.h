@@ -110,7 +110,7 @@ template <class F> using Handler = void (F::*)();
 // Names one control member of F: `&TForm3::CheckBox1`.
 template <class F> class Slot {
 public:
-    Slot() = default;
+    Slot() noexcept {}  // user-provided: GCC 12 cannot work out a defaulted one here
     template <std::derived_from<Control> C>
     Slot(C F::*member) : m_get([member](F& form) -> Control& { return form.*member; }) {}
     Control* Resolve(F& form) const { return m_get ? &m_get(form) : nullptr; }

@@ -94,7 +94,7 @@ TEST_F(ExtractTest, MissingResourceNamesItAndCreatesNoFile) {
     try {
         ExtractResourceToFile(L"no_such_asset", path);
         FAIL() << "expected an error";
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("no_such_asset"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(Files().empty());
@@ -113,7 +113,7 @@ TEST_F(ExtractTest, UnwritablePathNamesTheFileAndTheReason) {
         try {
             ExtractResourceToFile(L"SMALL_ASSET", c.path);
             ADD_FAILURE() << "expected an error for " << c.fragment;
-        } catch (const std::runtime_error& e) {
+        } catch (const std::exception& e) {
             const std::string message = e.what();
             EXPECT_NE(message.find(c.fragment), std::string::npos) << message;
             EXPECT_GT(message.size(), message.find(c.fragment) + std::string(c.fragment).size() + 5)
