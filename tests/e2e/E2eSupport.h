@@ -391,3 +391,67 @@ inline int CountMenuItemsByKeyboard(HWND menu) {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+inline HWND ChildOfClass(HWND parent, const wchar_t* className) {
+    return FindWindowExW(parent, nullptr, className, nullptr);
+}
+
+inline void ClickAt(POINT point, bool right = false) {
+    SetCursorPos(point.x, point.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(100);
+}
+
+inline void ClickOn(HWND window) {
+    RECT area{};
+    GetWindowRect(window, &area);
+    ClickAt({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+}
+
+inline void TypeText(const std::wstring& text) {
+    for (wchar_t c : text) {
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wScan = input[1].ki.wScan = c;
+        input[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+        Sleep(20);
+    }
+}
+
+// The date-time picker of another process, read and set through a buffer in
+// that process (the picker's messages carry pointers).
+class RemotePicker {
+public:
+    RemotePicker(HANDLE process, HWND picker) : m_process(process), m_picker(picker) {
+        m_buffer = VirtualAllocEx(process, nullptr, sizeof(SYSTEMTIME), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemotePicker() {
+        if (m_buffer)
+            VirtualFreeEx(m_process, m_buffer, 0, MEM_RELEASE);
+    }
+    SYSTEMTIME Get() const {
+        SYSTEMTIME value{};
+        SendMessageW(m_picker, 0x1001 /* DTM_GETSYSTEMTIME */, 0, reinterpret_cast<LPARAM>(m_buffer));
+        ReadProcessMemory(m_process, m_buffer, &value, sizeof value, nullptr);
+        return value;
+    }
+    void Set(const SYSTEMTIME& value) const {
+        WriteProcessMemory(m_process, m_buffer, &value, sizeof value, nullptr);
+        SendMessageW(m_picker, 0x1002 /* DTM_SETSYSTEMTIME */, 0 /* GDT_VALID */, reinterpret_cast<LPARAM>(m_buffer));
+    }
+
+private:
+    HANDLE m_process;
+    HWND m_picker;
+    void* m_buffer = nullptr;
+};
+
+}  // namespace e2e
