@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# DeskDancer's CPU use under Wine and Xvfb, side by side with a floor program
+# that only blits a frame of the same size every 25 ms, in one run.
+#
+#   bench/wine/measure.sh [SECONDS]      (default 30 s per measurement)
+#
+# CPU is the program's process plus the wineserver (which does the work of the
+# Windows kernel), from /proc, over the measured stretch after a 3 s warm-up.
+# Also: launch to first frame for both, DeskDancer's peak memory, and the sizes
+# of both executables. Needs the win64 and win32 builds.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-30}
+bin=build/win64/bin
+for f in DeskDancer.exe BlitFloor.exe BenchProbe.exe; do
+    [ -f "$bin/$f" ] || { echo "build the win64 preset first ($bin/$f missing)" >&2; exit 1; }
+done
+
+source tests/wine/bench.sh
+trap 'wine_bench_stop' EXIT
+wine_bench_start_display
+wine_bench_prefix 192
+wine_bench_prefix 96
+tick=$(getconf CLK_TCK)
+
+cpu_ticks() {  # utime + stime of a process
+    awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+server_ticks() {  # the wineserver of the current prefix
+    local p
+    for p in $(pgrep -f wineserver || true); do
+        if tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            cpu_ticks "$p"
+            return
+        fi
+    done
+    echo 0
+}
+
+# measure LABEL DPI ACTION -- PROGRAM ARGS: prints "LABEL cpu%"
+measure() {
+    local label=$1 dpi=$2 action=$3; shift 4
+    wine_bench_prefix "$dpi"
+    "$WINE" "$@" &
+    local pid=$!
+    sleep 3
+    [ "$action" = none ] || "$WINE" "$bin/BenchProbe.exe" "$action"
+    sleep 1
+    local p0 s0 p1 s1
+    p0=$(cpu_ticks "$pid"); s0=$(server_ticks)
+    sleep "$seconds"
+    p1=$(cpu_ticks "$pid"); s1=$(server_ticks)
+    local peak
+    peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi "$WINESERVER" -w
+    awk -v label="$label" -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v t="$tick" -v sec="$seconds" -v peak="$peak" \
+        'BEGIN { printf "%-34s cpu %6.2f %%  (process %5.2f %%, wineserver %5.2f %%)  peak %6.1f MiB\n",
+                 label, 100 * (p + s) / t / sec, 100 * p / t / sec, 100 * s / t / sec, peak / 1024 }'
+}
+
+echo "== CPU over ${seconds} s (Wine $("$WINE" --version), $(nproc) cores)"
+{
+    measure "floor 603x295" 96 none -- "$bin/BlitFloor.exe" 603 295
+    measure "DeskDancer 603x295" 96 none -- "$bin/DeskDancer.exe"
+    measure "floor 1206x590" 96 none -- "$bin/BlitFloor.exe" 1206 590
+    measure "DeskDancer 1206x590 (192 dpi)" 192 none -- "$bin/DeskDancer.exe"
+    measure "DeskDancer minimised" 96 minimize -- "$bin/DeskDancer.exe"
+    measure "DeskDancer display off" 96 display-off -- "$bin/DeskDancer.exe"
+} | tee build/bench-cpu.txt
+awk '/^floor 603x295/ {f=$4} /^DeskDancer 603x295/ {d=$4}
+     /^floor 1206x590/ {f2=$4} /^DeskDancer 1206x590/ {d2=$4}
+     END { if (f > 0) printf "ratio DeskDancer/floor at 603x295: %.2f\n", d / f;
+           if (f2 > 0) printf "ratio DeskDancer/floor at 1206x590: %.2f\n", d2 / f2 }' build/bench-cpu.txt
+
+echo "== launch to first frame"
+wine_bench_prefix 96
+printf "floor       "; "$WINE" "$bin/BenchProbe.exe" first-frame "$bin/BlitFloor.exe" 603 295
+printf "DeskDancer  "; "$WINE" "$bin/BenchProbe.exe" first-frame "$bin/DeskDancer.exe"
+
+echo "== executable sizes"
+ls -l build/win64/bin/DeskDancer.exe build/win32/bin/DeskDancer.exe 2>/dev/null | awk '{printf "%-36s %8d bytes (%.2f MiB)\n", $9, $5, $5 / 1048576}'
