@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <concepts>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -107,16 +108,26 @@ struct ControlSpec {
 
 template <class F> using Handler = void (F::*)();
 
-// Names one control member of F: `&TForm3::CheckBox1`.
+// Names one control member of F: `&TForm3::CheckBox1`. Kept as the member pointer's
+// bytes and a resolver for its type, so that a row stays a plain aggregate.
 template <class F> class Slot {
 public:
-    Slot() = default;
-    template <std::derived_from<Control> C>
-    Slot(C F::*member) : m_get([member](F& form) -> Control& { return form.*member; }) {}
-    Control* Resolve(F& form) const { return m_get ? &m_get(form) : nullptr; }
+    constexpr Slot() noexcept = default;
+    template <std::derived_from<Control> C> Slot(C F::*member) noexcept : m_resolve(&ResolveAs<C>) {
+        static_assert(sizeof member <= sizeof m_member);
+        std::memcpy(m_member, &member, sizeof member);
+    }
+    Control* Resolve(F& form) const { return m_resolve ? m_resolve(form, m_member) : nullptr; }
 
 private:
-    std::function<Control&(F&)> m_get;
+    template <class C> static Control* ResolveAs(F& form, const unsigned char* bytes) {
+        C F::*member = nullptr;
+        std::memcpy(&member, bytes, sizeof member);
+        return &(form.*member);
+    }
+
+    Control* (*m_resolve)(F&, const unsigned char*) = nullptr;
+    unsigned char m_member[2 * sizeof(void*)] = {};
 };
 
 template <class F> struct Row {
@@ -142,7 +153,7 @@ template <class F> struct Row {
 template <class F> struct Design {
     FormSettings form;
     Handler<F> onCreate = nullptr;
-    std::vector<Row<F>> controls;
+    std::vector<Row<F>> controls{};
 };
 
 template <class F> std::function<void()> Bind(F& form, Handler<F> handler) {
