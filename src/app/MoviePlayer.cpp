@@ -1,0 +1,306 @@
+// MoviePlayer; see MoviePlayer.h.
+#include "app/MoviePlayer.h"
+
+#include "ui/Error.h"
+#include "ui/Form.h"
+
+#include <commctrl.h>
+#include <wtsapi32.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kFrameMessage = WM_APP + 0x101;
+constexpr UINT_PTR kSubclassId = 0x4d50;  // "MP"
+constexpr LONG kFramePeriodMs = 25;        // 40 frames a second
+constexpr UINT_PTR kFallbackTimerId = 0x4d51;
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// The console display's state (Windows 8 and later) and the monitor's power
+// (Vista and 7): 0 off, 1 on, 2 dimmed.
+const GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+const GUID kMonitorPowerOn = {0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}};
+
+std::string ReadWholeFile(const std::wstring& path) {
+    ui::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        file.release();
+        ui::ThrowLastError(L"CreateFileW", path);
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size))
+        ui::ThrowLastError(L"GetFileSizeEx", path);
+    if (size.QuadPart > 64ll << 20)
+        throw ui::Error(L"The movie \"" + path + L"\" is too large to be a clock movie.");
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        ui::ThrowLastError(L"ReadFile", path);
+    bytes.resize(read);
+    return bytes;
+}
+
+movie::LocalTime SystemLocalTime() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+}  // namespace
+
+MoviePlayer::MoviePlayer() {
+    QueryPerformanceFrequency(&m_frequency);
+    m_movie.SetClock(&SystemLocalTime);
+}
+
+MoviePlayer::~MoviePlayer() { EndPacer(); }
+
+void MoviePlayer::Create(ui::Form& form, const ui::ControlSpec& spec) {
+    MovieHost::Create(form, spec);
+    SetWindowSubclass(m_window, &MoviePlayer::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    m_target = m_window;
+
+    // Stop drawing while the session is locked or the display is off.
+    m_sessionNotification = WTSRegisterSessionNotification(m_window, NOTIFY_FOR_THIS_SESSION) != FALSE;
+    m_displayNotification = RegisterPowerSettingNotification(m_window, &kConsoleDisplayState,
+                                                             DEVICE_NOTIFY_WINDOW_HANDLE);
+    if (!m_displayNotification)
+        m_displayNotification = RegisterPowerSettingNotification(m_window, &kMonitorPowerOn,
+                                                                 DEVICE_NOTIFY_WINDOW_HANDLE);
+    SetSurface(this);
+}
+
+void MoviePlayer::OnDestroy() {
+    EndPacer();
+    if (m_sessionNotification)
+        WTSUnRegisterSessionNotification(m_window);
+    if (m_displayNotification)
+        UnregisterPowerSettingNotification(m_displayNotification);
+    m_sessionNotification = false;
+    m_displayNotification = nullptr;
+    m_target = nullptr;
+    RemoveWindowSubclass(m_window, &MoviePlayer::SubclassProc, kSubclassId);
+    SetSurface(nullptr);
+}
+
+void MoviePlayer::Movie(const std::wstring& path) {
+    StopPacing();
+    m_movie.Pause();
+    m_movie = movie::Movie();
+    m_movie.SetClock(&SystemLocalTime);
+    m_hasFrame = false;
+    movie::Movie loaded = movie::Movie::FromBytes(ReadWholeFile(path));
+    if (!loaded.Ok())
+        throw ui::Error(L"The clock movie \"" + path + L"\" cannot be played: " + ui::Widen(loaded.Error()));
+    m_movie = std::move(loaded);
+    m_movie.SetClock(&SystemLocalTime);
+    Invalidate();
+}
+
+void MoviePlayer::Play() {
+    m_movie.Play();
+    UpdatePacing();
+    Invalidate();
+}
+
+double MoviePlayer::Now() const {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(m_frequency.QuadPart);
+}
+
+void MoviePlayer::Resize(int width, int height) {
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    m_dib.reset();
+    m_dibBits = nullptr;
+    m_hasFrame = false;
+    if (width <= 0 || height <= 0)
+        return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down, like our frames
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    m_dib.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_dibBits, nullptr, 0));
+    if (!m_dib)
+        m_dibBits = nullptr;
+    m_frame.Resize(width, height);
+    RenderFrame();  // at once, in the new size: no stretched or stale picture
+}
+
+bool MoviePlayer::RenderFrame() {
+    if (!m_dibBits)
+        return false;
+    if (!m_movie.Render(Now(), m_frame) && m_hasFrame)
+        return false;
+    std::memcpy(m_dibBits, m_frame.pixels.data(), m_frame.pixels.size() * sizeof(std::uint32_t));
+    m_hasFrame = true;
+    return true;
+}
+
+void MoviePlayer::Blit(HDC dc) const {
+    ui::UniqueMemoryDc memory(CreateCompatibleDC(dc));
+    ui::SelectGuard select(memory.get(), m_dib.get());
+    BitBlt(dc, 0, 0, m_width, m_height, memory.get(), 0, 0, SRCCOPY);
+}
+
+void MoviePlayer::Paint(HDC dc) {
+    if (!m_hasFrame)
+        RenderFrame();
+    if (m_hasFrame) {
+        Blit(dc);
+        ++m_framesShown;
+    }
+    // Painting means we are on screen again (restored from the task bar, say).
+    UpdatePacing();
+}
+
+void MoviePlayer::ShowFrame() {
+    if (!RenderFrame())
+        return;  // nothing moved: no blit either
+    ui::WindowDc dc(m_window);
+    Blit(dc.get());
+    ++m_framesShown;
+}
+
+void MoviePlayer::PointerMove(int x, int y) {
+    m_movie.PointerMove(static_cast<float>(x), static_cast<float>(y));
+}
+
+void MoviePlayer::PointerLeave() { m_movie.PointerLeave(); }
+
+LRESULT CALLBACK MoviePlayer::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self) {
+    LRESULT result = 0;
+    try {
+        if (reinterpret_cast<MoviePlayer*>(self)->OnPlayerMessage(message, wParam, lParam, result))
+            return result;
+    } catch (...) {
+        ui::ReportError(std::current_exception());
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool MoviePlayer::OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case kFrameMessage:
+        m_framePending = false;
+        UpdatePacing();
+        if (m_pacing)
+            ShowFrame();
+        return true;
+    case WM_TIMER:
+        if (wParam != kFallbackTimerId)
+            return false;
+        UpdatePacing();
+        if (m_pacing)
+            ShowFrame();
+        return true;
+    case WM_WTSSESSION_CHANGE:
+        if (wParam == WTS_SESSION_LOCK)
+            m_sessionLocked = true;
+        else if (wParam == WTS_SESSION_UNLOCK)
+            m_sessionLocked = false;
+        UpdatePacing();
+        return false;
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_POWERSETTINGCHANGE) {
+            const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
+            if (setting->DataLength >= sizeof(DWORD)) {
+                DWORD state;
+                std::memcpy(&state, setting->Data, sizeof state);
+                m_displayOff = state == 0;
+                UpdatePacing();
+            }
+            result = TRUE;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Frames are paced only while the movie plays and somebody can see it.
+void MoviePlayer::UpdatePacing() {
+    HWND top = m_window ? GetAncestor(m_window, GA_ROOT) : nullptr;
+    const bool visible = top && IsWindowVisible(top) && !IsIconic(top);
+    const bool wanted = m_movie.Playing() && visible && !m_sessionLocked && !m_displayOff;
+    if (wanted && !m_pacing)
+        StartPacing();
+    else if (!wanted && m_pacing)
+        StopPacing();
+}
+
+void MoviePlayer::StartPacing() {
+    if (!m_window)
+        return;
+    m_pacing = true;
+    if (!m_stop)
+        m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!m_timer) {
+        m_timer.reset(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                             TIMER_ALL_ACCESS));
+        m_highResolution = m_timer.get() != nullptr;
+        if (!m_timer)
+            m_timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
+    }
+    if (!m_timer.get() || !m_stop.get()) {
+        // No waitable timer: the window's own timer, at the system tick's mercy.
+        SetTimer(m_window, kFallbackTimerId, kFramePeriodMs, nullptr);
+        return;
+    }
+    LARGE_INTEGER due;
+    due.QuadPart = -10000LL * kFramePeriodMs;
+    SetWaitableTimer(m_timer.get(), &due, kFramePeriodMs, nullptr, nullptr, FALSE);
+    if (!m_pacer.joinable()) {
+        ResetEvent(m_stop.get());
+        m_pacer = std::thread([this] { PacerLoop(); });
+    }
+}
+
+void MoviePlayer::StopPacing() {
+    m_pacing = false;
+    if (m_window)
+        KillTimer(m_window, kFallbackTimerId);
+    if (m_timer)
+        CancelWaitableTimer(m_timer.get());
+}
+
+void MoviePlayer::EndPacer() {
+    StopPacing();
+    if (m_pacer.joinable()) {
+        SetEvent(m_stop.get());
+        m_pacer.join();
+    }
+    m_framePending = false;
+}
+
+void MoviePlayer::PacerLoop() {
+    const HANDLE handles[] = {m_stop.get(), m_timer.get()};
+    for (;;) {
+        const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        if (woke != WAIT_OBJECT_0 + 1)
+            return;
+        // One frame message in flight at a time: a busy GUI thread skips frames
+        // instead of queueing them.
+        HWND target = m_target.load();
+        if (target && !m_framePending.exchange(true))
+            if (!PostMessageW(target, kFrameMessage, 0, 0))
+                m_framePending = false;
+    }
+}

@@ -1,0 +1,87 @@
+// MoviePlayer: the clock window's player control. It hosts our Lottie player in
+// a child window filling the form: it loads the movie from a file, plays it
+// looping, paces frames at 40 a second, renders a frame only when it differs
+// from the last one (into a DIB section, blitted without flicker), rescales at
+// once on resizes and DPI changes, and hands the pointer to the movie's hover
+// areas. While nobody can see it (window minimised, session locked, display
+// off) it renders nothing at all.
+// Not here: the movie itself (src/movie) or the window layer (src/ui).
+#pragma once
+
+#include "movie/Movie.h"
+#include "ui/Handles.h"
+#include "ui/MovieHost.h"
+#include "ui/MovieSurface.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+class MoviePlayer : public ui::MovieHost, private ui::MovieSurface {
+public:
+    MoviePlayer();
+    ~MoviePlayer() override;
+
+    // Loads the movie from a file. Throws ui::Error naming the file and saying
+    // what is wrong with it; the player then stays empty.
+    void Movie(const std::wstring& path);
+    // Starts playing (looping) from the current time.
+    void Play();
+
+    // Frames rendered and blitted so far (for diagnostics and tests).
+    std::uint64_t FramesShown() const { return m_framesShown; }
+
+protected:
+    void Create(ui::Form& form, const ui::ControlSpec& spec) override;
+    void OnDestroy() override;
+
+private:
+    // ui::MovieSurface
+    void Resize(int width, int height) override;
+    void Paint(HDC dc) override;
+    void PointerMove(int x, int y) override;
+    void PointerLeave() override;
+
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR self);
+    bool OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    double Now() const;
+    bool RenderFrame();  // true when the pixels changed
+    void Blit(HDC dc) const;
+    void ShowFrame();
+
+    // Frame pacing: a thread waits on a (high-resolution where Windows has one)
+    // waitable timer and posts one frame message at a time to the host window.
+    void StartPacing();
+    void StopPacing();
+    void EndPacer();
+    void UpdatePacing();
+    void PacerLoop();
+
+    movie::Movie m_movie;
+    movie::Bitmap m_frame;
+    ui::UniqueBitmap m_dib;
+    void* m_dibBits = nullptr;
+    int m_width = 0, m_height = 0;
+    bool m_hasFrame = false;
+    std::uint64_t m_framesShown = 0;
+    LARGE_INTEGER m_frequency{};
+
+    // Who can see us.
+    bool m_sessionLocked = false;
+    bool m_displayOff = false;
+    HPOWERNOTIFY m_displayNotification = nullptr;
+    bool m_sessionNotification = false;
+
+    ui::UniqueKernelHandle m_timer;
+    ui::UniqueKernelHandle m_stop;
+    std::thread m_pacer;
+    std::atomic<bool> m_framePending{false};
+    std::atomic<HWND> m_target{nullptr};
+    bool m_pacing = false;
+    bool m_highResolution = false;
+};

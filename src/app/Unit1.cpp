@@ -1,0 +1,144 @@
+// Unit1: the clock window (TForm1) and ExtractResourceToFile.
+#include "app/Unit1.h"
+
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "ui/Application.h"
+#include "ui/Error.h"
+
+#include <windows.h>
+
+#include <string>
+
+TForm1* Form1 = nullptr;
+
+const ui::Design<TForm1> TForm1::kDesign{
+    .form =
+        {
+            .caption = L"",
+            .clientWidth96 = 603,
+            .clientHeight96 = 295,
+            .border = ui::BorderStyle::SizeToolWin,
+            // Minimize and maximize without the system menu: a title bar with no buttons.
+            .borderIcons = ui::biMinimize | ui::biMaximize,
+            .style = ui::fsStayOnTop,
+            .position = ui::FormPosition::DesktopCenter,
+            .visible = true,
+        },
+    .onCreate = &TForm1::FormCreate,
+    .controls =
+        {
+            {.control = &TForm1::MoviePlayer1, .align = ui::Align::Client},
+            {.control = &TForm1::TrayIcon1, .link = &TForm1::PopupMenu1},
+            {.control = &TForm1::PopupMenu1},
+            {.control = &TForm1::AlarmClock1, .text = L"Alarm Clock",
+             .onEvent = &TForm1::AlarmClock1Click, .link = &TForm1::PopupMenu1},
+            {.control = &TForm1::N1, .text = L"领支付宝红包", .visible = false,
+             .onEvent = &TForm1::N1Click, .link = &TForm1::PopupMenu1},
+            {.control = &TForm1::Exit1, .text = L"Exit", .onEvent = &TForm1::Exit1Click,
+             .link = &TForm1::PopupMenu1},
+            {.control = &TForm1::Timer1, .enabled = false, .onEvent = &TForm1::Timer1Timer,
+             .interval = 300000},
+        },
+};
+
+void TForm1::FormCreate() {
+    const std::wstring path = TemporaryMoviePath();
+    ExtractResourceToFile(L"jigglety_clock01", path);
+    MoviePlayer1.Movie(path);
+    MoviePlayer1.Play();
+}
+
+void TForm1::AlarmClock1Click() { Form3->Show(); }
+
+void TForm1::N1Click() { Form2->Show(); }
+
+void TForm1::Exit1Click() { Close(); }
+
+void TForm1::Timer1Timer() { Form2->Show(); }
+
+std::wstring TemporaryMoviePath() {
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length > folder.size()) {
+        folder.resize(length);
+        length = GetTempPathW(length, folder.data());
+    }
+    folder.resize(length <= folder.size() ? length : 0);
+    if (!folder.empty()) {
+        // The long form, as the user knows the folder (not C:\Users\JOHNDO~1\...).
+        const DWORD needed = GetLongPathNameW(folder.c_str(), nullptr, 0);
+        std::wstring longForm(needed, L'\0');
+        const DWORD got = needed ? GetLongPathNameW(folder.c_str(), longForm.data(), needed) : 0;
+        if (got && got < needed) {
+            longForm.resize(got);
+            folder = longForm;
+        }
+    }
+    return folder + L"jigglety_clock01.json";
+}
+
+namespace {
+
+[[noreturn]] void ThrowFileError(const std::wstring& path, DWORD code) {
+    throw ui::Error(L"Cannot write the file \"" + path + L"\": " + ui::SystemMessage(code));
+}
+
+// Writes all of `bytes` to a fresh file, or returns the system's error code.
+DWORD WriteWholeFile(const std::wstring& path, const void* bytes, DWORD size) {
+    ui::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        file.release();
+        return GetLastError();
+    }
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes, size, &written, nullptr))
+        return GetLastError();
+    if (written != size)
+        return ERROR_WRITE_FAULT;
+    if (!FlushFileBuffers(file.get()))
+        return GetLastError();
+    return ERROR_SUCCESS;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
+}
+
+// Another process may hold the target open for a moment (it is reading the
+// previous copy); give it a little time before calling the move a failure.
+bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& error) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            return false;
+        Sleep(20);
+    }
+    return false;
+}
+
+}  // namespace
+
+void ExtractResourceToFile(const std::wstring& name, const std::wstring& path) {
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC info = FindResourceW(self, name.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    HGLOBAL loaded = info ? LoadResource(self, info) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes)
+        throw ui::Error(L"The resource \"" + name + L"\" was not found in the program.");
+    const DWORD size = SizeofResource(self, info);
+
+    wchar_t temporary[MAX_PATH + 1];
+    if (!GetTempFileNameW(FolderOf(path).c_str(), L"ddx", 0, temporary))
+        ThrowFileError(path, GetLastError());
+
+    DWORD error = WriteWholeFile(temporary, bytes, size);
+    if (error == ERROR_SUCCESS && MoveOver(temporary, path, error))
+        return;
+    DeleteFileW(temporary);
+    ThrowFileError(path, error);
+}

@@ -1,0 +1,21 @@
+// Keyframe evaluation: hold, linear and cubic-bezier easing per component, spatial
+// bezier motion of positions at even speed along the curve, and interpolation of
+// bezier shapes and gradient arrays. Pure functions of the model and a time in frames.
+#pragma once
+
+#include "movie/Model.h"
+
+namespace movie {
+
+// y of the easing curve from (0,0) through handles (ox,oy), (ix,iy) to (1,1) at x.
+float EaseProgress(float ox, float oy, float ix, float iy, float x);
+
+Vec Evaluate(const AnimatedVec& property, float frame);
+float EvaluateScalar(const AnimatedVec& property, float frame);
+void Evaluate(const AnimatedFloats& property, float frame, std::vector<float>& out);
+void Evaluate(const AnimatedShape& property, float frame, BezierShape& out);
+
+// Fills `key.arcLengths` for a spatial segment from key.start to `end`.
+void BuildSpatialTable(Keyframe<Vec>& key, const Vec& end);
+
+}  // namespace movie

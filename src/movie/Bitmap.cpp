@@ -1,0 +1,52 @@
+// Pixel buffer storage (see Bitmap.h).
+#include "movie/Bitmap.h"
+
+#include <algorithm>
+
+namespace movie {
+
+void Bitmap::Resize(int w, int h)
+{
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    pixels.assign(static_cast<size_t>(width) * height, 0u);
+}
+
+void Bitmap::Clear(uint32_t argb) { std::fill(pixels.begin(), pixels.end(), argb); }
+
+void Bitmap::Clear(uint32_t argb, const IntRect& area)
+{
+    const IntRect r = Intersect(area, Bounds());
+    for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, argb);
+}
+
+void AlphaMask::Resize(int w, int h)
+{
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    alpha.assign(static_cast<size_t>(width) * height, uint8_t{0});
+}
+
+void AlphaMask::Clear(uint8_t value) { std::fill(alpha.begin(), alpha.end(), value); }
+
+void AlphaMask::Clear(uint8_t value, const IntRect& area)
+{
+    const IntRect r = Intersect(area, Bounds());
+    for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, value);
+}
+
+void UnpremultiplyToRgba(uint32_t argb, uint8_t rgba[4])
+{
+    const uint32_t a = argb >> 24;
+    if (a == 0) {
+        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+        return;
+    }
+    const auto un = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+    rgba[0] = un((argb >> 16) & 0xff);
+    rgba[1] = un((argb >> 8) & 0xff);
+    rgba[2] = un(argb & 0xff);
+    rgba[3] = static_cast<uint8_t>(a);
+}
+
+}  // namespace movie

@@ -1,0 +1,137 @@
+// Layer compositing, masks, mattes and mask boolean ops (see Composite.h).
+// Straight loops over rows of area; every one clips area to the buffers first.
+#include "movie/Composite.h"
+
+#include <algorithm>
+
+namespace movie {
+
+namespace {
+
+IntRect Clip(const IntRect& area, int w1, int h1, int w2, int h2)
+{
+    return Intersect(area, IntRect{0, 0, std::min(w1, w2), std::min(h1, h2)});
+}
+
+uint32_t OpacityFactor(float opacity)
+{
+    if (!(opacity > 0)) return 0;
+    if (opacity >= 1) return 256;
+    return static_cast<uint32_t>(opacity * 256.0f + 0.5f);
+}
+
+// a * b / 255 for bytes, rounded.
+inline uint32_t Mul255(uint32_t a, uint32_t b)
+{
+    const uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+}  // namespace
+
+void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area)
+{
+    const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
+    const uint32_t f = OpacityFactor(opacity);
+    if (r.Empty() || f == 0) return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* d = dst.Row(y);
+        const uint32_t* s = src.Row(y);
+        if (f == 256) {
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t c = s[x];
+                const uint32_t a = pixel::Alpha(c);
+                if (a == 255) d[x] = c;
+                else if (a != 0) d[x] = pixel::Over(c, d[x]);
+            }
+        } else {
+            for (int x = r.left; x < r.right; ++x) {
+                if (s[x] == 0) continue;
+                d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
+            }
+        }
+    }
+}
+
+void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area)
+{
+    const IntRect r = Clip(area, layer.width, layer.height, mask.width, mask.height);
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* d = layer.Row(y);
+        const uint8_t* m = mask.Row(y);
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t a = m[x];
+            if (a == 255) continue;
+            d[x] = a == 0 ? 0 : pixel::Scale(d[x], pixel::Factor(a));
+        }
+    }
+}
+
+void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRect& area)
+{
+    const IntRect r = Clip(area, layer.width, layer.height, matte.width, matte.height);
+    const bool luma = mode == MatteMode::Luma || mode == MatteMode::LumaInverted;
+    const bool inverted = mode == MatteMode::AlphaInverted || mode == MatteMode::LumaInverted;
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* d = layer.Row(y);
+        const uint32_t* m = matte.Row(y);
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t c = m[x];
+            uint32_t v;
+            if (luma) {
+                // On premultiplied channels this is luma(straight colour) * alpha.
+                // Rec.709 weights in 1/65536: 13933, 46871, 4732 (sum 65536).
+                v = (((c >> 16) & 0xff) * 13933 + ((c >> 8) & 0xff) * 46871 + (c & 0xff) * 4732 + 32768) >> 16;
+            } else {
+                v = pixel::Alpha(c);
+            }
+            if (inverted) v = 255 - v;
+            if (v == 255) continue;
+            d[x] = v == 0 ? 0 : pixel::Scale(d[x], pixel::Factor(v));
+        }
+    }
+}
+
+void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area)
+{
+    const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* d = dst.Row(y);
+        const uint8_t* s = src.Row(y);
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t a = s[x], b = d[x];
+            uint32_t v = b;
+            switch (op) {
+            case MaskOp::Add: v = a + b - Mul255(a, b); break;
+            case MaskOp::Subtract: v = Mul255(b, 255 - a); break;
+            case MaskOp::Intersect: v = Mul255(a, b); break;
+            case MaskOp::Difference: v = a + b - 2 * Mul255(a, b); break;
+            case MaskOp::Lighten: v = std::max(a, b); break;
+            case MaskOp::Darken: v = std::min(a, b); break;
+            }
+            d[x] = static_cast<uint8_t>(v);
+        }
+    }
+}
+
+void InvertMask(AlphaMask& mask, const IntRect& area)
+{
+    const IntRect r = Intersect(area, mask.Bounds());
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* d = mask.Row(y);
+        for (int x = r.left; x < r.right; ++x) d[x] = static_cast<uint8_t>(255 - d[x]);
+    }
+}
+
+void ScaleMask(AlphaMask& mask, float opacity, const IntRect& area)
+{
+    const uint32_t f = OpacityFactor(opacity);
+    if (f == 256) return;
+    const IntRect r = Intersect(area, mask.Bounds());
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* d = mask.Row(y);
+        for (int x = r.left; x < r.right; ++x) d[x] = static_cast<uint8_t>((d[x] * f) >> 8);
+    }
+}
+
+}  // namespace movie

@@ -1,0 +1,32 @@
+// Turning cubic Beziers into polylines within a distance tolerance.
+// Used by the rasterizer (in device space), the stroker, dashes and trims
+// (in user space). Not a path container: see Path.h.
+#pragma once
+
+#include "movie/Geometry.h"
+#include "movie/Path.h"
+
+#include <vector>
+
+namespace movie {
+
+// How many line segments approximate the cubic within `tolerance`, from the
+// deviation of its control polygon (second differences); at least 1, at most 512.
+int CubicSegmentCount(Point p0, Point p1, Point p2, Point p3, float tolerance);
+
+// Appends points for t in (0, 1] (the start point is not appended).
+void FlattenCubic(Point p0, Point p1, Point p2, Point p3, float tolerance, std::vector<Point>& out);
+
+// One flattened contour: points in order; `closed` means the last point joins the first.
+struct Polyline {
+    std::vector<Point> points;
+    bool closed = false;
+};
+
+// Flattens every contour of the path. Contours keep their points as given
+// (consecutive duplicates included); callers that need clean data remove them.
+void FlattenPath(const Path& path, float tolerance, std::vector<Polyline>& out);
+
+Point EvalCubic(Point p0, Point p1, Point p2, Point p3, float t);
+
+}  // namespace movie

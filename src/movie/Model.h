@@ -1,0 +1,160 @@
+// The loaded movie: an immutable description of a Lottie animation (compositions, layers,
+// shape trees, animated properties), as the loader builds it and the scene evaluator reads it.
+// It holds no rendering state and no JSON: after loading, nothing refers back to the file.
+// Time values are in frames unless a name says otherwise.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "movie/Geometry.h"
+
+namespace movie {
+
+// Up to four components of an animated number (scalar, 2D point, RGBA colour).
+using Vec = std::array<float, 4>;
+
+// A bezier shape as Lottie stores it: vertices with in and out tangents relative to them.
+struct BezierShape {
+    std::vector<Point> vertices, inTangents, outTangents;
+    bool closed = false;
+};
+
+// One keyframe: the value at `time`, held or eased towards the next keyframe's value.
+template <class V>
+struct Keyframe {
+    float time = 0;
+    V start{};
+    bool hold = false;
+    // Easing handles per component (Lottie's "o" out of this key, "i" into the next one).
+    std::array<float, 4> outX{}, outY{}, inX{1, 1, 1, 1}, inY{1, 1, 1, 1};
+    // Spatial tangents of 2D positions ("to", "ti"): the motion follows a cubic bezier.
+    bool spatial = false;
+    Point spatialOut, spatialIn;
+    std::vector<float> arcLengths;  // cumulative lengths along the spatial curve, for even speed
+};
+
+template <class V>
+struct Animated {
+    V value{};                         // the value when not animated
+    std::vector<Keyframe<V>> keys;     // sorted by time; empty when static
+    bool IsAnimated() const { return !keys.empty(); }
+};
+
+using AnimatedVec = Animated<Vec>;
+using AnimatedFloats = Animated<std::vector<float>>;  // gradient stop arrays
+using AnimatedShape = Animated<BezierShape>;
+
+struct Transform {
+    AnimatedVec anchor, position, scale, rotation, opacity, skew, skewAxis;
+    bool splitPosition = false;
+    AnimatedVec positionX, positionY;
+    Transform() {
+        scale.value = {100, 100, 100, 0};
+        opacity.value = {100, 0, 0, 0};
+    }
+};
+
+enum class ShapeKind : uint8_t {
+    Group, Rect, Ellipse, Path, Star, Fill, Stroke, GradientFill, GradientStroke,
+    Trim, Repeater, RoundCorners
+};
+
+enum class LineCapKind : uint8_t { Butt, Round, Square };
+enum class LineJoinKind : uint8_t { Miter, Round, Bevel };
+
+struct DashEntry {
+    char kind = 'd';  // 'd' dash, 'g' gap, 'o' offset
+    AnimatedVec length;
+};
+
+// One element of a shape layer's tree. A fat record: only the fields of its kind are used.
+struct ShapeItem {
+    ShapeKind kind = ShapeKind::Group;
+    bool reversed = false;             // "d": 3 draws rect/ellipse/star counter-clockwise
+    // Group
+    std::vector<ShapeItem> items;
+    Transform transform;               // the group's "tr"
+    // Rect: position, size, roundness. Ellipse: position, size.
+    AnimatedVec position, size, roundness;
+    // Path
+    AnimatedShape path;
+    // Star / polygon
+    bool polygon = false;
+    AnimatedVec points, rotation, innerRadius, innerRoundness, outerRadius, outerRoundness;
+    // Fill, stroke and their gradient variants
+    AnimatedVec color, opacity, width, miterLimit;
+    bool evenOdd = false;
+    LineCapKind cap = LineCapKind::Butt;
+    LineJoinKind join = LineJoinKind::Miter;
+    std::vector<DashEntry> dashes;
+    bool radial = false;
+    AnimatedVec startPoint, endPoint, highlightLength, highlightAngle;
+    int colorStops = 0;
+    AnimatedFloats stops;
+    // Trim paths
+    AnimatedVec trimStart, trimEnd, trimOffset;
+    bool trimIndividually = false;
+    // Repeater
+    AnimatedVec copies, offset, startOpacity, endOpacity;
+    bool repeatBelow = false;          // "m": 2 puts later copies below earlier ones
+    // Round corners
+    AnimatedVec radius;
+};
+
+enum class LayerKind : uint8_t { Precomp, Solid, Null, Shape, Unsupported };
+enum class MaskMode : uint8_t { Add, Subtract, Intersect, Lighten, Darken, Difference, None };
+enum class MatteKind : uint8_t { None, Alpha, AlphaInverted, Luma, LumaInverted };
+
+struct Mask {
+    MaskMode mode = MaskMode::Add;
+    bool inverted = false;
+    AnimatedShape path;
+    AnimatedVec opacity;
+};
+
+struct Layer {
+    LayerKind kind = LayerKind::Null;
+    std::string name;
+    int id = -1;                       // "ind"
+    int parent = -1;                   // index into the composition's layers, -1 for none
+    float inPoint = 0, outPoint = 0, startTime = 0, stretch = 1;
+    bool hidden = false;
+    Transform transform;
+    bool hasTimeRemap = false;
+    AnimatedVec timeRemap;             // seconds
+    int composition = -1;              // precomp: index into Model::compositions
+    float width = 0, height = 0;       // precomp clip size, solid size
+    uint32_t solidColor = 0xFF000000;  // straight ARGB
+    std::vector<ShapeItem> shapes;
+    std::vector<Mask> masks;
+    bool isMatte = false;              // "td": this layer only serves as the next one's matte
+    MatteKind matte = MatteKind::None;
+    int matteLayer = -1;               // index of the matte source layer
+    // Clock extension
+    int digitSlot = -1;                // 0..5 for clock.h10 .. clock.s1
+    bool hover = false;                // hover.NAME: its name is `name`
+};
+
+struct Composition {
+    std::string id;
+    float width = 0, height = 0;
+    std::vector<Layer> layers;         // as in the file: first is on top
+};
+
+struct Marker {
+    std::string name;
+    float time = 0, duration = 0;      // frames
+};
+
+struct Model {
+    float width = 0, height = 0, frameRate = 30, inPoint = 0, outPoint = 0;
+    std::vector<Composition> compositions;  // [0] is the top composition
+    std::vector<Marker> markers;
+    std::vector<std::string> skipped;       // unsupported features met while loading
+};
+
+}  // namespace movie

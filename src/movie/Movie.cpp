@@ -1,0 +1,282 @@
+// The Player (see Movie.h): segment state machine of the clock extension, the ShowAll
+// fit, hover hit tests and the hand-off to the scene builder and renderer.
+#include "movie/Movie.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "movie/Animation.h"
+#include "movie/Loader.h"
+#include "movie/Renderer.h"
+#include "movie/Scene.h"
+
+namespace movie {
+namespace {
+
+enum Priority { kIdle = 0, kSecond = 1, kHover = 2, kMinute = 3, kHour = 4 };
+
+struct Segment {
+    std::string name;
+    float start = 0, duration = 0;  // frames
+    int priority = kIdle;
+    bool loop = true;
+};
+
+LocalTime SystemLocalTime() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+#if defined(_WIN32)
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms)};
+}
+
+DigitOverrides DigitsOf(const LocalTime& t) {
+    DigitOverrides d;
+    const int h = std::clamp(t.hour, 0, 99), m = std::clamp(t.minute, 0, 99), s = std::clamp(t.second, 0, 99);
+    const int values[6] = {h / 10, h % 10, m / 10, m % 10, s / 10, s % 10};
+    std::copy(values, values + 6, d.digits);
+    return d;
+}
+
+uint32_t Premultiply(uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    auto ch = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return a << 24 | ch((argb >> 16) & 255) << 16 | ch((argb >> 8) & 255) << 8 | ch(argb & 255);
+}
+
+// The bottom-most solid layer of the top composition that covers the whole stage.
+uint32_t FindBackground(const Model& m) {
+    if (m.compositions.empty()) return kDefaultBackground;
+    const Composition& c = m.compositions[0];
+    for (size_t i = c.layers.size(); i-- > 0;) {
+        const Layer& l = c.layers[i];
+        if (l.kind != LayerKind::Solid || l.hidden || l.isMatte || !l.masks.empty() || l.matte != MatteKind::None) continue;
+        if (l.transform.opacity.IsAnimated() || l.transform.opacity.value[0] < 100) continue;
+        if (l.inPoint > m.inPoint || l.outPoint < m.outPoint || l.parent >= 0) continue;
+        const Transform& t = l.transform;
+        if (t.position.IsAnimated() || t.scale.IsAnimated() || t.rotation.IsAnimated() || t.anchor.IsAnimated() || t.splitPosition)
+            continue;
+        if (t.rotation.value[0] != 0 || t.skew.value[0] != 0) continue;
+        const float sx = t.scale.value[0] / 100, sy = t.scale.value[1] / 100;
+        const float left = t.position.value[0] - t.anchor.value[0] * sx, top = t.position.value[1] - t.anchor.value[1] * sy;
+        if (left <= 0 && top <= 0 && left + l.width * sx >= m.width && top + l.height * sy >= m.height)
+            return l.solidColor;
+    }
+    return kDefaultBackground;
+}
+
+}  // namespace
+
+struct Movie::Impl {
+    std::shared_ptr<const Model> model;
+    std::string error;
+    uint32_t background = kDefaultBackground;
+    Renderer renderer;
+    ClockSource clock = SystemLocalTime;
+    bool playing = false;
+    // Segments
+    Segment segment;
+    double segmentStart = 0;
+    bool started = false;
+    bool haveTime = false;
+    LocalTime lastTime;
+    float frame = 0;
+    // Hover
+    bool pointerInside = false;
+    Point pointer;
+    std::string hovered;
+    int lastWidth = 0, lastHeight = 0;
+    bool hasHoverLayers = false;
+    std::vector<std::pair<std::string, int>> pending;  // events waiting for the next frame
+
+    const Marker* FindMarker(const std::string& name) const {
+        for (const Marker& mk : model->markers)
+            if (mk.name == name && mk.duration > 0) return &mk;
+        return nullptr;
+    }
+
+    Segment Idle() const {
+        if (const Marker* mk = FindMarker("idle")) return {"idle", mk->time, mk->duration, kIdle, true};
+        return {"", model->inPoint, model->outPoint - model->inPoint, kIdle, true};
+    }
+
+    void Request(const std::string& name, int priority, double now) {
+        const Marker* mk = FindMarker(name);
+        if (!mk || priority < segment.priority) return;
+        segment = {name, mk->time, mk->duration, priority, false};
+        segmentStart = now;
+    }
+
+    Matrix Fit(int width, int height, IntRect* stage) const {
+        const float s = std::min(static_cast<float>(width) / model->width, static_cast<float>(height) / model->height);
+        const float ox = (static_cast<float>(width) - model->width * s) / 2, oy = (static_cast<float>(height) - model->height * s) / 2;
+        if (stage) {
+            auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+            *stage = {edge(ox), edge(oy), edge(ox + model->width * s), edge(oy + model->height * s)};
+        }
+        return Matrix::Scale(s, s).Then(Matrix::Translate(ox, oy));
+    }
+
+    void UpdateHover(double now) {
+        if (!hasHoverLayers || lastWidth <= 0) return;
+        std::string over;
+        if (pointerInside) {
+            const Matrix fit = Fit(lastWidth, lastHeight, nullptr);
+            for (const HoverArea& a : BuildHoverAreas(*model, frame, fit)) {
+                const Outline o = Outline::Build(a.area, Matrix{}, 0.5f);
+                if (o.Contains(pointer, FillRule::NonZero)) {
+                    over = a.name;
+                    break;
+                }
+            }
+        }
+        if (over == hovered) return;
+        if (!hovered.empty()) Request("hover." + hovered + ".out", kHover, now);
+        if (!over.empty()) Request("hover." + over + ".over", kHover, now);
+        hovered = over;
+    }
+
+    void UpdateClock(const LocalTime& t, double now) {
+        if (haveTime) {
+            if (t.hour != lastTime.hour) Request("hour", kHour, now);
+            else if (t.minute != lastTime.minute) Request("minute", kMinute, now);
+            else if (t.second != lastTime.second) Request("second", kSecond, now);
+        }
+        lastTime = t;
+        haveTime = true;
+    }
+
+    // Advances the segment state to `now` and returns the frame to show.
+    float Advance(double now) {
+        if (!started || !playing) {
+            if (!started) segment = Idle();
+            segmentStart = now;
+            started = true;
+        }
+        const double fr = model->frameRate;
+        double elapsed = (now - segmentStart) * fr;
+        if (elapsed < 0) {  // the host's clock went back: start over
+            segmentStart = now;
+            elapsed = 0;
+        }
+        if (!segment.loop && elapsed >= segment.duration) {
+            segmentStart += segment.duration / fr;
+            elapsed -= segment.duration;
+            segment = Idle();
+        }
+        if (segment.loop && segment.duration > 0) {
+            const double loops = std::floor(elapsed / segment.duration);
+            if (loops > 0) {
+                segmentStart += loops * segment.duration / fr;  // keeps the numbers small
+                elapsed -= loops * segment.duration;
+            }
+        }
+        return segment.start + static_cast<float>(std::clamp(elapsed, 0.0, static_cast<double>(segment.duration)));
+    }
+};
+
+Movie::Movie() : m_impl(std::make_unique<Impl>()) {}
+
+Movie::Movie(const std::string& path) : Movie() {
+    LoadResult r = LoadMovieFromFile(path);
+    m_impl->model = r.model;
+    m_impl->error = r.error;
+    if (m_impl->model) {
+        m_impl->background = Premultiply(FindBackground(*m_impl->model));
+        for (const Layer& l : m_impl->model->compositions[0].layers) m_impl->hasHoverLayers |= l.hover;
+    }
+}
+
+Movie Movie::FromBytes(std::string_view json) {
+    Movie m;
+    LoadResult r = LoadMovieFromBytes(json);
+    m.m_impl->model = r.model;
+    m.m_impl->error = r.error;
+    if (m.m_impl->model) {
+        m.m_impl->background = Premultiply(FindBackground(*m.m_impl->model));
+        for (const Layer& l : m.m_impl->model->compositions[0].layers) m.m_impl->hasHoverLayers |= l.hover;
+    }
+    return m;
+}
+
+Movie::Movie(Movie&&) noexcept = default;
+Movie& Movie::operator=(Movie&&) noexcept = default;
+Movie::~Movie() = default;
+
+bool Movie::Ok() const { return m_impl->model != nullptr; }
+const std::string& Movie::Error() const { return m_impl->error; }
+const std::vector<std::string>& Movie::Skipped() const {
+    static const std::vector<std::string> kNone;
+    return m_impl->model ? m_impl->model->skipped : kNone;
+}
+const Model* Movie::GetModel() const { return m_impl->model.get(); }
+float Movie::Width() const { return m_impl->model ? m_impl->model->width : 0; }
+float Movie::Height() const { return m_impl->model ? m_impl->model->height : 0; }
+float Movie::FrameRate() const { return m_impl->model ? m_impl->model->frameRate : 0; }
+float Movie::InPoint() const { return m_impl->model ? m_impl->model->inPoint : 0; }
+float Movie::OutPoint() const { return m_impl->model ? m_impl->model->outPoint : 0; }
+uint32_t Movie::Background() const { return m_impl->background; }
+void Movie::Play() { m_impl->playing = true; }
+void Movie::Pause() { m_impl->playing = false; }
+bool Movie::Playing() const { return m_impl->playing; }
+void Movie::SetClock(ClockSource clock) { m_impl->clock = std::move(clock); }
+std::string Movie::CurrentSegment() const { return m_impl->segment.name; }
+float Movie::CurrentFrame() const { return m_impl->frame; }
+
+void Movie::PointerMove(float x, float y) {
+    m_impl->pointerInside = true;
+    m_impl->pointer = {x, y};
+}
+
+void Movie::PointerLeave() { m_impl->pointerInside = false; }
+
+bool Movie::Render(double seconds, Bitmap& target) {
+    Impl& m = *m_impl;
+    if (target.width <= 0 || target.height <= 0) return false;
+    if (!m.model) {
+        const bool changed = m.lastWidth != target.width || m.lastHeight != target.height;
+        if (changed) target.Clear(m.background);
+        m.lastWidth = target.width;
+        m.lastHeight = target.height;
+        return changed;
+    }
+    const LocalTime now = m.clock ? m.clock() : LocalTime{};
+    if (m.started && m.playing) {
+        m.UpdateHover(seconds);
+        m.UpdateClock(now, seconds);
+    } else {
+        m.lastTime = now;
+        m.haveTime = true;
+    }
+    m.frame = m.Advance(seconds);
+    IntRect stage;
+    const Matrix fit = m.Fit(target.width, target.height, &stage);
+    const DigitOverrides digits = m.clock ? DigitsOf(now) : DigitOverrides{};
+    const RenderNode scene = BuildScene(*m.model, m.frame, fit, digits);
+    m.lastWidth = target.width;
+    m.lastHeight = target.height;
+    return m.renderer.Render(scene, target, stage, m.background, /*skipIfUnchanged=*/true);
+}
+
+void Movie::RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock) {
+    Impl& m = *m_impl;
+    if (target.width <= 0 || target.height <= 0) return;
+    if (!m.model) {
+        target.Clear(background);
+        return;
+    }
+    IntRect stage;
+    const Matrix fit = m.Fit(target.width, target.height, &stage);
+    const DigitOverrides digits = clock ? DigitsOf(*clock) : DigitOverrides{};
+    const RenderNode scene = BuildScene(*m.model, frame, fit, digits);
+    m.renderer.Render(scene, target, stage, background, /*skipIfUnchanged=*/false);
+}
+
+}  // namespace movie

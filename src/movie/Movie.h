@@ -1,0 +1,91 @@
+// The movie player the clock window uses: load a Lottie file, play it looping, render
+// the frame for a monotonic time into a pixel buffer of any size ("ShowAll": the whole
+// stage visible, proportions kept, centred, the rest filled with the movie's background
+// colour), say whether the pixels changed, and drive the clock extension (digit slots,
+// segments played on clock events and pointer hover). Never throws; no Windows headers.
+//
+// Clock extension, in an ordinary Lottie file:
+//  - precomp layers clock.h10, clock.h1, clock.m10, clock.m1, clock.s10, clock.s1 show
+//    digit n by playing frame n of their composition;
+//  - markers idle, second, minute, hour of the top composition: idle loops, the others
+//    play once when the local second, minute or hour changes, then idle again;
+//  - layers hover.NAME: their filled area; entering plays marker hover.NAME.over,
+//    leaving plays hover.NAME.out;
+//  - priorities hour > minute > hover > second > idle: a lower event than the segment
+//    playing is dropped, an equal or higher one restarts from its segment's start.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "movie/Bitmap.h"
+
+namespace movie {
+
+struct Model;
+
+struct LocalTime {
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+using ClockSource = std::function<LocalTime()>;
+
+// The background used when the movie has no full-stage solid layer at the bottom.
+constexpr uint32_t kDefaultBackground = 0xFF1E1E1E;
+
+class Movie {
+public:
+    Movie();                                   // empty: renders only its background
+    explicit Movie(const std::string& path);   // loads a file; see Ok() and Error()
+    static Movie FromBytes(std::string_view json);
+    Movie(Movie&&) noexcept;
+    Movie& operator=(Movie&&) noexcept;
+    ~Movie();
+
+    bool Ok() const;
+    const std::string& Error() const;                // why loading failed, with where
+    const std::vector<std::string>& Skipped() const; // unsupported features met
+    const Model* GetModel() const;
+
+    float Width() const;       // stage size in movie units
+    float Height() const;
+    float FrameRate() const;
+    float InPoint() const;     // frames
+    float OutPoint() const;
+    uint32_t Background() const;  // premultiplied ARGB
+
+    void Play();
+    void Pause();
+    bool Playing() const;
+
+    // The local time source, read once per rendered frame. Default: the system's local time.
+    void SetClock(ClockSource clock);
+
+    // Renders the frame for `seconds` of the host's monotonic clock into `target` (its
+    // size is the output size). Returns false, leaving the target untouched, when the
+    // frame is the same as the last one rendered into a buffer of this size.
+    bool Render(double seconds, Bitmap& target);
+
+    // Pointer position in target pixels of the last Render; PointerLeave when it left.
+    void PointerMove(float x, float y);
+    void PointerLeave();
+
+    // The segment playing ("idle", "second", ..., or "" for the whole timeline).
+    std::string CurrentSegment() const;
+    float CurrentFrame() const;  // the frame last rendered
+
+    // Lower level, for tools and tests: renders composition frame `frame` (absolute,
+    // not counted from the in point) fitted and centred into `target`, everything outside
+    // the stage and behind the movie filled with `background`. When `clock` is given the
+    // digit slots show that time. Always draws.
+    void RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace movie

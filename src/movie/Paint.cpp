@@ -1,0 +1,164 @@
+// Solid and gradient paints evaluated per pixel (see Paint.h).
+//
+// Radial gradients with a focal point are two-point conical gradients from a
+// circle of radius 0 at the focal point to the gradient circle: a pixel p takes
+// the smallest t >= 0 for which p lies on the circle centred at
+// f + t*(c - f) with radius t*r. With d = p - f and cd = c - f that is the root of
+// (|cd|^2 - r^2) t^2 - 2 (d.cd) t + |d|^2 = 0; keeping the focal point inside
+// the circle makes the leading coefficient negative, so there is exactly one
+// such root and no pixel is left undefined.
+#include "movie/Paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace movie {
+
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+
+float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN -> 0
+
+Color LerpColor(const Color& a, const Color& b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// Colour of sorted stops at offset t (pad outside the stops).
+Color StopColor(const std::vector<GradientStop>& stops, float t)
+{
+    if (t <= stops.front().offset) return stops.front().color;
+    for (size_t i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].offset) {
+            const float span = stops[i].offset - stops[i - 1].offset;
+            const float f = span > 0 ? (t - stops[i - 1].offset) / span : 1;
+            return LerpColor(stops[i - 1].color, stops[i].color, f);
+        }
+    }
+    return stops.back().color;
+}
+
+float OpacityAt(const std::vector<OpacityStop>& stops, float t)
+{
+    if (stops.empty()) return 1;
+    if (t <= stops.front().offset) return stops.front().opacity;
+    for (size_t i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].offset) {
+            const float span = stops[i].offset - stops[i - 1].offset;
+            const float f = span > 0 ? (t - stops[i - 1].offset) / span : 1;
+            return stops[i - 1].opacity + (stops[i].opacity - stops[i - 1].opacity) * f;
+        }
+    }
+    return stops.back().opacity;
+}
+
+int TableIndex(float t)
+{
+    const float v = t * 255.0f + 0.5f;
+    if (!(v > 0)) return 0;  // NaN as well
+    if (v >= 255) return 255;
+    return static_cast<int>(v);
+}
+}  // namespace
+
+uint32_t PremultipliedArgb(const Color& c)
+{
+    const float a = Clamp01(c.a);
+    const auto ch = [a](float v) { return static_cast<uint32_t>(Clamp01(v) * a * 255.0f + 0.5f); };
+    return (static_cast<uint32_t>(a * 255.0f + 0.5f) << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
+}
+
+std::vector<GradientStop> MergeGradientStops(const std::vector<GradientStop>& colors,
+                                             const std::vector<OpacityStop>& opacities)
+{
+    if (colors.empty()) return {};
+    std::vector<float> offsets;
+    for (const auto& s : colors) offsets.push_back(s.offset);
+    for (const auto& s : opacities) offsets.push_back(s.offset);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    std::vector<GradientStop> out;
+    out.reserve(offsets.size());
+    for (float t : offsets) {
+        Color c = StopColor(colors, t);
+        c.a *= OpacityAt(opacities, t);
+        out.push_back({t, c});
+    }
+    return out;
+}
+
+PaintShader::PaintShader(const Paint& paint)
+{
+    m_kind = paint.kind;
+    if (m_kind == Paint::Kind::Solid) {
+        m_solid = PremultipliedArgb(paint.color);
+        return;
+    }
+    if (paint.stops.empty()) {
+        m_kind = Paint::Kind::Solid;  // nothing to draw
+        return;
+    }
+    const auto solidLast = [this, &paint] {
+        m_kind = Paint::Kind::Solid;
+        m_solid = PremultipliedArgb(paint.stops.back().color);
+    };
+    if (!paint.gradientToDevice.Invert(m_inverse)) {
+        solidLast();
+        return;
+    }
+    BuildTable(paint.stops);
+    const Point axis = paint.end - paint.start;
+    const float len2 = Dot(axis, axis);
+    if (!(len2 > 1e-12f) || !std::isfinite(len2)) {
+        solidLast();
+        return;
+    }
+    if (m_kind == Paint::Kind::Linear) {
+        m_start = paint.start;
+        m_axis = axis * (1.0f / len2);
+        return;
+    }
+    const float r = std::sqrt(len2);
+    const float h = std::clamp(std::isfinite(paint.highlightLength) ? paint.highlightLength : 0.0f, -0.99f, 0.99f);
+    const float angle = std::atan2(axis.y, axis.x) + paint.highlightAngle * kPi / 180.0f;
+    m_focal = paint.start + Point{std::cos(angle), std::sin(angle)} * (h * r);
+    if (!std::isfinite(m_focal.x) || !std::isfinite(m_focal.y)) m_focal = paint.start;
+    m_focalToCentre = paint.start - m_focal;
+    m_a = Dot(m_focalToCentre, m_focalToCentre) - len2;
+    m_invA = 1.0f / m_a;
+}
+
+void PaintShader::BuildTable(const std::vector<GradientStop>& stops)
+{
+    for (int i = 0; i < 256; ++i) m_table[i] = PremultipliedArgb(StopColor(stops, static_cast<float>(i) / 255.0f));
+}
+
+void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
+{
+    if (m_kind == Paint::Kind::Solid) {
+        std::fill(out, out + count, m_solid);
+        return;
+    }
+    const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+    // Gradient-space position of the first pixel and its step along the row.
+    Point g = m_inverse.Map({px, py});
+    const Point step{m_inverse.a, m_inverse.b};
+    if (m_kind == Paint::Kind::Linear) {
+        float t = Dot(g - m_start, m_axis);
+        const float dt = Dot(step, m_axis);
+        for (int i = 0; i < count; ++i, t += dt) out[i] = m_table[TableIndex(t)];
+        return;
+    }
+    Point d = g - m_focal;
+    for (int i = 0; i < count; ++i) {
+        const float b = Dot(d, m_focalToCentre);
+        const float c = Dot(d, d);
+        // a < 0, so b*b - a*c >= b*b: the square root is always real.
+        const float disc = b * b - m_a * c;
+        const float t = (b - std::sqrt(disc > 0 ? disc : 0)) * m_invA;
+        out[i] = m_table[TableIndex(t)];
+        d = d + step;
+    }
+}
+
+}  // namespace movie

@@ -1,0 +1,449 @@
+// The anti-aliased scan converter (see Rasterizer.h).
+//
+// How it works. A path is flattened once into device-space line edges (Outline).
+// Filling accumulates, for every pixel cell touched by an edge, the signed area
+// that the edge sweeps to its right inside that cell, and the rest of the edge's
+// height into the next cell (the font-rs scheme). A running sum along a row then
+// gives, for each pixel, the exact area-weighted winding number of the outline
+// over that pixel: 1 deep inside, fractional at the boundary, 0 outside. The fill
+// rule is applied to that sum in the coverage step: non-zero takes min(|sum|, 1),
+// even-odd folds the sum into a triangle wave with period 2. The accumulation
+// buffer covers only the outline's bounds clipped to the target, processed in
+// bands of rows so that it stays small; the row scan clears the cells it reads,
+// so the buffer is zero again after each fill and is reused without clearing.
+// Edges are clipped before accumulation: parts above, below or right of the clip
+// are dropped (nothing inside depends on them), parts left of it become vertical
+// lines on its left side (they still carry their winding into the clip).
+// Rows remember the span of cells touched, so the coverage right of the last
+// edge is one constant, handed to the compositor as an opaque run.
+#include "movie/Rasterizer.h"
+
+#include "movie/Flatten.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace movie {
+
+namespace {
+constexpr float kMaxCoord = 4194304.0f;        // 2^22 pixels: far outside any target
+constexpr std::size_t kMaxBandCells = 1u << 18;  // 1 MB of float cells per band
+
+struct Scratch {
+    std::vector<float> cells;  // always all zero between fills
+    std::vector<int> rowMin, rowMax;
+    std::vector<uint8_t> cover;
+    std::vector<uint32_t> colors;
+};
+
+Scratch& ThreadScratch()
+{
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+bool ControlBoxOutside(const Point* p, const IntRect& clip)
+{
+    const auto all = [p](auto test) { return test(p[0]) && test(p[1]) && test(p[2]) && test(p[3]); };
+    const float l = static_cast<float>(clip.left), t = static_cast<float>(clip.top);
+    const float r = static_cast<float>(clip.right), b = static_cast<float>(clip.bottom);
+    return all([l](Point q) { return q.x <= l; }) || all([r](Point q) { return q.x >= r; }) ||
+           all([t](Point q) { return q.y <= t; }) || all([b](Point q) { return q.y >= b; });
+}
+}  // namespace
+
+// Turns a path into edges: transform, reject non-finite input, clamp, flatten.
+class OutlineBuilder {
+public:
+    OutlineBuilder(Outline& outline, const Matrix& m, float tolerance, const IntRect* clip)
+        : m_out(outline), m_matrix(m), m_tolerance(tolerance > 0.01f ? tolerance : 0.01f), m_clip(clip)
+    {
+        if (!(tolerance > 0)) m_tolerance = 0.2f;  // NaN or non-positive
+    }
+
+    void Add(const Path& path)
+    {
+        const auto& pts = path.Points();
+        size_t pi = 0;
+        bool open = false;
+        for (Path::Verb v : path.Verbs()) {
+            switch (v) {
+            case Path::Verb::Move:
+                if (open) AddEdge(m_last, m_start);
+                m_start = m_last = Device(pts[pi++]);
+                open = true;
+                break;
+            case Path::Verb::Line: {
+                const Point q = Device(pts[pi++]);
+                AddEdge(m_last, q);
+                m_last = q;
+                break;
+            }
+            case Path::Verb::Cubic:
+                AddCubic(Device(pts[pi]), Device(pts[pi + 1]), Device(pts[pi + 2]));
+                pi += 3;
+                break;
+            case Path::Verb::Close:
+                if (open) AddEdge(m_last, m_start);
+                m_last = m_start;
+                open = false;
+                break;
+            }
+        }
+        if (open) AddEdge(m_last, m_start);
+        if (m_bad) {
+            m_out.m_edges.clear();
+            m_out.m_bounds = {};
+        }
+    }
+
+private:
+    Point Device(Point p)
+    {
+        const Point q = m_matrix.Map(p);
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) {
+            m_bad = true;
+            return {};
+        }
+        return {std::clamp(q.x, -kMaxCoord, kMaxCoord), std::clamp(q.y, -kMaxCoord, kMaxCoord)};
+    }
+
+    void AddCubic(Point c1, Point c2, Point end)
+    {
+        const Point ctrl[4] = {m_last, c1, c2, end};
+        if (m_clip && ControlBoxOutside(ctrl, *m_clip)) {
+            // Outside the clip only the end points matter (see the file comment).
+            AddEdge(m_last, end);
+        } else {
+            m_flat.clear();
+            FlattenCubic(m_last, c1, c2, end, m_tolerance, m_flat);
+            Point prev = m_last;
+            for (Point q : m_flat) {
+                AddEdge(prev, q);
+                prev = q;
+            }
+        }
+        m_last = end;
+    }
+
+    void AddEdge(Point a, Point b)
+    {
+        if (a.y == b.y || m_bad) return;
+        Edge e = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1.0f} : Edge{b.x, b.y, a.x, a.y, -1.0f};
+        Rect& r = m_out.m_bounds;
+        if (m_out.m_edges.empty()) r = {std::min(a.x, b.x), e.y0, std::max(a.x, b.x), e.y1};
+        r.left = std::min(r.left, std::min(a.x, b.x));
+        r.right = std::max(r.right, std::max(a.x, b.x));
+        r.top = std::min(r.top, e.y0);
+        r.bottom = std::max(r.bottom, e.y1);
+        m_out.m_edges.push_back(e);
+    }
+
+    Outline& m_out;
+    Matrix m_matrix;
+    float m_tolerance;
+    const IntRect* m_clip;
+    Point m_start, m_last;
+    bool m_bad = false;
+    std::vector<Point> m_flat;
+};
+
+Outline Outline::Build(const Path& path, const Matrix& toDevice, float tolerance)
+{
+    Outline o;
+    OutlineBuilder(o, toDevice, tolerance, nullptr).Add(path);
+    return o;
+}
+
+Outline Outline::Build(const Path& path, const Matrix& toDevice, float tolerance, const IntRect& clip)
+{
+    Outline o;
+    OutlineBuilder(o, toDevice, tolerance, &clip).Add(path);
+    return o;
+}
+
+IntRect Outline::Bounds() const
+{
+    if (m_edges.empty()) return {};
+    // A zero-width outline still needs its column for the bounds to be non-empty.
+    Rect r = m_bounds;
+    if (!(r.right > r.left)) r.right = r.left + 1;
+    return RoundOut(r);
+}
+
+bool Outline::Contains(Point p, FillRule rule) const
+{
+    int winding = 0;
+    for (const Edge& e : m_edges) {
+        if (p.y < e.y0 || p.y >= e.y1) continue;
+        const float x = e.x0 + (p.y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+        if (x > p.x) winding += e.dir > 0 ? 1 : -1;
+    }
+    return rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+}
+
+namespace {
+
+// Accumulates edges into one band of cells; coordinates are local to the band.
+class Accumulator {
+public:
+    Accumulator(float* cells, int stride, int* rowMin, int* rowMax, int width)
+        : m_cells(cells), m_stride(stride), m_rowMin(rowMin), m_rowMax(rowMax), m_width(static_cast<float>(width))
+    {
+    }
+
+    // y0 < y1, both inside the band; x anywhere.
+    void AddClipped(float x0, float y0, float x1, float y1, float dir)
+    {
+        const float w = m_width;
+        if (x0 >= w && x1 >= w) return;
+        if (x0 <= 0 && x1 <= 0) return AddLine(0, y0, 0, y1, dir);
+        if (x0 >= 0 && x0 <= w && x1 >= 0 && x1 <= w) return AddLine(x0, y0, x1, y1, dir);
+        // Split where the edge crosses x = 0 and x = width.
+        const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+        double ts[4] = {0, 1, 1, 1};
+        int n = 1;
+        for (float edgeX : {0.0f, w}) {
+            const double t = (edgeX - x0) / dx;
+            if (t > 0 && t < 1) ts[n++] = t;
+        }
+        if (n == 3 && ts[2] < ts[1]) std::swap(ts[1], ts[2]);
+        ts[n] = 1;
+        for (int i = 0; i < n; ++i) {
+            const double ta = ts[i], tb = ts[i + 1];
+            if (!(tb > ta)) continue;
+            const float ya = static_cast<float>(y0 + dy * ta), yb = static_cast<float>(y0 + dy * tb);
+            const double mid = x0 + dx * (ta + tb) / 2;
+            if (mid >= w) continue;
+            if (mid <= 0) {
+                AddLine(0, ya, 0, yb, dir);
+                continue;
+            }
+            const float xa = std::clamp(static_cast<float>(x0 + dx * ta), 0.0f, w);
+            const float xb = std::clamp(static_cast<float>(x0 + dx * tb), 0.0f, w);
+            AddLine(xa, ya, xb, yb, dir);
+        }
+    }
+
+private:
+    void AddLine(float x0, float y0, float x1, float y1, float dir)
+    {
+        if (!(y1 > y0)) return;
+        const int r0 = static_cast<int>(y0);
+        const int r1 = std::max(r0, static_cast<int>(std::ceil(y1)) - 1);
+        if (r0 == r1) return AddRowSegment(r0, x0, x1, dir * (y1 - y0));
+        const float dxdy = (x1 - x0) / (y1 - y0);
+        const auto xAt = [=, this](float y) { return std::clamp(x0 + (y - y0) * dxdy, 0.0f, m_width); };
+        float xa = x0;
+        float xb = xAt(static_cast<float>(r0 + 1));
+        AddRowSegment(r0, xa, xb, dir * (static_cast<float>(r0 + 1) - y0));
+        for (int r = r0 + 1; r < r1; ++r) {
+            xa = xb;
+            xb = xAt(static_cast<float>(r + 1));
+            AddRowSegment(r, xa, xb, dir);
+        }
+        AddRowSegment(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
+    }
+
+    // The part of an edge inside one row: x from xa to xb, signed height h.
+    void AddRowSegment(int row, float xa, float xb, float h)
+    {
+        if (xa > xb) std::swap(xa, xb);
+        float* c = m_cells + static_cast<std::ptrdiff_t>(row) * m_stride;
+        const int ia = static_cast<int>(xa);
+        const int ib = std::max(ia, static_cast<int>(std::ceil(xb)) - 1);
+        m_rowMin[row] = std::min(m_rowMin[row], ia);
+        m_rowMax[row] = std::max(m_rowMax[row], ib + 1);
+        if (ia == ib) {
+            const float mid = (xa + xb) * 0.5f - static_cast<float>(ia);
+            c[ia] += h * (1 - mid);
+            c[ia + 1] += h * mid;
+            return;
+        }
+        // Height per unit of x; the cell's share is the area right of the edge.
+        const float k = h / (xb - xa);
+        const float w0 = static_cast<float>(ia + 1) - xa;
+        const float a0 = k * w0;
+        c[ia] += a0 * w0 * 0.5f;
+        float carry = a0 - a0 * w0 * 0.5f;
+        const float half = k * 0.5f;
+        for (int i = ia + 1; i < ib; ++i) {
+            c[i] += carry + half;
+            carry = half;
+        }
+        const float w1 = xb - static_cast<float>(ib);
+        const float a1 = k * w1;
+        c[ib] += carry + a1 * (1 - w1 * 0.5f);
+        c[ib + 1] += a1 * w1 * 0.5f;
+    }
+
+    float* m_cells;
+    int m_stride;
+    int* m_rowMin;
+    int* m_rowMax;
+    float m_width;
+};
+
+template <bool kEvenOdd>
+inline uint8_t CoverageByte(float acc, float scale)
+{
+    float a = std::fabs(acc);
+    if constexpr (kEvenOdd) {
+        a -= 2.0f * std::floor(a * 0.5f);
+        if (a > 1) a = 2 - a;
+    } else if (a > 1) {
+        a = 1;
+    }
+    return static_cast<uint8_t>(a * scale + 0.5f);
+}
+
+// Calls sink(y, x, count, coverage) for every row span that may be non-zero.
+template <bool kEvenOdd, typename Sink>
+void ScanBand(Scratch& s, int stride, int width, int left, int top, int rows, float scale, Sink& sink)
+{
+    uint8_t* cover = s.cover.data();
+    for (int r = 0; r < rows; ++r) {
+        const int lo = s.rowMin[r], hi = s.rowMax[r];
+        if (hi < lo) continue;
+        float* c = s.cells.data() + static_cast<std::ptrdiff_t>(r) * stride;
+        const int end = std::min(hi, width - 1);
+        float acc = 0;
+        for (int x = lo; x <= end; ++x) {
+            acc += c[x];
+            c[x] = 0;
+            cover[x] = CoverageByte<kEvenOdd>(acc, scale);
+        }
+        for (int x = end + 1; x <= hi; ++x) c[x] = 0;
+        int stop = end + 1;
+        if (stop < width) {
+            const uint8_t tail = CoverageByte<kEvenOdd>(acc, scale);
+            if (tail != 0) {
+                std::fill(cover + stop, cover + width, tail);
+                stop = width;
+            }
+        }
+        if (stop > lo) sink(top + r, left + lo, stop - lo, cover + lo);
+    }
+}
+
+template <typename Sink>
+void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink&& sink)
+{
+    Scratch& s = ThreadScratch();
+    const int width = area.Width();
+    const int stride = width + 2;
+    const int bandRows = std::clamp(static_cast<int>(kMaxBandCells / static_cast<std::size_t>(stride)), 1,
+                                    area.Height());
+    const std::size_t cellsNeeded = static_cast<std::size_t>(stride) * bandRows;
+    if (s.cells.size() < cellsNeeded) s.cells.resize(cellsNeeded, 0.0f);
+    if (s.rowMin.size() < static_cast<std::size_t>(bandRows)) {
+        s.rowMin.resize(bandRows);
+        s.rowMax.resize(bandRows);
+    }
+    if (s.cover.size() < static_cast<std::size_t>(width)) s.cover.resize(width);
+    const float scale = 255.0f * opacity;
+    const float left = static_cast<float>(area.left);
+
+    for (int bandTop = area.top; bandTop < area.bottom; bandTop += bandRows) {
+        const int rows = std::min(bandRows, area.bottom - bandTop);
+        std::fill_n(s.rowMin.begin(), rows, INT_MAX);
+        std::fill_n(s.rowMax.begin(), rows, -1);
+        Accumulator acc(s.cells.data(), stride, s.rowMin.data(), s.rowMax.data(), width);
+        const float top = static_cast<float>(bandTop), bottom = static_cast<float>(bandTop + rows);
+        for (const Edge& e : outline.Edges()) {
+            if (e.y1 <= top || e.y0 >= bottom) continue;
+            float x0 = e.x0, y0 = e.y0, x1 = e.x1, y1 = e.y1;
+            if (y0 < top || y1 > bottom) {
+                const double dxdy = (static_cast<double>(e.x1) - e.x0) / (static_cast<double>(e.y1) - e.y0);
+                if (y0 < top) {
+                    x0 = static_cast<float>(e.x0 + (top - static_cast<double>(e.y0)) * dxdy);
+                    y0 = top;
+                }
+                if (y1 > bottom) {
+                    x1 = static_cast<float>(e.x0 + (bottom - static_cast<double>(e.y0)) * dxdy);
+                    y1 = bottom;
+                }
+            }
+            acc.AddClipped(x0 - left, y0 - top, x1 - left, y1 - top, e.dir);
+        }
+        if (rule == FillRule::EvenOdd)
+            ScanBand<true>(s, stride, width, area.left, bandTop, rows, scale, sink);
+        else
+            ScanBand<false>(s, stride, width, area.left, bandTop, rows, scale, sink);
+    }
+}
+
+IntRect FillArea(const Outline& outline, const IntRect& clip, int width, int height)
+{
+    return Intersect(Intersect(clip, IntRect{0, 0, width, height}), outline.Bounds());
+}
+
+float ClampOpacity(float opacity) { return opacity < 1 ? opacity : 1; }  // callers reject <= 0 and NaN
+
+void BlendSolid(uint32_t* d, int n, const uint8_t* cov, uint32_t src)
+{
+    const bool opaque = pixel::Alpha(src) == 255;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t c = cov[i];
+        if (c == 255 && opaque) {
+            // Opaque run: plain stores.
+            int j = i;
+            while (j < n && cov[j] == 255) d[j++] = src;
+            i = j - 1;
+        } else if (c != 0) {
+            d[i] = pixel::Over(pixel::Scale(src, pixel::Factor(c)), d[i]);
+        }
+    }
+}
+
+void BlendColors(uint32_t* d, int n, const uint8_t* cov, const uint32_t* src)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint32_t c = cov[i];
+        if (c == 0) continue;
+        const uint32_t s = c == 255 ? src[i] : pixel::Scale(src[i], pixel::Factor(c));
+        d[i] = pixel::Alpha(s) == 255 ? s : pixel::Over(s, d[i]);
+    }
+}
+
+}  // namespace
+
+void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint, float opacity,
+                 const IntRect& clip)
+{
+    if (!(opacity > 0) || outline.Empty()) return;
+    const IntRect area = FillArea(outline, clip, target.width, target.height);
+    if (area.Empty()) return;
+    const PaintShader shader(paint);
+    if (shader.IsSolid()) {
+        const uint32_t src = shader.SolidColor();
+        if (pixel::Alpha(src) == 0) return;
+        Rasterize(outline, rule, area, ClampOpacity(opacity), [&](int y, int x, int n, const uint8_t* cov) {
+            BlendSolid(target.Row(y) + x, n, cov, src);
+        });
+        return;
+    }
+    Scratch& s = ThreadScratch();
+    if (s.colors.size() < static_cast<std::size_t>(area.Width())) s.colors.resize(area.Width());
+    Rasterize(outline, rule, area, ClampOpacity(opacity), [&](int y, int x, int n, const uint8_t* cov) {
+        shader.ShadeRow(x, y, n, s.colors.data());
+        BlendColors(target.Row(y) + x, n, cov, s.colors.data());
+    });
+}
+
+void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip)
+{
+    if (!(opacity > 0) || outline.Empty()) return;
+    const IntRect area = FillArea(outline, clip, target.width, target.height);
+    if (area.Empty()) return;
+    Rasterize(outline, rule, area, ClampOpacity(opacity), [&](int y, int x, int n, const uint8_t* cov) {
+        uint8_t* m = target.Row(y) + x;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t c = cov[i];
+            m[i] = static_cast<uint8_t>(c + ((m[i] * (255 - c) * 257 + 32896) >> 16));
+        }
+    });
+}
+
+}  // namespace movie

@@ -1,0 +1,59 @@
+// The anti-aliased scan converter: device-space outlines and filling them into a
+// Bitmap (with a Paint, source-over) or an AlphaMask. Not stroking (Stroke.h) and
+// not layer compositing (Composite.h).
+#pragma once
+
+#include "movie/Bitmap.h"
+#include "movie/Geometry.h"
+#include "movie/Paint.h"
+#include "movie/Path.h"
+
+#include <vector>
+
+namespace movie {
+
+enum class FillRule { NonZero, EvenOdd };
+
+// One non-horizontal line of an outline, in device pixels; dir is +1 when the
+// original segment went down (y0 < y1 after ordering), -1 when it went up.
+struct Edge {
+    float x0, y0, x1, y1;  // y0 < y1
+    float dir;
+};
+
+// A path flattened to device-space edges. Built once and cached by the scene while
+// the path and matrix do not change, rasterized every frame that needs it.
+// Non-finite coordinates make the whole outline empty; finite ones are clamped to
+// +-2^22 pixels, so no input can make building or filling slow or unsafe.
+class Outline {
+public:
+    // tolerance: allowed deviation of the flattened curves, in device pixels (0.2 is good).
+    static Outline Build(const Path& path, const Matrix& toDevice, float tolerance);
+    // As above, but curves whose control points all lie outside `clip` become single
+    // lines (exact for the pixels inside clip), so geometry outside costs nothing.
+    static Outline Build(const Path& path, const Matrix& toDevice, float tolerance,
+                         const IntRect& clip);
+
+    IntRect Bounds() const;      // pixels that may be touched (empty when Empty())
+    Rect ExactBounds() const { return m_bounds; }
+    bool Empty() const { return m_edges.empty(); }
+    const std::vector<Edge>& Edges() const { return m_edges; }
+
+    // Point-in-outline for hit testing, by winding number (point in device pixels).
+    bool Contains(Point p, FillRule rule) const;
+
+private:
+    friend class OutlineBuilder;
+    std::vector<Edge> m_edges;
+    Rect m_bounds;
+};
+
+// Source-over of paint x coverage x opacity into target, inside the clip and the target.
+void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint,
+                 float opacity, const IntRect& clip);
+// Coverage x opacity joined into the mask as a union: m = c + m - c*m (on a cleared
+// mask that is simply the coverage). Use CombineMask (Composite.h) for the other ops.
+void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity,
+                 const IntRect& clip);
+
+}  // namespace movie

@@ -1,0 +1,312 @@
+// Display list rasterization with an outline cache (see Renderer.h).
+//
+// Two passes over the list: Prepare looks up (or builds) every outline, computes the
+// device bounds of every group and folds everything that shows into a 64-bit key;
+// Draw then fills and composites in the same order. A group goes through an offscreen
+// layer only when it must: masks, a matte, or opacity over more than one draw.
+#include "movie/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "movie/Composite.h"
+#include "movie/Dash.h"
+#include "movie/Stroke.h"
+#include "movie/Trim.h"
+
+namespace movie {
+namespace {
+
+constexpr float kTolerance = 0.25f;       // device pixels
+constexpr float kMaxDashes = 20000;       // dash count along a path before dashing is dropped
+
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Add(uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    void Float(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        Add(bits);
+    }
+    void Matrix(const movie::Matrix& m) {
+        for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) Float(f);
+    }
+    void Path(const movie::Path& p) {
+        Add(p.Verbs().size());
+        for (auto v : p.Verbs()) Add(static_cast<uint64_t>(v));
+        for (const Point& pt : p.Points()) {
+            uint64_t x, y;
+            uint32_t bx, by;
+            std::memcpy(&bx, &pt.x, 4);
+            std::memcpy(&by, &pt.y, 4);
+            x = bx;
+            y = by;
+            Add(x << 32 | y);
+        }
+    }
+    void Rect(const IntRect& r) {
+        Add(static_cast<uint64_t>(static_cast<uint32_t>(r.left)) << 32 | static_cast<uint32_t>(r.top));
+        Add(static_cast<uint64_t>(static_cast<uint32_t>(r.right)) << 32 | static_cast<uint32_t>(r.bottom));
+    }
+    void Paint(const movie::Paint& p) {
+        Add(static_cast<uint64_t>(p.kind));
+        for (float f : {p.color.r, p.color.g, p.color.b, p.color.a}) Float(f);
+        if (p.kind == movie::Paint::Kind::Solid) return;
+        for (float f : {p.start.x, p.start.y, p.end.x, p.end.y, p.highlightLength, p.highlightAngle}) Float(f);
+        for (const GradientStop& s : p.stops)
+            for (float f : {s.offset, s.color.r, s.color.g, s.color.b, s.color.a}) Float(f);
+        Matrix(p.gradientToDevice);
+    }
+};
+
+IntRect Union(const IntRect& a, const IntRect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Pixels whose centres lie inside r.
+IntRect CentresInside(const Rect& r) {
+    auto edge = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1.0e7f, 1.0e7f) - 0.5f)); };
+    return {edge(r.left), edge(r.top), edge(r.right), edge(r.bottom)};
+}
+
+MaskOp OpOf(MaskMode mode) {
+    switch (mode) {
+    case MaskMode::Subtract: return MaskOp::Subtract;
+    case MaskMode::Intersect: return MaskOp::Intersect;
+    case MaskMode::Lighten: return MaskOp::Lighten;
+    case MaskMode::Darken: return MaskOp::Darken;
+    case MaskMode::Difference: return MaskOp::Difference;
+    default: return MaskOp::Add;
+    }
+}
+
+bool NeedsLayer(const RenderNode& node, size_t draws) {
+    return !node.masks.empty() || node.matte || (node.opacity < 1 && draws > 1);
+}
+
+}  // namespace
+
+const Outline* Renderer::Lookup(uint64_t geometryKey) {
+    auto it = m_cache.find(geometryKey);
+    if (it == m_cache.end()) return nullptr;
+    it->second.lastUsed = m_frame;
+    return &it->second.outline;
+}
+
+const Outline* Renderer::Store(uint64_t geometryKey, Outline&& outline) {
+    CacheEntry& e = m_cache[geometryKey];
+    e.outline = std::move(outline);
+    e.lastUsed = m_frame;
+    return &e.outline;
+}
+
+const Outline* Renderer::OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key) {
+    Hasher h;
+    h.Path(draw.path);
+    h.Matrix(draw.toDevice);
+    h.Rect(clip);
+    h.Add(draw.stroke);
+    if (draw.stroke) {
+        h.Float(draw.style.width);
+        h.Add(static_cast<uint64_t>(draw.style.cap) << 8 | static_cast<uint64_t>(draw.style.join));
+        h.Float(draw.style.miterLimit);
+        for (float d : draw.dashes) h.Float(d);
+        h.Float(draw.dashOffset);
+    }
+    key ^= h.h;
+    Hasher k2;
+    k2.Add(key);
+    key = k2.h;
+    if (const Outline* cached = Lookup(h.h)) return cached;
+    if (!draw.stroke) return Store(h.h, Outline::Build(draw.path, draw.toDevice, kTolerance, clip));
+    const float scale = draw.toDevice.MaxScale();
+    if (!(scale > 0) || draw.style.width <= 0 || !std::isfinite(scale)) return Store(h.h, Outline{});
+    const Path* source = &draw.path;
+    Path dashed;
+    if (!draw.dashes.empty()) {
+        float pattern = 0;
+        for (float d : draw.dashes) pattern += d;
+        if (draw.dashes.size() % 2 == 1) pattern *= 2;
+        if (pattern > 0 && PathLength(draw.path) / pattern < kMaxDashes) {
+            dashed = DashPath(draw.path, draw.dashes, draw.dashOffset);
+            source = &dashed;
+        }
+    }
+    const Path outline = StrokeOutline(*source, draw.style, kTolerance / scale);
+    return Store(h.h, Outline::Build(outline, draw.toDevice, kTolerance, clip));
+}
+
+const Outline* Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key) {
+    Hasher h;
+    h.Add(0x4D41534Bu);
+    h.Path(mask.path);
+    h.Matrix(mask.toDevice);
+    h.Rect(clip);
+    Hasher k2;
+    k2.Add(key ^ h.h);
+    k2.Add(static_cast<uint64_t>(mask.mode) << 1 | mask.inverted);
+    k2.Float(mask.opacity);
+    key = k2.h;
+    if (const Outline* cached = Lookup(h.h)) return cached;
+    return Store(h.h, Outline::Build(mask.path, mask.toDevice, kTolerance, clip));
+}
+
+IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key) {
+    if (!node.isGroup) {
+        const Outline* o = OutlineFor(node.draw, clip, key);
+        m_outlines.push_back(o);
+        Hasher h;
+        h.Add(key);
+        h.Paint(node.draw.paint);
+        h.Float(node.draw.opacity);
+        h.Add(static_cast<uint64_t>(node.draw.rule));
+        key = h.h;
+        return Intersect(o->Bounds(), clip);
+    }
+    const size_t index = m_groups.size();
+    m_groups.push_back({});
+    IntRect inner = clip;
+    if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
+    Hasher h;
+    h.Add(key);
+    h.Add(0x47525550u + node.children.size());
+    h.Float(node.opacity);
+    h.Rect(inner);
+    key = h.h;
+    IntRect bounds{};
+    size_t draws = 0;
+    const size_t firstOutline = m_outlines.size();
+    for (const RenderNode& child : node.children) {
+        bounds = Union(bounds, Prepare(child, inner, key));
+    }
+    draws = m_outlines.size() - firstOutline;
+    for (const MaskNode& mask : node.masks) m_outlines.push_back(MaskOutlineFor(mask, inner, key));
+    if (node.matte) {
+        Hasher m;
+        m.Add(key);
+        m.Add(0x4D415454u + static_cast<uint64_t>(node.matteMode));
+        key = m.h;
+        const IntRect matteBounds = Prepare(*node.matte, inner, key);
+        if (node.matteMode == MatteMode::Alpha || node.matteMode == MatteMode::Luma) bounds = Intersect(bounds, matteBounds);
+        draws += 2;  // a matte always needs the layer
+    }
+    m_groups[index] = {bounds, draws};
+    return bounds;
+}
+
+Bitmap& Renderer::AcquireBitmap(int width, int height, const IntRect& area) {
+    if (m_bitmapsInUse == m_bitmaps.size()) m_bitmaps.emplace_back();
+    Bitmap& b = m_bitmaps[m_bitmapsInUse++];
+    if (b.width != width || b.height != height) b.Resize(width, height);
+    else b.Clear(0, area);
+    return b;
+}
+
+AlphaMask& Renderer::AcquireMask(int width, int height, const IntRect& area, uint8_t value) {
+    if (m_masksInUse == m_masks.size()) m_masks.emplace_back();
+    AlphaMask& m = m_masks[m_masksInUse++];
+    if (m.width != width || m.height != height) m.Resize(width, height);
+    m.Clear(value, area);
+    return m;
+}
+
+void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area) {
+    const MaskMode first = node.masks.front().mode;
+    const bool startFull = first == MaskMode::Subtract || first == MaskMode::Intersect;
+    AlphaMask& acc = AcquireMask(layer.width, layer.height, area, startFull ? 255 : 0);
+    AlphaMask& one = AcquireMask(layer.width, layer.height, area, 0);
+    for (const MaskNode& mask : node.masks) {
+        const Outline* o = m_outlines[m_nextOutline++];
+        one.Clear(0, area);
+        FillOutline(one, *o, FillRule::NonZero, 1.0f, area);
+        if (mask.inverted) InvertMask(one, area);
+        if (mask.opacity < 1) ScaleMask(one, mask.opacity, area);
+        CombineMask(acc, one, OpOf(mask.mode), area);
+    }
+    MultiplyByMask(layer, acc, area);
+    m_masksInUse -= 2;
+}
+
+void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity) {
+    if (!node.isGroup) {
+        const Outline* o = m_outlines[m_nextOutline++];
+        const float alpha = opacity * node.draw.opacity;
+        if (alpha > 0 && !o->Empty()) FillOutline(target, *o, node.draw.rule, node.draw.paint, alpha, clip);
+        return;
+    }
+    const GroupInfo info = m_groups[m_nextGroup++];
+    IntRect inner = clip;
+    if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
+    const IntRect area = Intersect(info.bounds, inner);
+    if (!NeedsLayer(node, info.draws)) {
+        for (const RenderNode& child : node.children) Draw(child, target, area.Empty() ? IntRect{} : inner, opacity * node.opacity);
+        return;
+    }
+    if (area.Empty() || opacity * node.opacity <= 0) {
+        // Keep the walk in step with Prepare without drawing.
+        for (const RenderNode& child : node.children) Skip(child);
+        m_nextOutline += node.masks.size();
+        if (node.matte) Skip(*node.matte);
+        return;
+    }
+    Bitmap& layer = AcquireBitmap(target.width, target.height, area);
+    for (const RenderNode& child : node.children) Draw(child, layer, area, 1.0f);
+    if (!node.masks.empty()) DrawMasks(node, layer, area);
+    if (node.matte) {
+        Bitmap& matte = AcquireBitmap(target.width, target.height, area);
+        Draw(*node.matte, matte, area, 1.0f);
+        ApplyMatte(layer, matte, node.matteMode, area);
+        --m_bitmapsInUse;
+    }
+    CompositeOver(target, layer, opacity * node.opacity, area);
+    --m_bitmapsInUse;
+}
+
+void Renderer::Skip(const RenderNode& node) {
+    if (!node.isGroup) {
+        ++m_nextOutline;
+        return;
+    }
+    ++m_nextGroup;
+    for (const RenderNode& child : node.children) Skip(child);
+    m_nextOutline += node.masks.size();
+    if (node.matte) Skip(*node.matte);
+}
+
+bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background, bool skipIfUnchanged) {
+    ++m_frame;
+    m_outlines.clear();
+    m_groups.clear();
+    Hasher h;
+    h.Add(background);
+    h.Add(static_cast<uint64_t>(target.width) << 32 | static_cast<uint32_t>(target.height));
+    h.Rect(clip);
+    uint64_t key = h.h;
+    const IntRect drawClip = Intersect(clip, target.Bounds());
+    Prepare(root, drawClip, key);
+    // Outlines not used for a few frames leave the cache.
+    if (m_cache.size() > 64 && m_cache.size() > 2 * m_outlines.size()) {
+        for (auto it = m_cache.begin(); it != m_cache.end();)
+            it = m_frame - it->second.lastUsed > 2 ? m_cache.erase(it) : std::next(it);
+    }
+    const bool unchanged = m_hasLast && key == m_lastKey;
+    m_lastKey = key;
+    m_hasLast = true;
+    if (unchanged && skipIfUnchanged) return false;
+    m_nextOutline = 0;
+    m_nextGroup = 0;
+    m_bitmapsInUse = 0;
+    m_masksInUse = 0;
+    target.Clear(background);
+    Draw(root, target, drawClip, 1.0f);
+    return true;
+}
+
+}  // namespace movie

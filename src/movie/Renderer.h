@@ -1,0 +1,65 @@
+// Rasterizing a display list (Scene.h) into a Bitmap with the rasterizer and compositing
+// primitives, with a cache of device outlines between frames: a path whose points,
+// matrix and stroke are unchanged is not flattened or stroked again. A cheap key of the
+// whole list tells whether a frame would differ from the previous one, so an unchanged
+// frame costs no rasterizing at all. Not the scene evaluation and not the Player.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "movie/Bitmap.h"
+#include "movie/Scene.h"
+
+namespace movie {
+
+class Renderer {
+public:
+    // Fills `target` with `background` and draws `root` inside `clip`, unless
+    // `skipIfUnchanged` and the frame key (list + clip + target size + background) equals
+    // the last one drawn: then the target is left alone. Returns true when it drew.
+    bool Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background, bool skipIfUnchanged);
+
+    // The key of the last prepared frame.
+    uint64_t LastKey() const { return m_lastKey; }
+    size_t CachedOutlines() const { return m_cache.size(); }
+
+private:
+    struct CacheEntry {
+        Outline outline;
+        uint64_t lastUsed = 0;
+    };
+    struct GroupInfo {
+        IntRect bounds;
+        size_t draws = 0;
+    };
+
+    IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key);
+    const Outline* OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
+    const Outline* MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
+    const Outline* Lookup(uint64_t geometryKey);
+    const Outline* Store(uint64_t geometryKey, Outline&& outline);
+
+    void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
+    void Skip(const RenderNode& node);
+    void DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area);
+    Bitmap& AcquireBitmap(int width, int height, const IntRect& area);
+    AlphaMask& AcquireMask(int width, int height, const IntRect& area, uint8_t value);
+
+    std::unordered_map<uint64_t, CacheEntry> m_cache;
+    uint64_t m_frame = 0;
+    uint64_t m_lastKey = 0;
+    bool m_hasLast = false;
+    // Per prepared frame, in traversal order.
+    std::vector<const Outline*> m_outlines;
+    std::vector<GroupInfo> m_groups;
+    size_t m_nextOutline = 0, m_nextGroup = 0;
+    // Offscreen buffers reused between frames, taken like a stack.
+    std::deque<Bitmap> m_bitmaps;
+    std::deque<AlphaMask> m_masks;
+    size_t m_bitmapsInUse = 0, m_masksInUse = 0;
+};
+
+}  // namespace movie

@@ -1,0 +1,415 @@
+// Evaluating the model at one time into the display list of Scene.h.
+//
+// Layers: a layer's own keyframes (transform, shapes, masks, time remap) are written in
+// its composition's time, and so are its in and out points; the start time "st" and the
+// time stretch "sr" only shift and scale the time a precomp plays its composition at:
+// (t - st) / sr, or the time remap (seconds) / sr. Parents lend their transform only.
+//
+// Shapes follow After Effects' stacking: items listed first are on top; a paint (fill,
+// stroke, gradient) applies to every path listed before it in its group, nested groups
+// included; modifiers (trim, round corners) change the paths listed before them, also
+// inside nested groups, so they are handed down to the groups and applied where each
+// path is made. A repeater repeats everything listed before it.
+#include "movie/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "movie/Animation.h"
+#include "movie/ShapeBuild.h"
+
+namespace movie {
+namespace {
+
+constexpr int kMaxDepth = 24;            // precomps inside precomps, groups inside repeaters
+constexpr size_t kWorkBudget = 60000;    // draws and layer visits per frame
+constexpr float kMaxCopies = 500;        // per repeater
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+Point XY(const Vec& v) { return {v[0], v[1]}; }
+
+Matrix TransformMatrix(const Transform& tr, float t, float* opacity) {
+    const Vec a = Evaluate(tr.anchor, t);
+    const Vec s = Evaluate(tr.scale, t);
+    Point p = XY(Evaluate(tr.position, t));
+    if (tr.splitPosition) p = {EvaluateScalar(tr.positionX, t), EvaluateScalar(tr.positionY, t)};
+    Matrix m = Matrix::Translate(-a[0], -a[1]).Then(Matrix::Scale(s[0] / 100, s[1] / 100));
+    const float skew = EvaluateScalar(tr.skew, t);
+    if (skew != 0) m = m.Then(Matrix::Skew(skew, EvaluateScalar(tr.skewAxis, t)));
+    const float r = EvaluateScalar(tr.rotation, t);
+    if (r != 0) m = m.Then(Matrix::Rotate(r));
+    m = m.Then(Matrix::Translate(p.x, p.y));
+    if (opacity) *opacity = Clamp01(EvaluateScalar(tr.opacity, t) / 100);
+    return m;
+}
+
+Matrix RepeaterMatrix(const Transform& tr, float t, float n) {
+    const Vec a = Evaluate(tr.anchor, t), s = Evaluate(tr.scale, t), p = Evaluate(tr.position, t);
+    const float r = EvaluateScalar(tr.rotation, t);
+    const float sx = std::pow(std::max(s[0] / 100, 0.0f), n), sy = std::pow(std::max(s[1] / 100, 0.0f), n);
+    return Matrix::Translate(-a[0], -a[1]).Then(Matrix::Scale(sx, sy)).Then(Matrix::Rotate(r * n))
+        .Then(Matrix::Translate(a[0] + p[0] * n, a[1] + p[1] * n));
+}
+
+Color ColorOf(const Vec& c) {
+    // Colours are 0..1; a few exporters wrote 0..255.
+    const float scale = (c[0] > 1 || c[1] > 1 || c[2] > 1) ? 1.0f / 255 : 1.0f;
+    return {Clamp01(c[0] * scale), Clamp01(c[1] * scale), Clamp01(c[2] * scale), 1};
+}
+
+std::vector<GradientStop> GradientStops(const std::vector<float>& v, int colorStops) {
+    std::vector<GradientStop> colors;
+    std::vector<OpacityStop> opacities;
+    const size_t nColor = std::min(static_cast<size_t>(std::max(colorStops, 0)), v.size() / 4);
+    for (size_t i = 0; i < nColor; ++i)
+        colors.push_back({Clamp01(v[4 * i]), {Clamp01(v[4 * i + 1]), Clamp01(v[4 * i + 2]), Clamp01(v[4 * i + 3]), 1}});
+    for (size_t i = 4 * nColor; i + 1 < v.size(); i += 2) opacities.push_back({Clamp01(v[i]), Clamp01(v[i + 1])});
+    if (colors.empty()) colors.push_back({0, {0, 0, 0, 1}});
+    return MergeGradientStops(colors, opacities);
+}
+
+class Builder {
+public:
+    Builder(const Model& model, const DigitOverrides& digits) : m_model(model), m_digits(digits) {}
+
+    void Composition(const movie::Composition& comp, float frame, const Matrix& toDevice,
+                     std::vector<RenderNode>& out, int depth) {
+        if (depth > kMaxDepth) return;
+        for (size_t k = comp.layers.size(); k-- > 0;) {
+            const Layer& layer = comp.layers[k];
+            if (layer.isMatte || layer.hidden || !InRange(layer, frame)) continue;
+            RenderNode node;
+            if (!LayerNode(comp, k, frame, toDevice, node, depth)) continue;
+            if (layer.matte != MatteKind::None && !AttachMatte(comp, layer, frame, toDevice, node, depth)) continue;
+            out.push_back(std::move(node));
+        }
+    }
+
+    // The geometry of a layer's shapes in layer space, paints ignored (for hover areas).
+    void LayerGeometry(const Layer& layer, float frame, std::vector<Path>& geometry) {
+        const float local = LocalTime(layer, frame);
+        if (layer.kind == LayerKind::Solid) {
+            geometry.push_back(SolidPath(layer));
+            return;
+        }
+        std::vector<RenderNode> ignored;
+        Shapes(layer.shapes, layer.shapes.size(), local, Matrix{}, {}, ignored, geometry, 0);
+    }
+
+    Matrix LayerMatrix(const movie::Composition& comp, size_t index, float frame) {
+        const Layer& layer = comp.layers[index];
+        Matrix m = TransformMatrix(layer.transform, LocalTime(layer, frame), nullptr);
+        int p = layer.parent;
+        for (size_t steps = 0; p >= 0 && steps <= comp.layers.size(); ++steps) {
+            const Layer& parent = comp.layers[static_cast<size_t>(p)];
+            m = m.Then(TransformMatrix(parent.transform, LocalTime(parent, frame), nullptr));
+            p = parent.parent;
+        }
+        return m;
+    }
+
+    static bool InRange(const Layer& layer, float frame) { return frame >= layer.inPoint && frame < layer.outPoint; }
+
+private:
+    static float LocalTime(const Layer&, float frame) { return frame; }
+
+    bool Spend() { return ++m_work <= kWorkBudget; }
+
+    static Path SolidPath(const Layer& layer) {
+        Path p;
+        p.MoveTo({0, 0});
+        p.LineTo({layer.width, 0});
+        p.LineTo({layer.width, layer.height});
+        p.LineTo({0, layer.height});
+        p.Close();
+        return p;
+    }
+
+    bool LayerNode(const movie::Composition& comp, size_t index, float frame, const Matrix& toDevice,
+                   RenderNode& node, int depth) {
+        if (!Spend()) return false;
+        const Layer& layer = comp.layers[index];
+        const float local = LocalTime(layer, frame);
+        const Matrix device = LayerMatrix(comp, index, frame).Then(toDevice);
+        node.isGroup = true;
+        node.opacity = Clamp01(EvaluateScalar(layer.transform.opacity, local) / 100);
+        if (node.opacity <= 0) return false;
+        switch (layer.kind) {
+        case LayerKind::Shape: {
+            std::vector<RenderNode> draws;
+            std::vector<Path> geometry;
+            Shapes(layer.shapes, layer.shapes.size(), local, device, {}, draws, geometry, 0);
+            node.children.assign(std::make_move_iterator(draws.rbegin()), std::make_move_iterator(draws.rend()));
+            break;
+        }
+        case LayerKind::Solid: {
+            RenderNode draw;
+            draw.draw.path = SolidPath(layer);
+            draw.draw.toDevice = device;
+            const uint32_t c = layer.solidColor;
+            draw.draw.paint.color = {static_cast<float>((c >> 16) & 255) / 255, static_cast<float>((c >> 8) & 255) / 255,
+                                     static_cast<float>(c & 255) / 255, 1};
+            node.children.push_back(std::move(draw));
+            break;
+        }
+        case LayerKind::Precomp: {
+            if (layer.composition < 0) return false;
+            float childFrame = (frame - layer.startTime) / layer.stretch;
+            if (layer.hasTimeRemap) childFrame = EvaluateScalar(layer.timeRemap, local) * m_model.frameRate / layer.stretch;
+            if (layer.digitSlot >= 0 && m_digits.digits[layer.digitSlot] >= 0)
+                childFrame = static_cast<float>(m_digits.digits[layer.digitSlot]);
+            Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children, depth + 1);
+            if (device.b == 0 && device.c == 0 && layer.width > 0 && layer.height > 0) {
+                const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
+                node.hasClip = true;
+                node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+        if (node.children.empty()) return false;
+        for (const Mask& mask : layer.masks) {
+            if (mask.mode == MaskMode::None) continue;
+            MaskNode m;
+            BezierShape shape;
+            Evaluate(mask.path, local, shape);
+            AppendToPath(shape, m.path);
+            m.toDevice = device;
+            m.mode = mask.mode;
+            m.inverted = mask.inverted;
+            m.opacity = Clamp01(EvaluateScalar(mask.opacity, local) / 100);
+            node.masks.push_back(std::move(m));
+        }
+        return true;
+    }
+
+    // False when the matte hides the layer entirely.
+    bool AttachMatte(const movie::Composition& comp, const Layer& layer, float frame, const Matrix& toDevice,
+                     RenderNode& node, int depth) {
+        const bool inverted = layer.matte == MatteKind::AlphaInverted || layer.matte == MatteKind::LumaInverted;
+        const size_t source = static_cast<size_t>(layer.matteLayer);
+        auto matte = std::make_unique<RenderNode>();
+        const Layer& matteLayer = comp.layers[source];
+        if (!InRange(matteLayer, frame) || !LayerNode(comp, source, frame, toDevice, *matte, depth)) return inverted;
+        node.matte = std::move(matte);
+        node.matteMode = layer.matte == MatteKind::Alpha ? MatteMode::Alpha : layer.matte == MatteKind::AlphaInverted
+                       ? MatteMode::AlphaInverted : layer.matte == MatteKind::Luma ? MatteMode::Luma : MatteMode::LumaInverted;
+        return true;
+    }
+
+    static void ApplyRounding(BezierShape& shape, const std::vector<const ShapeItem*>& mods, float t) {
+        for (const ShapeItem* m : mods)
+            if (m->kind == ShapeKind::RoundCorners) shape = RoundCorners(shape, EvaluateScalar(m->radius, t));
+    }
+
+    static void ApplyTrims(Path& path, const std::vector<const ShapeItem*>& mods, float t) {
+        for (const ShapeItem* m : mods)
+            if (m->kind == ShapeKind::Trim && !m->trimIndividually)
+                path = TrimSimultaneously(path, EvaluateScalar(m->trimStart, t), EvaluateScalar(m->trimEnd, t),
+                                          EvaluateScalar(m->trimOffset, t));
+    }
+
+    static BezierShape ShapeGeometry(const ShapeItem& item, float t) {
+        switch (item.kind) {
+        case ShapeKind::Rect:
+            return RectShape(XY(Evaluate(item.position, t)), XY(Evaluate(item.size, t)), EvaluateScalar(item.roundness, t), item.reversed);
+        case ShapeKind::Ellipse:
+            return EllipseShape(XY(Evaluate(item.position, t)), XY(Evaluate(item.size, t)), item.reversed);
+        case ShapeKind::Star:
+            return StarShape(item.polygon, XY(Evaluate(item.position, t)), EvaluateScalar(item.points, t),
+                             EvaluateScalar(item.rotation, t), EvaluateScalar(item.innerRadius, t),
+                             EvaluateScalar(item.outerRadius, t), EvaluateScalar(item.innerRoundness, t),
+                             EvaluateScalar(item.outerRoundness, t), item.reversed);
+        default: {
+            BezierShape s;
+            Evaluate(item.path, t, s);
+            return s;
+        }
+        }
+    }
+
+    RenderNode PaintNode(const ShapeItem& item, const std::vector<Path>& geometry, float t, const Matrix& toDevice) {
+        RenderNode node;
+        DrawNode& d = node.draw;
+        for (const Path& p : geometry) d.path.AddPath(p);
+        d.toDevice = toDevice;
+        d.rule = item.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
+        d.opacity = Clamp01(EvaluateScalar(item.opacity, t) / 100);
+        if (item.kind == ShapeKind::Fill || item.kind == ShapeKind::Stroke) {
+            d.paint.color = ColorOf(Evaluate(item.color, t));
+        } else {
+            d.paint.kind = item.radial ? Paint::Kind::Radial : Paint::Kind::Linear;
+            d.paint.start = XY(Evaluate(item.startPoint, t));
+            d.paint.end = XY(Evaluate(item.endPoint, t));
+            d.paint.highlightLength = EvaluateScalar(item.highlightLength, t) / 100;
+            d.paint.highlightAngle = EvaluateScalar(item.highlightAngle, t);
+            std::vector<float> stops;
+            Evaluate(item.stops, t, stops);
+            d.paint.stops = GradientStops(stops, item.colorStops);
+            d.paint.gradientToDevice = toDevice;
+        }
+        if (item.kind == ShapeKind::Stroke || item.kind == ShapeKind::GradientStroke) {
+            d.stroke = true;
+            d.rule = FillRule::NonZero;
+            d.style.width = std::max(0.0f, EvaluateScalar(item.width, t));
+            d.style.cap = item.cap == LineCapKind::Round ? LineCap::Round : item.cap == LineCapKind::Square ? LineCap::Square : LineCap::Butt;
+            d.style.join = item.join == LineJoinKind::Round ? LineJoin::Round : item.join == LineJoinKind::Bevel ? LineJoin::Bevel : LineJoin::Miter;
+            d.style.miterLimit = std::max(1.0f, EvaluateScalar(item.miterLimit, t));
+            for (const DashEntry& e : item.dashes) {
+                const float v = EvaluateScalar(e.length, t);
+                if (e.kind == 'o') d.dashOffset = v;
+                else d.dashes.push_back(std::max(0.0f, v));
+            }
+        }
+        return node;
+    }
+
+    // Appends the draws of items[0, count) to `draws` (top first) and their paths in this
+    // group's space to `geometry`. `outer` lists the modifiers of enclosing groups.
+    void Shapes(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toDevice,
+                const std::vector<const ShapeItem*>& outer, std::vector<RenderNode>& draws,
+                std::vector<Path>& geometry, int depth) {
+        if (depth > kMaxDepth) return;
+        for (size_t i = 0; i < count; ++i) {
+            const ShapeItem& item = items[i];
+            switch (item.kind) {
+            case ShapeKind::Rect: case ShapeKind::Ellipse: case ShapeKind::Star: case ShapeKind::Path: {
+                const std::vector<const ShapeItem*> mods = ModifiersAfter(items, i, count, outer);
+                BezierShape shape = ShapeGeometry(item, t);
+                ApplyRounding(shape, mods, t);
+                Path path;
+                AppendToPath(shape, path);
+                ApplyTrims(path, mods, t);
+                geometry.push_back(std::move(path));
+                break;
+            }
+            case ShapeKind::Group: {
+                float opacity = 1;
+                const Matrix g = TransformMatrix(item.transform, t, &opacity);
+                std::vector<RenderNode> inner;
+                std::vector<Path> innerGeometry;
+                Shapes(item.items, item.items.size(), t, g.Then(toDevice), ModifiersAfter(items, i, count, outer),
+                       inner, innerGeometry, depth + 1);
+                for (Path& p : innerGeometry) {
+                    p.Transform(g);
+                    geometry.push_back(std::move(p));
+                }
+                AppendWithOpacity(inner, opacity, draws);
+                break;
+            }
+            case ShapeKind::Fill: case ShapeKind::Stroke: case ShapeKind::GradientFill: case ShapeKind::GradientStroke:
+                if (!geometry.empty() && Spend()) draws.push_back(PaintNode(item, geometry, t, toDevice));
+                break;
+            case ShapeKind::Trim:
+                if (item.trimIndividually)
+                    TrimIndividually(geometry, EvaluateScalar(item.trimStart, t), EvaluateScalar(item.trimEnd, t),
+                                     EvaluateScalar(item.trimOffset, t));
+                break;
+            case ShapeKind::Repeater:
+                Repeat(items, i, t, toDevice, outer, draws, geometry, depth);
+                break;
+            case ShapeKind::RoundCorners:
+                break;  // applied where each path is made
+            }
+        }
+    }
+
+    static std::vector<const ShapeItem*> ModifiersAfter(const std::vector<ShapeItem>& items, size_t i, size_t count,
+                                                         const std::vector<const ShapeItem*>& outer) {
+        std::vector<const ShapeItem*> mods;
+        for (size_t j = i + 1; j < count; ++j)
+            if (items[j].kind == ShapeKind::RoundCorners || (items[j].kind == ShapeKind::Trim && !items[j].trimIndividually))
+                mods.push_back(&items[j]);
+        mods.insert(mods.end(), outer.begin(), outer.end());
+        return mods;
+    }
+
+    // Group opacity: one draw takes it directly; several go through an offscreen layer
+    // so that where they overlap the group does not show through itself.
+    static void AppendWithOpacity(std::vector<RenderNode>& inner, float opacity, std::vector<RenderNode>& draws) {
+        if (inner.empty() || opacity <= 0) return;
+        if (opacity >= 1) {
+            for (RenderNode& n : inner) draws.push_back(std::move(n));
+        } else if (inner.size() == 1 && !inner[0].isGroup) {
+            inner[0].draw.opacity *= opacity;
+            draws.push_back(std::move(inner[0]));
+        } else {
+            RenderNode group;
+            group.isGroup = true;
+            group.opacity = opacity;
+            group.children.assign(std::make_move_iterator(inner.rbegin()), std::make_move_iterator(inner.rend()));
+            draws.push_back(std::move(group));
+        }
+    }
+
+    void Repeat(const std::vector<ShapeItem>& items, size_t index, float t, const Matrix& toDevice,
+                const std::vector<const ShapeItem*>& outer, std::vector<RenderNode>& draws,
+                std::vector<Path>& geometry, int depth) {
+        const ShapeItem& rep = items[index];
+        const float copies = std::clamp(std::round(EvaluateScalar(rep.copies, t)), 0.0f, kMaxCopies);
+        const float offset = EvaluateScalar(rep.offset, t);
+        const float so = Clamp01(EvaluateScalar(rep.startOpacity, t) / 100), eo = Clamp01(EvaluateScalar(rep.endOpacity, t) / 100);
+        std::vector<RenderNode> repeated;
+        std::vector<Path> repeatedGeometry;
+        const std::vector<const ShapeItem*> mods = ModifiersAfter(items, index, items.size(), outer);
+        const int n = static_cast<int>(copies);
+        for (int k = 0; k < n && m_work <= kWorkBudget; ++k) {
+            const Matrix m = RepeaterMatrix(rep.transform, t, static_cast<float>(k) + offset);
+            std::vector<RenderNode> copyDraws;
+            std::vector<Path> copyGeometry;
+            Shapes(items, index, t, m.Then(toDevice), mods, copyDraws, copyGeometry, depth + 1);
+            for (Path& p : copyGeometry) {
+                p.Transform(m);
+                repeatedGeometry.push_back(std::move(p));
+            }
+            const float opacity = n > 1 ? so + (eo - so) * static_cast<float>(k) / static_cast<float>(n - 1) : so;
+            std::vector<RenderNode> one;
+            AppendWithOpacity(copyDraws, opacity, one);
+            // Above: each copy over the one before; below: under it.
+            if (!rep.repeatBelow) repeated.insert(repeated.begin(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
+            else for (RenderNode& d : one) repeated.push_back(std::move(d));
+        }
+        draws = std::move(repeated);
+        geometry = std::move(repeatedGeometry);
+    }
+
+    const Model& m_model;
+    const DigitOverrides& m_digits;
+    size_t m_work = 0;
+};
+
+}  // namespace
+
+RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits) {
+    RenderNode root;
+    root.isGroup = true;
+    if (model.compositions.empty()) return root;
+    Builder builder(model, digits);
+    builder.Composition(model.compositions[0], frame, toDevice, root.children, 0);
+    return root;
+}
+
+std::vector<HoverArea> BuildHoverAreas(const Model& model, float frame, const Matrix& toDevice) {
+    std::vector<HoverArea> areas;
+    if (model.compositions.empty()) return areas;
+    const Composition& comp = model.compositions[0];
+    DigitOverrides none;
+    Builder builder(model, none);
+    for (size_t i = 0; i < comp.layers.size(); ++i) {
+        const Layer& layer = comp.layers[i];
+        if (!layer.hover || !Builder::InRange(layer, frame)) continue;
+        std::vector<Path> geometry;
+        builder.LayerGeometry(layer, frame, geometry);
+        HoverArea area;
+        area.name = layer.name.substr(6);
+        for (const Path& p : geometry) area.area.AddPath(p);
+        area.area.Transform(builder.LayerMatrix(comp, i, frame).Then(toDevice));
+        areas.push_back(std::move(area));
+    }
+    return areas;
+}
+
+}  // namespace movie

@@ -1,0 +1,71 @@
+// One frame of a movie as a display list: the model evaluated at a time into a tree of
+// draws (a path, its matrix to device pixels, a fill or stroke paint) and layer groups
+// (opacity through an offscreen layer when shapes overlap, masks, a track matte, a clip).
+// Building the list is cheap; rasterizing it is the Renderer's job.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "movie/Composite.h"
+#include "movie/Model.h"
+#include "movie/Paint.h"
+#include "movie/Path.h"
+#include "movie/Rasterizer.h"
+#include "movie/Stroke.h"
+
+namespace movie {
+
+struct DrawNode {
+    Path path;                      // in the space of the group that holds the paint
+    Matrix toDevice;
+    bool stroke = false;
+    StrokeStyle style;
+    std::vector<float> dashes;      // on/off lengths, empty for a solid line
+    float dashOffset = 0;
+    FillRule rule = FillRule::NonZero;
+    Paint paint;
+    float opacity = 1;
+};
+
+struct MaskNode {
+    Path path;
+    Matrix toDevice;
+    MaskMode mode = MaskMode::Add;
+    bool inverted = false;
+    float opacity = 1;
+};
+
+struct RenderNode {
+    bool isGroup = false;
+    DrawNode draw;                  // !isGroup
+    std::vector<RenderNode> children;  // isGroup: bottom to top
+    float opacity = 1;              // isGroup: applied through an offscreen layer when < 1
+    std::vector<MaskNode> masks;
+    std::unique_ptr<RenderNode> matte;
+    MatteMode matteMode = MatteMode::Alpha;
+    bool hasClip = false;
+    Rect clip;                      // device-space clip (precomp bounds), when hasClip
+};
+
+// The clock digits shown by the six digit slots, -1 where the slot plays as authored.
+struct DigitOverrides {
+    int digits[6] = {-1, -1, -1, -1, -1, -1};
+};
+
+// Evaluates the top composition at `frame` (in the top composition's frames).
+// `toDevice` maps stage units to pixels. Work is bounded by an internal budget, so a
+// hostile file cannot make a frame explode (precomps of precomps, nested repeaters).
+RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits);
+
+// The hover areas of the top composition at `frame`: for every layer named hover.NAME
+// that is in range, its shapes' outlines mapped to device space by `toDevice`.
+struct HoverArea {
+    std::string name;               // NAME without the "hover." prefix
+    Path area;                      // device space
+};
+std::vector<HoverArea> BuildHoverAreas(const Model& model, float frame, const Matrix& toDevice);
+
+}  // namespace movie

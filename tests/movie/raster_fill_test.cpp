@@ -1,0 +1,251 @@
+// The fast rasterizer against the supersampling reference (raster_reference.h),
+// plus the clipping and bad-input guarantees of Outline and FillOutline.
+#include "movie/Rasterizer.h"
+#include "raster_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace movie {
+namespace {
+
+using testing::Polygon;
+
+// Stated tolerance: the reference's 16x16 grid can misjudge a straight edge by up to
+// 1/16 of a pixel's area, the fast path rounds to 1/255. Pixels where two or more
+// edges cross (the five self-intersections of the star) are allowed to differ more,
+// since the fill rule is applied to the pixel's summed winding: the table states how
+// many per shape. Total areas agree within 0.2% plus
+// one pixel (the reference's grid alone is that far off for a 0.3 px wide sliver).
+constexpr float kPixelTolerance = 1.0f / 16 + 1.0f / 255;
+
+struct FillCase {
+    const char* name;
+    Polygon poly;
+    FillRule rule;
+    int allowedOutliers = 0;
+    Matrix matrix{};
+};
+
+Polygon Star(Point c, float r)
+{
+    std::vector<Point> pts;
+    for (int i = 0; i < 5; ++i) {
+        const float a = static_cast<float>(i) * 4 * 3.14159265f / 5 - 3.14159265f / 2;
+        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return {pts};
+}
+
+std::vector<FillCase> Cases()
+{
+    return {
+        {"triangle", {{{5.3f, 4.1f}, {58.7f, 20.2f}, {17.5f, 60.9f}}}, FillRule::NonZero},
+        {"concave arrow", {{{4, 30}, {30, 4.5f}, {30, 20}, {60, 20.3f}, {60, 40}, {30, 40.7f}, {30, 58}}}, FillRule::NonZero},
+        {"star non-zero", Star({32, 33}, 29.3f), FillRule::NonZero, 5},
+        {"star even-odd", Star({32, 33}, 29.3f), FillRule::EvenOdd, 5},
+        {"thin sliver", {{{2, 3}, {61, 57}, {61.3f, 56.2f}}}, FillRule::NonZero},
+        {"vertical sliver", {{{10.2f, 2}, {10.5f, 2}, {10.5f, 60}, {10.2f, 60}}}, FillRule::NonZero},
+        {"crosses every clip edge", {{{-20, -10}, {90, -5}, {80, 75}, {-15, 70}}}, FillRule::NonZero},
+        {"sub-pixel triangle", {{{20.1f, 20.2f}, {20.8f, 20.3f}, {20.4f, 20.9f}}}, FillRule::NonZero},
+        {"big coordinates", {{{-1e6f, -3e5f}, {1e6f, 10}, {30, 2e6f}}}, FillRule::NonZero},
+        {"ring, same direction, even-odd",
+         {{{4, 4}, {60, 4}, {60, 60}, {4, 60}}, {{20.5f, 20.5f}, {44.5f, 20.5f}, {44.5f, 44.5f}, {20.5f, 44.5f}}},
+         FillRule::EvenOdd},
+        {"ring, opposite direction, non-zero",
+         {{{4, 4}, {60, 4}, {60, 60}, {4, 60}}, {{20.5f, 20.5f}, {20.5f, 44.5f}, {44.5f, 44.5f}, {44.5f, 20.5f}}},
+         FillRule::NonZero},
+        {"overlapping squares non-zero",
+         {{{5, 5}, {40, 5}, {40, 40}, {5, 40}}, {{25.5f, 25.5f}, {59, 25.5f}, {59, 59}, {25.5f, 59}}},
+         FillRule::NonZero},
+        {"overlapping squares even-odd",
+         {{{5, 5}, {40, 5}, {40, 40}, {5, 40}}, {{25.5f, 25.5f}, {59, 25.5f}, {59, 59}, {25.5f, 59}}},
+         FillRule::EvenOdd},
+        {"transformed", {{{0, 0}, {40, 0}, {40, 25}, {0, 25}}}, FillRule::NonZero, 0,
+         Matrix::Rotate(30).Then(Matrix::Translate(20.25f, 3.7f))},
+    };
+}
+
+Polygon Transformed(const Polygon& poly, const Matrix& m)
+{
+    Polygon out = poly;
+    for (auto& c : out)
+        for (auto& p : c) p = m.Map(p);
+    return out;
+}
+
+void ExpectMatchesReference(const Polygon& devicePoly, const AlphaMask& mask, FillRule rule, int allowedOutliers,
+                            const char* name)
+{
+    const auto ref = testing::ReferenceCoverage(devicePoly, rule, mask.width, mask.height);
+    int outliers = 0;
+    double refArea = 0, area = 0, worst = 0;
+    for (size_t i = 0; i < ref.size(); ++i) {
+        const float got = static_cast<float>(mask.alpha[i]) / 255.0f;
+        const float diff = std::fabs(got - ref[i]);
+        worst = std::max(worst, static_cast<double>(diff));
+        if (diff > kPixelTolerance) ++outliers;
+        refArea += ref[i];
+        area += got;
+    }
+    EXPECT_LE(outliers, allowedOutliers) << name << ": worst pixel differs by " << worst;
+    EXPECT_NEAR(area, refArea, 0.002 * refArea + 1.0) << name;
+}
+
+TEST(RasterFill, MatchesSupersamplingReference)
+{
+    for (const FillCase& c : Cases()) {
+        AlphaMask mask;
+        mask.Resize(64, 64);
+        const Outline outline = Outline::Build(testing::PathFromPolygon(c.poly), c.matrix, 0.2f);
+        FillOutline(mask, outline, c.rule, 1.0f, mask.Bounds());
+        ExpectMatchesReference(Transformed(c.poly, c.matrix), mask, c.rule, c.allowedOutliers, c.name);
+    }
+}
+
+TEST(RasterFill, CurvesMatchFineReference)
+{
+    // A circle and an S-shaped closed curve. Flattened at 0.05 px, so that what is
+    // measured is the rasterizer, not the chords (Flatten has its own test).
+    const float k = 0.5523f * 25;
+    Path circle;
+    circle.MoveTo({32, 7});
+    circle.CubicTo({32 + k, 7}, {57, 32 - k}, {57, 32});
+    circle.CubicTo({57, 32 + k}, {32 + k, 57}, {32, 57});
+    circle.CubicTo({32 - k, 57}, {7, 32 + k}, {7, 32});
+    circle.CubicTo({7, 32 - k}, {32 - k, 7}, {32, 7});
+    circle.Close();
+    Path wave;
+    wave.MoveTo({3, 40});
+    wave.CubicTo({20, -30}, {40, 100}, {61, 10});
+    wave.LineTo({61, 60});
+    wave.Close();
+    for (const Path* p : {&circle, &wave}) {
+        AlphaMask mask;
+        mask.Resize(64, 64);
+        FillOutline(mask, Outline::Build(*p, {}, 0.05f), FillRule::NonZero, 1.0f, mask.Bounds());
+        ExpectMatchesReference(testing::FinePolygon(*p), mask, FillRule::NonZero, 0, "curve");
+    }
+}
+
+TEST(RasterFill, BitmapCoverageEqualsMaskCoverage)
+{
+    for (const FillCase& c : Cases()) {
+        const Outline outline = Outline::Build(testing::PathFromPolygon(c.poly), c.matrix, 0.2f);
+        AlphaMask mask;
+        mask.Resize(64, 64);
+        FillOutline(mask, outline, c.rule, 0.8f, mask.Bounds());
+        Bitmap bitmap;
+        bitmap.Resize(64, 64);
+        Paint white;
+        white.color = {1, 1, 1, 1};
+        FillOutline(bitmap, outline, c.rule, white, 0.8f, bitmap.Bounds());
+        for (size_t i = 0; i < mask.alpha.size(); ++i) {
+            const int a = static_cast<int>(bitmap.pixels[i] >> 24);
+            ASSERT_NEAR(a, mask.alpha[i], 1) << c.name << " pixel " << i;
+            ASSERT_EQ(bitmap.pixels[i] & 0xff, bitmap.pixels[i] >> 24) << "white stays grey-free";
+        }
+    }
+}
+
+TEST(RasterFill, ClipRectangleLimitsThePixelsTouched)
+{
+    const Polygon square{{{-5, -5}, {70, -5}, {70, 70}, {-5, 70}}};
+    const Outline outline = Outline::Build(testing::PathFromPolygon(square), {}, 0.2f);
+    Bitmap bitmap;
+    bitmap.Resize(64, 64);
+    bitmap.Clear(0xff000000u);
+    Paint red;
+    red.color = {1, 0, 0, 1};
+    const IntRect clip{10, 20, 30, 25};
+    FillOutline(bitmap, outline, FillRule::NonZero, red, 1.0f, clip);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+            ASSERT_EQ(bitmap.Row(y)[x], inside ? 0xffff0000u : 0xff000000u) << x << "," << y;
+        }
+}
+
+TEST(RasterFill, ShapeSpanningManyBandsMatchesReference)
+{
+    // Wide enough that the accumulation buffer is processed in several bands of rows.
+    const Polygon tri{{{10.5f, 3.2f}, {4090, 300.7f}, {700.3f, 690}}};
+    AlphaMask mask;
+    mask.Resize(4100, 700);
+    FillOutline(mask, Outline::Build(testing::PathFromPolygon(tri), {}, 0.2f), FillRule::NonZero, 1.0f,
+                mask.Bounds());
+    // Shoelace area of the triangle: the coverage must add up to it.
+    const double area = std::fabs((4090 - 10.5) * (690 - 3.2) - (700.3 - 10.5) * (300.7 - 3.2)) / 2;
+    double sum = 0;
+    for (uint8_t a : mask.alpha) sum += a / 255.0;
+    EXPECT_NEAR(sum, area, area * 0.002);
+    // And rows crossing band boundaries look like their neighbours: full inside.
+    EXPECT_EQ(mask.Row(200)[700], 255);
+    EXPECT_EQ(mask.Row(400)[700], 255);
+    EXPECT_EQ(mask.Row(650)[650], 0);
+}
+
+TEST(RasterFill, NonFiniteCoordinatesGiveAnEmptyOutline)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Point bad : {Point{nan, 1}, Point{1, inf}, Point{-inf, -inf}}) {
+        const Polygon poly{{{1, 1}, {30, 2}, bad}};
+        EXPECT_TRUE(Outline::Build(testing::PathFromPolygon(poly), {}, 0.2f).Empty());
+    }
+    Matrix nanMatrix;
+    nanMatrix.a = nan;
+    EXPECT_TRUE(Outline::Build(testing::PathFromPolygon({{{1, 1}, {30, 2}, {3, 40}}}), nanMatrix, 0.2f).Empty());
+}
+
+TEST(RasterFill, HugeCurvesStayBoundedAndDrawLikeTheirClampedShape)
+{
+    // A curve with control points at 1e30: clamped, flattened into a bounded number of
+    // edges, and still fills the target (it covers it) without hanging.
+    Path p;
+    p.MoveTo({-1e30f, -1e30f});
+    p.CubicTo({1e30f, -1e30f}, {1e30f, 1e30f}, {-1e30f, 1e30f});
+    p.Close();
+    const Outline outline = Outline::Build(p, {}, 0.2f);
+    EXPECT_LE(outline.Edges().size(), 600u);
+    AlphaMask mask;
+    mask.Resize(32, 32);
+    FillOutline(mask, outline, FillRule::NonZero, 1.0f, mask.Bounds());
+    EXPECT_EQ(mask.Row(16)[16], 255);
+}
+
+TEST(RasterFill, CurvesOutsideTheClipBecomeSingleEdges)
+{
+    // A circle of 400 px far to the right of a 64 px clip: one edge per cubic instead of
+    // hundreds, and a circle left of the clip still paints nothing (its winding cancels).
+    Path circle;
+    const float k = 0.5523f * 200, cx = 5000, cy = 30;
+    circle.MoveTo({cx, cy - 200});
+    circle.CubicTo({cx + k, cy - 200}, {cx + 200, cy - k}, {cx + 200, cy});
+    circle.CubicTo({cx + 200, cy + k}, {cx + k, cy + 200}, {cx, cy + 200});
+    circle.CubicTo({cx - k, cy + 200}, {cx - 200, cy + k}, {cx - 200, cy});
+    circle.CubicTo({cx - 200, cy - k}, {cx - k, cy - 200}, {cx, cy - 200});
+    const IntRect clip{0, 0, 64, 64};
+    EXPECT_LE(Outline::Build(circle, {}, 0.2f, clip).Edges().size(), 4u);
+    EXPECT_GT(Outline::Build(circle, {}, 0.2f).Edges().size(), 40u);
+
+    const Outline left = Outline::Build(circle, Matrix::Translate(-10000, 0), 0.2f, clip);
+    AlphaMask mask;
+    mask.Resize(64, 64);
+    FillOutline(mask, left, FillRule::NonZero, 1.0f, clip);
+    for (uint8_t a : mask.alpha) ASSERT_EQ(a, 0);
+}
+
+TEST(RasterFill, ContainsFollowsTheFillRule)
+{
+    const Outline star = Outline::Build(testing::PathFromPolygon(Star({32, 33}, 29.3f)), {}, 0.2f);
+    EXPECT_TRUE(star.Contains({32, 33}, FillRule::NonZero));
+    EXPECT_FALSE(star.Contains({32, 33}, FillRule::EvenOdd));
+    EXPECT_TRUE(star.Contains({32, 8}, FillRule::EvenOdd));  // in the top point
+    EXPECT_FALSE(star.Contains({2, 2}, FillRule::NonZero));
+}
+
+}  // namespace
+}  // namespace movie

@@ -1,0 +1,85 @@
+# The Wine test bench, sourced by the scripts that run Windows programs here.
+#
+#   wine_bench_prefix DPI        export WINEPREFIX for a prefix with that screen DPI,
+#                                making it first if needed (wineboot, about 15 s, once)
+#   wine_bench_start_display     start a private Xvfb and export DISPLAY
+#   wine_bench_screenshot FILE   save the whole display as a PNG
+#   wine_bench_stop              end what this bench started: its Xvfb and the
+#                                wineserver of its prefixes
+#
+# Only 64-bit Wine runs on our machines: programs run as /usr/lib/wine/wine64.
+
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+: "${DESKDANCER_WINE_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/wine}"
+export WINEDEBUG=-all
+# No Mono or Gecko installers, no desktop menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+_bench_xvfb_pid=
+_bench_prefixes=()
+
+wine_bench_prefix() {
+    local dpi=$1
+    export WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi
+    _bench_prefixes+=("$WINEPREFIX")
+    [ -f "$WINEPREFIX/.deskdancer-ready" ] && return 0
+    mkdir -p "$DESKDANCER_WINE_ROOT"
+    (
+        flock 9
+        [ -f "$WINEPREFIX/.deskdancer-ready" ] && exit 0
+        rm -rf "$WINEPREFIX"
+        local own_display=
+        if [ -z "${DISPLAY:-}" ]; then
+            wine_bench_start_display
+            own_display=1
+        fi
+        "$WINE" wineboot -i >/dev/null 2>&1 || true
+        "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        "$WINE" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+            /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        "$WINESERVER" -w
+        [ -n "$own_display" ] && wine_bench_stop_display
+        touch "$WINEPREFIX/.deskdancer-ready"
+    ) 9>"$DESKDANCER_WINE_ROOT/.lock-$dpi"
+}
+
+wine_bench_start_display() {
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        _bench_xvfb_pid=$!
+        local i
+        for i in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$_bench_xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$_bench_xvfb_pid" 2>/dev/null; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+    done
+    echo "wine bench: could not start Xvfb" >&2
+    return 1
+}
+
+wine_bench_screenshot() {
+    import -display "$DISPLAY" -window root "$1"
+}
+
+wine_bench_stop_display() {
+    if [ -n "$_bench_xvfb_pid" ]; then
+        kill "$_bench_xvfb_pid" 2>/dev/null || true
+        wait "$_bench_xvfb_pid" 2>/dev/null || true
+        _bench_xvfb_pid=
+    fi
+}
+
+wine_bench_stop() {
+    local p
+    for p in "${_bench_prefixes[@]}"; do
+        WINEPREFIX=$p "$WINESERVER" -k 2>/dev/null || true
+    done
+    wine_bench_stop_display
+}

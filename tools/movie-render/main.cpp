@@ -1,0 +1,101 @@
+// movie-render: renders one frame of a Lottie file into an 8-bit RGBA PNG (straight
+// alpha, transparent background, the stage fitted and centred, pixels outside it
+// cleared), or with --bench renders every frame repeatedly and prints the time per frame.
+//
+//   movie-render FILE.json --size WxH --frame N --out OUT.png [--time HH:MM:SS.mmm]
+//   movie-render FILE.json --size WxH --bench [--time HH:MM:SS.mmm]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "PngFile.h"
+#include "movie/Movie.h"
+
+namespace {
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "movie-render: %s\n"
+                 "usage: movie-render FILE.json --size WxH (--frame N --out OUT.png | --bench) [--time HH:MM:SS.mmm]\n", why);
+    return 2;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    char x = 0;
+    char rest = 0;
+    return std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+
+bool ParseTime(const std::string& s, movie::LocalTime& t) {
+    char rest = 0;
+    t = {};
+    const int n = std::sscanf(s.c_str(), "%d:%d:%d.%d%c", &t.hour, &t.minute, &t.second, &t.millisecond, &rest);
+    if (n != 3 && n != 4) return false;
+    return t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60 &&
+           t.millisecond >= 0 && t.millisecond < 1000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string file, out, size, frameText, timeText;
+    bool bench = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= argc) return false;
+            dst = argv[++i];
+            return true;
+        };
+        if (a == "--size") { if (!value(size)) return Usage("--size needs WxH"); }
+        else if (a == "--frame") { if (!value(frameText)) return Usage("--frame needs a number"); }
+        else if (a == "--out") { if (!value(out)) return Usage("--out needs a file name"); }
+        else if (a == "--time") { if (!value(timeText)) return Usage("--time needs HH:MM:SS.mmm"); }
+        else if (a == "--bench") bench = true;
+        else if (!a.empty() && a[0] == '-') return Usage(("unknown option " + a).c_str());
+        else if (file.empty()) file = a;
+        else return Usage("more than one input file");
+    }
+    if (file.empty()) return Usage("no input file");
+    int width = 0, height = 0;
+    if (!ParseSize(size, width, height)) return Usage("--size WxH is required (1..16384 each)");
+    movie::LocalTime clock;
+    const bool hasClock = !timeText.empty();
+    if (hasClock && !ParseTime(timeText, clock)) return Usage("--time must be HH:MM:SS or HH:MM:SS.mmm");
+
+    movie::Movie player(file);
+    if (!player.Ok()) {
+        std::fprintf(stderr, "movie-render: %s\n", player.Error().c_str());
+        return 1;
+    }
+    movie::Bitmap bitmap;
+    bitmap.Resize(width, height);
+    const float frames = player.OutPoint() - player.InPoint();
+    if (bench) {
+        const int count = std::max(1, static_cast<int>(frames));
+        int rounds = 0;
+        double total = 0;
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            for (int f = 0; f < count; ++f)
+                player.RenderFrame(player.InPoint() + static_cast<float>(f), bitmap, 0, hasClock ? &clock : nullptr);
+            ++rounds;
+            total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        } while (total < 1.0 && rounds < 1000);
+        std::printf("ms/frame: %.3f\n", total * 1000.0 / (static_cast<double>(rounds) * count));
+        return 0;
+    }
+    if (out.empty()) return Usage("--out OUT.png is required (or --bench)");
+    char* end = nullptr;
+    const double n = std::strtod(frameText.c_str(), &end);
+    if (frameText.empty() || *end != '\0' || n < 0) return Usage("--frame N must be a number >= 0");
+    player.RenderFrame(player.InPoint() + static_cast<float>(n), bitmap, 0, hasClock ? &clock : nullptr);
+    std::string error;
+    if (!movie::WritePng(out, movie::ToRgba(bitmap), error)) {
+        std::fprintf(stderr, "movie-render: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& s : player.Skipped()) std::fprintf(stderr, "movie-render: note: %s\n", s.c_str());
+    return 0;
+}
