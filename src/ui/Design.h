@@ -4,6 +4,24 @@
 // its place in 96-dpi units, text, state, colours and the member function bound to
 // its one event. Application::CreateForm resolves the rows against the new form
 // object and Form builds the windows from them. Not here: any behaviour.
+//
+//   class TForm3 : public ui::Form {
+//   public:
+//       ui::CheckBox CheckBox1;
+//       ui::Timer Timer1;
+//       void CheckBox1Click();
+//       void Timer1Timer();
+//       static const ui::Design<TForm3> kDesign;
+//   };
+//   const ui::Design<TForm3> TForm3::kDesign{
+//       .form = {.caption = L"Alarm Clock", .clientWidth96 = 322, .clientHeight96 = 153,
+//                .border = ui::BorderStyle::Single, .borderIcons = ui::biSystemMenu},
+//       .controls = {
+//           {.control = &TForm3::CheckBox1, .bounds = {128, 8, 97, 17}, .text = L"Enabled",
+//            .onEvent = &TForm3::CheckBox1Click},
+//           {.control = &TForm3::Timer1, .enabled = false, .onEvent = &TForm3::Timer1Timer,
+//            .interval = 1000},
+//       }};
 #pragma once
 
 #include <windows.h>
