@@ -26,11 +26,13 @@ protected:
         {
             MenuDriver driver(
                 [&](HWND menu) {
+                    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);  // the first item highlighted
+                    Sleep(300);
                     RECT shot = area, menuRect = WindowRect(menu);
                     UnionRect(&shot, &shot, &menuRect);
                     SaveScreenshot(ScreenshotPath(L"menu-" + suffix), shot);
                 },
-                {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_ESCAPE}});
+                {{WM_KEYDOWN, VK_ESCAPE}});
             form->PopupMenu1.Popup(frame.left + form->Scale(150), frame.top + form->Scale(60));
         }
         PumpFor(100);
