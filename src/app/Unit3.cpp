@@ -28,6 +28,32 @@ alarmclock::LocalDateTime FromPicker(const ui::DateTime& t) {
     return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
 }
 
+// The reminder: in front of whatever the user is doing, centred on the
+// screen, modal for all our windows. MB_TOPMOST asks for the topmost band;
+// a hook on the box's activation makes sure of it on systems that drop the
+// flag.
+HHOOK g_reminderHook = nullptr;
+
+LRESULT CALLBACK ReminderHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        SetWindowPos(reinterpret_cast<HWND>(wParam), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        UnhookWindowsHookEx(g_reminderHook);
+        g_reminderHook = nullptr;
+        return 0;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void ShowReminder(const std::wstring& text, const std::wstring& caption) {
+    g_reminderHook = SetWindowsHookExW(WH_CBT, &ReminderHook, nullptr, GetCurrentThreadId());
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST);
+    if (g_reminderHook) {
+        UnhookWindowsHookEx(g_reminderHook);
+        g_reminderHook = nullptr;
+    }
+}
+
 std::wstring LocaleString(LCTYPE what) {
     wchar_t text[128] = {};
     GetLocaleInfoW(LOCALE_USER_DEFAULT, what, text, 128);
@@ -88,10 +114,7 @@ void TForm3::Timer1Timer() {
     CheckBox1.SetChecked(false);
     const std::wstring text = L"Alarm:" + Edit1.Text();
     Form1->SetFormStyle(ui::fsNormal);
-    // In front of whatever the user is doing, centred on the screen, and modal
-    // for all our windows.
-    MessageBoxW(nullptr, text.c_str(), ui::Application::Current()->Title().c_str(),
-                MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST);
+    ShowReminder(text, ui::Application::Current()->Title());
     Form1->SetFormStyle(ui::fsStayOnTop);
 }
 

@@ -1,0 +1,80 @@
+// The poster window, built from its real design with the real poster, shown
+// through the clock window's (switched-off) triggers.
+#include "app/AppTitle.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "e2e/E2eSupport.h"
+#include "ui/Application.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Box {
+    int left, top, right, bottom;  // right and bottom exclusive
+};
+
+// Where the picture lies: the pixels that differ from the window's corner.
+Box PictureBounds(const e2e::Picture& p) {
+    const std::uint32_t background = p.pixels[0];
+    Box box{p.width, p.height, 0, 0};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.pixels[static_cast<size_t>(y) * p.width + x] != background) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
+}
+
+TEST(PosterWindow, ShowsTheWholePosterCentredWithItsProportionsAtAnyShape) {
+    e2e::BeDpiAware();
+    ui::Application application;
+    application.Initialize(&ApplicationTitle);
+    application.ApplyTheme(L"Auric");
+    application.CreateForm(Form1);
+    application.CreateForm(Form2);
+    application.CreateForm(Form3);
+    ASSERT_FALSE(application.StartupFailed());
+    application.ProcessMessages();
+
+    // As designed nothing shows it: its menu item is hidden, its timer off.
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_FALSE(Form1->N1.Visible());
+    EXPECT_FALSE(Form1->Timer1.Enabled());
+
+    Form1->N1Click();
+    Form1->Timer1Timer();  // showing it twice makes no second window
+    application.ProcessMessages();
+    ASSERT_TRUE(Form2->Visible());
+    EXPECT_EQ(e2e::TopLevelWindows(GetCurrentProcessId()).size(), 2u) << "the clock and one poster";
+
+    struct Shape {
+        int width, height;
+    };
+    const Shape shapes[] = {{547, 411}, {300, 620}, {820, 260}, {240, 240}};
+    for (const Shape& shape : shapes) {
+        RECT frame{0, 0, shape.width, shape.height};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(Form2->Handle(), GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(Form2->Handle(), GWL_EXSTYLE)));
+        SetWindowPos(Form2->Handle(), HWND_TOPMOST, 40, 40, frame.right - frame.left, frame.bottom - frame.top, 0);
+        for (int i = 0; i < 10; ++i) {
+            application.ProcessMessages();
+            Sleep(30);
+        }
+        const e2e::Picture picture = e2e::Capture(e2e::ClientOnScreen(Form2->Handle()));
+        e2e::SavePng(picture, L"poster_" + std::to_wstring(shape.width) + L"x" + std::to_wstring(shape.height));
+        const Box box = PictureBounds(picture);
+        const int w = box.right - box.left, h = box.bottom - box.top;
+        const std::string where = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        EXPECT_NEAR(static_cast<double>(w) / h, 568.0 / 852.0, 0.02) << where;
+        EXPECT_NEAR(box.left, picture.width - box.right, 2) << where << ": centred across";
+        EXPECT_NEAR(box.top, picture.height - box.bottom, 2) << where << ": centred down";
+        EXPECT_TRUE(w >= picture.width - 2 || h >= picture.height - 2) << where << ": as large as it fits";
+    }
+}
+
+}  // namespace

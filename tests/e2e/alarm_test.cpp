@@ -1,0 +1,146 @@
+// The alarm dialog from the tray menu to the reminder, with the real
+// executable under Wine.
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace e2e;
+
+bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+HWND ChooseAlarmClock(const App& app) {
+    if (!WaitFor([] { return TrayWindow() != nullptr; }))
+        return nullptr;
+    Sleep(300);
+    ClickTrayIcon(true);
+    if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000))
+        return nullptr;
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    HWND dialog = nullptr;
+    WaitFor(
+        [&] {
+            for (HWND w : app.VisibleWindows())
+                if (TextOf(w) == L"Alarm Clock")
+                    dialog = w;
+            return dialog != nullptr;
+        },
+        5000);
+    return dialog;
+}
+
+struct Dialog {
+    HWND window, check, picker, edit;
+};
+
+Dialog Controls(HWND window) {
+    return {window, ChildOfClass(window, L"Button"), ChildOfClass(window, L"SysDateTimePick32"),
+            ChildOfClass(window, L"Edit")};
+}
+
+bool Checked(HWND check) { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// Arms the alarm a few seconds ahead with a reminder, as a user would: tick
+// "Enabled", set the time, type the tips, close the dialog.
+SYSTEMTIME Arm(const App& app, const Dialog& d, const std::wstring& tips, int secondsAhead) {
+    ClickOn(d.check);
+    EXPECT_TRUE(WaitFor([&] { return Checked(d.check); }, 3000));
+    EXPECT_TRUE(IsWindowEnabled(d.picker)) << "\"Enabled\" enables the picker";
+    EXPECT_TRUE(IsWindowEnabled(d.edit)) << "and the tips";
+
+    SYSTEMTIME when;
+    GetLocalTime(&when);
+    FILETIME file;
+    SystemTimeToFileTime(&when, &file);
+    ULARGE_INTEGER t{{file.dwLowDateTime, file.dwHighDateTime}};
+    t.QuadPart += static_cast<ULONGLONG>(secondsAhead) * 10000000ull;
+    file = {t.LowPart, t.HighPart};
+    FileTimeToSystemTime(&file, &when);
+    when.wYear = 2019;  // the date never matters
+    when.wMonth = 4;
+    when.wDay = 18;
+    RemotePicker(app.Process(), d.picker).Set(when);
+
+    ClickOn(d.edit);
+    SendMessageW(d.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    TypeText(tips);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(d.edit) == tips; }, 3000));
+    PostMessageW(d.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(d.window); }, 3000)) << "closing only hides it";
+    return when;
+}
+
+TEST(AlarmDialog, FromTheTrayMenuToTheReminderAndBack) {
+    BeDpiAware();
+    TempFolder temp;
+    App app(temp.Path());
+    HWND clock = app.MainWindow();
+    ASSERT_TRUE(clock);
+
+    HWND window = ChooseAlarmClock(app);
+    ASSERT_TRUE(window) << "\"Alarm Clock\" shows the dialog";
+    const Dialog d = Controls(window);
+    ASSERT_TRUE(d.check && d.picker && d.edit);
+
+    // Centred on the desktop, in its initial state.
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_NEAR(frame.left + frame.right,
+                2 * GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN), 2);
+    EXPECT_NEAR(frame.top + frame.bottom,
+                2 * GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN), 2);
+    EXPECT_FALSE(Checked(d.check));
+    EXPECT_FALSE(IsWindowEnabled(d.picker));
+    EXPECT_FALSE(IsWindowEnabled(d.edit));
+    EXPECT_EQ(TextOf(d.edit), L"");
+    const SYSTEMTIME initial = RemotePicker(app.Process(), d.picker).Get();
+    EXPECT_EQ(initial.wHour * 10000 + initial.wMinute * 100 + initial.wSecond, 143650);
+    Sleep(400);  // let the title bar paint
+    SavePng(Capture(frame), L"e2e_alarm_dialog");
+
+    // Choosing "Alarm Clock" again leaves one dialog, in front.
+    ASSERT_EQ(ChooseAlarmClock(app), window);
+    int dialogs = 0;
+    for (HWND w : app.VisibleWindows())
+        dialogs += TextOf(w) == L"Alarm Clock";
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(GetForegroundWindow(), window);
+
+    Arm(app, d, L"Tea is ready", 4);
+    EXPECT_TRUE(Topmost(clock));
+
+    HWND box = WaitForMessageBox(app.Id(), 20000);
+    ASSERT_TRUE(box) << "the alarm fires";
+    EXPECT_EQ(TextOf(box), L"Deskdancer") << "captioned with the title";
+    EXPECT_EQ(MessageBoxText(box), L"Alarm:Tea is ready");
+    EXPECT_FALSE(Topmost(clock)) << "the clock steps out of the topmost band meanwhile";
+    EXPECT_TRUE(Topmost(box)) << "the reminder is in front";
+    RECT boxFrame{};
+    GetWindowRect(box, &boxFrame);
+    SavePng(Capture(boxFrame), L"e2e_alarm_message");
+    ClickOn(FindWindowExW(box, nullptr, L"Button", nullptr));  // OK
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Topmost(clock); }, 3000)) << "and is back on top after OK";
+
+    // Next time the dialog shows the disarmed state, with the tips kept.
+    ASSERT_EQ(ChooseAlarmClock(app), window);
+    EXPECT_FALSE(Checked(d.check));
+    EXPECT_FALSE(IsWindowEnabled(d.picker));
+    EXPECT_FALSE(IsWindowEnabled(d.edit));
+    EXPECT_EQ(TextOf(d.edit), L"Tea is ready");
+
+    // An empty reminder reads "Alarm:".
+    Arm(app, d, L"", 3);
+    box = WaitForMessageBox(app.Id(), 20000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(MessageBoxText(box), L"Alarm:");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+
+    // The poster window never showed.
+    for (HWND w : app.VisibleWindows())
+        EXPECT_TRUE(w == clock || w == window || w == box) << Narrow(ClassOf(w)) << " " << Narrow(TextOf(w));
+}
+
+}  // namespace
