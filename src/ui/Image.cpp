@@ -127,7 +127,14 @@ void Image::Paint(HDC dc) {
     FillRect(buffer.get(), &client, CachedBrush(m_form->BackColor()));
     RECT place = PlaceIn({client.right, client.bottom});
     SIZE size{place.right - place.left, place.bottom - place.top};
-    ScaleTo(size);
+    try {
+        ScaleTo(size);
+    } catch (...) {
+        // Reported once: without its picture the next paint cannot fail again (a
+        // message box over a failing WM_PAINT would otherwise follow the last one).
+        m_picture.reset();
+        throw;
+    }
     if (m_scaled) {
         UniqueMemoryDc source(CreateCompatibleDC(dc));
         SelectGuard selectPicture(source.get(), m_scaled.get());
