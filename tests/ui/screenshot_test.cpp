@@ -12,14 +12,18 @@ protected:
         TestForm* form = nullptr;
         app.CreateForm(form);
         ASSERT_EQ(form->Dpi(), dpi);
-        form->CheckBox1.SetChecked(true);
-        SetFocus(form->Edit1.Handle());
-        PumpFor(500);
-        EXPECT_GT(form->surface.paints, 0) << "the movie host hands painting over";
         RECT frame = WindowRect(form->Handle());
         RECT area = frame;
         InflateRect(&area, 16, 16);
         std::wstring suffix = std::to_wstring(dpi) + L".png";
+        // As designed: disarmed, the picker and the edit disabled.
+        PumpFor(500);
+        EXPECT_GT(form->surface.paints, 0) << "the movie host hands painting over";
+        SaveScreenshot(ScreenshotPath(L"disabled-" + suffix), area);
+
+        form->CheckBox1.SetChecked(true);
+        SetFocus(form->Edit1.Handle());
+        PumpFor(500);
         SaveScreenshot(ScreenshotPath(L"form-" + suffix), area);
 
         // With the popup menu open over the form.
