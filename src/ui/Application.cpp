@@ -59,9 +59,9 @@ void Application::Initialize(const TitleRule& titleRule) {
 }
 
 bool Application::ApplyTheme(std::wstring_view name) {
+    SetCurrentTheme(nullptr);  // before the themes it may point into are replaced
     std::vector<std::wstring> errors;
     m_themes = LoadThemeResources(GetModuleHandleW(nullptr), errors);
-    SetCurrentTheme(nullptr);
     for (const std::wstring& error : errors)
         ShowException(std::make_exception_ptr(Error(error)));
     for (const Theme& theme : m_themes)

@@ -13,6 +13,8 @@
 namespace ui {
 
 void CheckBox::Create(Form& form, const ControlSpec& spec) {
+    m_color = spec.color;
+    m_textColor = spec.textColor;
     CreateChild(form, spec, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX);
     SendMessageW(m_window, BM_SETCHECK, spec.checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
@@ -33,12 +35,16 @@ void CheckBox::OnCommand(WORD code) {
         Fire();  // the auto check box has already changed its state
 }
 
+// The design's colours, else the form's (which follow the theme).
+COLORREF CheckBox::Back() const { return m_color.set ? m_color.rgb : m_form->BackColor(); }
+COLORREF CheckBox::Fore() const { return m_textColor.set ? m_textColor.rgb : m_form->TextColor(); }
+
 HBRUSH CheckBox::OnCtlColor(HDC dc) {
-    if (!CurrentTheme())
+    if (!CurrentTheme() && !m_color.set && !m_textColor.set)
         return nullptr;
-    SetTextColor(dc, m_form->TextColor());
-    SetBkColor(dc, m_form->BackColor());
-    return CachedBrush(m_form->BackColor());
+    SetTextColor(dc, Fore());
+    SetBkColor(dc, Back());
+    return CachedBrush(Back());
 }
 
 bool CheckBox::OnNotify(NMHDR& header, LRESULT& result) {
@@ -56,7 +62,7 @@ void CheckBox::Draw(HDC dc, const RECT& bounds, UINT state) const {
     const Theme& theme = *CurrentTheme();
     bool enabled = IsWindowEnabled(m_window) != FALSE;
     bool hot = (state & (CDIS_HOT | CDIS_SELECTED)) != 0;
-    FillRect(dc, &bounds, CachedBrush(m_form->BackColor()));
+    FillRect(dc, &bounds, CachedBrush(Back()));
 
     // The box: a square of the field colour with a border, gold when hot.
     int size = m_form->Scale(13);
@@ -82,7 +88,7 @@ void CheckBox::Draw(HDC dc, const RECT& bounds, UINT state) const {
     std::wstring caption = Text();
     SelectGuard selectFont(dc, m_form->Font());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, enabled ? m_form->TextColor() : theme.disabledText);
+    SetTextColor(dc, enabled ? Fore() : theme.disabledText);
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
     if (!(state & CDIS_SHOWKEYBOARDCUES))
         format |= DT_HIDEPREFIX;  // underlines only once the keyboard is in use

@@ -52,6 +52,10 @@ protected:
 
 private:
     void Draw(HDC dc, const RECT& bounds, UINT state) const;
+    COLORREF Back() const;
+    COLORREF Fore() const;
+    Color m_color{};
+    Color m_textColor{};
 };
 
 // The system date-time picker in time mode (locale format, spin buttons). Its value

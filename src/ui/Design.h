@@ -4,11 +4,30 @@
 // its place in 96-dpi units, text, state, colours and the member function bound to
 // its one event. Application::CreateForm resolves the rows against the new form
 // object and Form builds the windows from them. Not here: any behaviour.
+//
+//   class TForm3 : public ui::Form {
+//   public:
+//       ui::CheckBox CheckBox1;
+//       ui::Timer Timer1;
+//       void CheckBox1Click();
+//       void Timer1Timer();
+//       static const ui::Design<TForm3> kDesign;
+//   };
+//   const ui::Design<TForm3> TForm3::kDesign{
+//       .form = {.caption = L"Alarm Clock", .clientWidth96 = 322, .clientHeight96 = 153,
+//                .border = ui::BorderStyle::Single, .borderIcons = ui::biSystemMenu},
+//       .controls = {
+//           {.control = &TForm3::CheckBox1, .bounds = {128, 8, 97, 17}, .text = L"Enabled",
+//            .onEvent = &TForm3::CheckBox1Click},
+//           {.control = &TForm3::Timer1, .enabled = false, .onEvent = &TForm3::Timer1Timer,
+//            .interval = 1000},
+//       }};
 #pragma once
 
 #include <windows.h>
 
 #include <concepts>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -107,16 +126,26 @@ struct ControlSpec {
 
 template <class F> using Handler = void (F::*)();
 
-// Names one control member of F: `&TForm3::CheckBox1`.
+// Names one control member of F: `&TForm3::CheckBox1`. Kept as the member pointer's
+// bytes and a resolver for its type, so that a row stays a plain aggregate.
 template <class F> class Slot {
 public:
-    Slot() noexcept {}  // user-provided: GCC 12 cannot work out a defaulted one here
-    template <std::derived_from<Control> C>
-    Slot(C F::*member) : m_get([member](F& form) -> Control& { return form.*member; }) {}
-    Control* Resolve(F& form) const { return m_get ? &m_get(form) : nullptr; }
+    constexpr Slot() noexcept = default;
+    template <std::derived_from<Control> C> Slot(C F::*member) noexcept : m_resolve(&ResolveAs<C>) {
+        static_assert(sizeof member <= sizeof m_member);
+        std::memcpy(m_member, &member, sizeof member);
+    }
+    Control* Resolve(F& form) const { return m_resolve ? m_resolve(form, m_member) : nullptr; }
 
 private:
-    std::function<Control&(F&)> m_get;
+    template <class C> static Control* ResolveAs(F& form, const unsigned char* bytes) {
+        C F::*member = nullptr;
+        std::memcpy(&member, bytes, sizeof member);
+        return &(form.*member);
+    }
+
+    Control* (*m_resolve)(F&, const unsigned char*) = nullptr;
+    unsigned char m_member[2 * sizeof(void*)] = {};
 };
 
 template <class F> struct Row {
@@ -142,7 +171,7 @@ template <class F> struct Row {
 template <class F> struct Design {
     FormSettings form;
     Handler<F> onCreate = nullptr;
-    std::vector<Row<F>> controls;
+    std::vector<Row<F>> controls{};
 };
 
 template <class F> std::function<void()> Bind(F& form, Handler<F> handler) {

@@ -127,7 +127,14 @@ void Image::Paint(HDC dc) {
     FillRect(buffer.get(), &client, CachedBrush(m_form->BackColor()));
     RECT place = PlaceIn({client.right, client.bottom});
     SIZE size{place.right - place.left, place.bottom - place.top};
-    ScaleTo(size);
+    try {
+        ScaleTo(size);
+    } catch (...) {
+        // Reported once: without its picture the next paint cannot fail again (a
+        // message box over a failing WM_PAINT would otherwise follow the last one).
+        m_picture.reset();
+        throw;
+    }
     if (m_scaled) {
         UniqueMemoryDc source(CreateCompatibleDC(dc));
         SelectGuard selectPicture(source.get(), m_scaled.get());
@@ -137,7 +144,7 @@ void Image::Paint(HDC dc) {
     BitBlt(dc, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
 }
 
-bool Image::HandleMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+bool Image::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;  // painted whole in WM_PAINT
@@ -151,6 +158,13 @@ bool Image::HandleMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& re
     case WM_SIZE:
         InvalidateRect(window, nullptr, FALSE);
         return false;
+    case WM_SETFONT:
+        m_font = reinterpret_cast<HFONT>(wParam);
+        result = 0;
+        return true;
+    case WM_GETFONT:
+        result = reinterpret_cast<LRESULT>(m_font);
+        return true;
     default:
         return false;
     }

@@ -4,6 +4,7 @@
 #include "ui/Error.h"
 #include "ui/Handles.h"
 
+#include <exception>
 #include <map>
 #include <memory>
 
@@ -134,10 +135,10 @@ namespace {
 struct LoadContext {
     std::vector<Theme> themes;
     std::vector<std::wstring>* errors;
+    std::exception_ptr failure;  // out of memory and the like, rethrown after the enumeration
 };
 
-BOOL CALLBACK OnThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param) {
-    auto& context = *reinterpret_cast<LoadContext*>(param);
+void ReadThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LoadContext& context) {
     std::wstring label = IS_INTRESOURCE(name)
                              ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name))
                              : std::wstring(name);
@@ -146,22 +147,35 @@ BOOL CALLBACK OnThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PT
     const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
     if (!bytes) {
         context.errors->push_back(Win32Error(L"LoadResource", label, GetLastError()).Message());
-        return TRUE;
+        return;
     }
     try {
         context.themes.push_back(ParseTheme(std::string_view(bytes, SizeofResource(module, info)), label));
     } catch (const Error& e) {
         context.errors->push_back(e.Message());
     }
-    return TRUE;
+}
+
+// A Win32 callback: nothing may leave it by an exception.
+BOOL CALLBACK OnThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param) {
+    auto& context = *reinterpret_cast<LoadContext*>(param);
+    try {
+        ReadThemeResource(module, type, name, context);
+        return TRUE;
+    } catch (...) {
+        context.failure = std::current_exception();
+        return FALSE;
+    }
 }
 
 } // namespace
 
 std::vector<Theme> LoadThemeResources(HMODULE module, std::vector<std::wstring>& errors) {
-    LoadContext context{{}, &errors};
+    LoadContext context{{}, &errors, nullptr};
     // No "THEME" resources at all is not an error: the caller reports the missing name.
     EnumResourceNamesW(module, L"THEME", OnThemeResource, reinterpret_cast<LONG_PTR>(&context));
+    if (context.failure)
+        std::rethrow_exception(context.failure);
     return std::move(context.themes);
 }
 

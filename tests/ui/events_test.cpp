@@ -1,0 +1,149 @@
+// Handlers bound by the design table: the check box on user and program changes,
+// errors in handlers (shown, and the loop goes on), errors while forms are created,
+// and the popup menu with a hidden item, driven by the keyboard.
+#include "UiFixture.h"
+
+using namespace uitest;
+
+TEST_F(UiTest, CheckBoxHandlerRunsOnUserClicksAndOnProgramChanges) {
+    TestForm* form = nullptr;
+    app.CreateForm(form);
+    HWND box = form->CheckBox1.Handle();
+    RECT client{};
+    GetClientRect(box, &client);
+    LPARAM inside = MAKELPARAM(4, client.bottom / 2);
+
+    // A click with the mouse.
+    SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    SendMessageW(box, WM_LBUTTONUP, 0, inside);
+    PumpFor(20);
+    EXPECT_EQ(form->clickStates, std::vector<bool>{true});
+    EXPECT_TRUE(form->Edit1.Enabled());
+    EXPECT_TRUE(form->DateTimePicker1.Enabled());
+    EXPECT_TRUE(form->Timer1.Enabled());
+
+    // The space bar on the focused box.
+    SetFocus(box);
+    SendMessageW(box, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    SendMessageW(box, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+    PumpFor(20);
+    EXPECT_EQ(form->clickStates, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(form->Timer1.Enabled());
+
+    // The program: a change runs the handler, setting the same state does not.
+    form->CheckBox1.SetChecked(true);
+    EXPECT_EQ(form->clickStates, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(form->Edit1.Enabled());
+    form->CheckBox1.SetChecked(true);
+    EXPECT_EQ(form->clickStates.size(), 3u);
+    form->CheckBox1.SetChecked(false);
+    EXPECT_EQ(form->clickStates, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(form->Edit1.Enabled());
+    EXPECT_FALSE(form->CheckBox1.Checked());
+}
+
+TEST_F(UiTest, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
+    BoxWatcher boxes;
+    TestForm* form = nullptr;
+    app.CreateForm(form);
+    form->onTick = [&](TestForm& f) {
+        if (f.ticks == 1)
+            throw ui::Error(L"The first tick failed.");
+        // Once the message has been dismissed, later ticks still arrive: end the loop.
+        if (boxes.Count() == 1 && OwnWindows(L"#32770").empty())
+            f.Close();
+    };
+    form->Timer1.SetEnabled(true);
+    EXPECT_EQ(app.Run(), 0);
+    std::vector<SeenBox> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, kTitle);
+    EXPECT_EQ(seen[0].text, L"The first tick failed.");
+    EXPECT_GE(form->ticks, 2);
+}
+
+TEST_F(UiTest, AnErrorInTheCreationHandlerIsShownAndTheFormStillAppears) {
+    BoxWatcher boxes;
+    TestForm::onCreate = [](TestForm&) { throw std::runtime_error("Movie not found"); };
+    TestForm* form = nullptr;
+    app.CreateForm(form);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(app.StartupFailed());
+    std::vector<SeenBox> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Movie not found");
+}
+
+TEST_F(UiTest, AnErrorWhileFormsAreCreatedIsShownAndEndsWithANonZeroExitCode) {
+    BoxWatcher boxes;
+    BrokenForm* broken = nullptr;
+    TestForm* later = nullptr;
+    app.CreateForm(broken);
+    app.CreateForm(later);
+    EXPECT_TRUE(app.StartupFailed());
+    EXPECT_EQ(later, nullptr) << "no form is created after the failure";
+    EXPECT_NE(app.Run(), 0);
+    std::vector<SeenBox> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, kTitle);
+    EXPECT_NE(seen[0].text.find(L"NO_SUCH_PICTURE"), std::wstring::npos) << ui::Narrow(seen[0].text);
+}
+
+namespace {
+
+std::vector<ui::MenuItem*> ItemsOf(HMENU menu) {
+    std::vector<ui::MenuItem*> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+        items.push_back(reinterpret_cast<ui::MenuItem*>(info.dwItemData));
+    }
+    return items;
+}
+
+} // namespace
+
+TEST_F(UiTest, HiddenMenuItemsStayOutOfTheMenuAndKeysChooseTheShownOnes) {
+    TestForm* form = nullptr;
+    app.CreateForm(form);
+    ui::PopupMenu& menu = form->PopupMenu1;
+    EXPECT_EQ(ItemsOf(menu.BuildMenu().get()), (std::vector<ui::MenuItem*>{&form->AlarmClock1, &form->Exit1}));
+    form->N1.SetVisible(true);
+    EXPECT_EQ(ItemsOf(menu.BuildMenu().get()),
+              (std::vector<ui::MenuItem*>{&form->AlarmClock1, &form->N1, &form->Exit1}));
+    form->N1.SetVisible(false);
+
+    RECT frame = WindowRect(form->Handle());
+    struct Case {
+        const char* keys;
+        std::vector<std::pair<UINT, WPARAM>> input;
+        ui::MenuItem* expected;
+    } cases[] = {
+        {"E (mnemonic of an owner-drawn item)", {{WM_CHAR, L'e'}}, &form->Exit1},
+        {"A", {{WM_CHAR, L'a'}}, &form->AlarmClock1},
+        {"Down, Down, Enter", {{WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}}, &form->Exit1},
+        {"Escape", {{WM_KEYDOWN, VK_ESCAPE}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        form->chosen.clear();
+        int shownItems = -1;
+        ui::MenuItem* chosen = nullptr;
+        {
+            MenuDriver driver(
+                [&](HWND window) {
+                    shownItems = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)));
+                },
+                c.input);
+            chosen = menu.Popup(frame.left + 40, frame.top + 40);
+        }
+        EXPECT_EQ(shownItems, 2) << c.keys;
+        EXPECT_EQ(chosen, c.expected) << c.keys;
+        if (c.expected)
+            EXPECT_EQ(form->chosen.size(), 1u) << c.keys << ": the chosen item's handler runs once";
+        else
+            EXPECT_TRUE(form->chosen.empty()) << c.keys;
+    }
+}
