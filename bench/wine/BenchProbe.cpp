@@ -39,13 +39,18 @@ bool ShowsAPicture(HWND window) {
     GetClientRect(window, &client);
     if (client.right < 8 || client.bottom < 8)
         return false;
-    HDC dc = GetDC(window);
+    // What the screen shows there, child windows included.
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    HDC dc = GetDC(nullptr);
+    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     // A row across the middle and one near the top (where the clock's digits are).
     const COLORREF first = GetPixel(dc, client.right / 2, client.bottom / 2);
     bool varied = false;
     for (int x = 0; x < client.right && !varied; x += 3)
         varied = GetPixel(dc, x, client.bottom / 2) != first || GetPixel(dc, x, client.bottom / 8) != first;
-    ReleaseDC(window, dc);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    ReleaseDC(nullptr, dc);
     return varied;
 }
 

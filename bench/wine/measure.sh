@@ -69,8 +69,9 @@ echo "== CPU over ${seconds} s (Wine $("$WINE" --version), $(nproc) cores)"
     measure "DeskDancer minimised" 96 minimize -- "$bin/DeskDancer.exe"
     measure "DeskDancer display off" 96 display-off -- "$bin/DeskDancer.exe"
 } | tee build/bench-cpu.txt
-awk '/^floor 603x295/ {f=$4} /^DeskDancer 603x295/ {d=$4}
-     /^floor 1206x590/ {f2=$4} /^DeskDancer 1206x590/ {d2=$4}
+awk '{ for (i = 1; i < NF; ++i) if ($i == "cpu") cpu = $(i + 1) }
+     /^floor 603x295/ {f=cpu} /^DeskDancer 603x295/ {d=cpu}
+     /^floor 1206x590/ {f2=cpu} /^DeskDancer 1206x590/ {d2=cpu}
      END { if (f > 0) printf "ratio DeskDancer/floor at 603x295: %.2f\n", d / f;
            if (f2 > 0) printf "ratio DeskDancer/floor at 1206x590: %.2f\n", d2 / f2 }' build/bench-cpu.txt
 

@@ -22,11 +22,11 @@ wine_bench_prefix() {
     local dpi=$1
     export WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi
     _bench_prefixes+=("$WINEPREFIX")
-    [ -f "$WINEPREFIX/.deskdancer-ready" ] && return 0
+    [ -f "$WINEPREFIX/.deskdancer-ready-3" ] && return 0
     mkdir -p "$DESKDANCER_WINE_ROOT"
     (
         flock 9
-        [ -f "$WINEPREFIX/.deskdancer-ready" ] && exit 0
+        [ -f "$WINEPREFIX/.deskdancer-ready-3" ] && exit 0
         rm -rf "$WINEPREFIX"
         local own_display=
         if [ -z "${DISPLAY:-}" ]; then
@@ -37,9 +37,12 @@ wine_bench_prefix() {
         "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
         "$WINE" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
             /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        # No window manager runs on the bench's display: Wine draws the title
+        # bars itself, so that they show in screenshots.
+        "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
         "$WINESERVER" -w
         [ -n "$own_display" ] && wine_bench_stop_display
-        touch "$WINEPREFIX/.deskdancer-ready"
+        touch "$WINEPREFIX/.deskdancer-ready-3"
     ) 9>"$DESKDANCER_WINE_ROOT/.lock-$dpi"
 }
 
