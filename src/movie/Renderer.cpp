@@ -12,13 +12,14 @@
 
 #include "movie/Composite.h"
 #include "movie/Dash.h"
+#include "movie/Flatten.h"
 #include "movie/Stroke.h"
 #include "movie/Trim.h"
 
 namespace movie {
 namespace {
 
-constexpr float kTolerance = 0.25f;       // device pixels
+constexpr float kTolerance = kFlattenTolerance;  // device pixels
 constexpr float kMaxDashes = 20000;       // dash count along a path before dashing is dropped
 
 struct Hasher {
