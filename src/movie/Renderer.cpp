@@ -188,7 +188,19 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         bounds = Union(bounds, Prepare(child, inner, key));
     }
     draws = m_outlines.size() - firstOutline;
-    for (const MaskNode& mask : node.masks) m_outlines.push_back(MaskOutlineFor(mask, inner, key));
+    // Where the masks can leave anything: bounds the layer's work.
+    if (!node.masks.empty()) {
+        const MaskMode first = node.masks.front().mode;
+        IntRect region = first == MaskMode::Subtract || first == MaskMode::Intersect ? inner : IntRect{};
+        for (const MaskNode& mask : node.masks) {
+            const Outline* o = MaskOutlineFor(mask, inner, key);
+            m_outlines.push_back(o);
+            const IntRect covered = mask.inverted ? inner : o->Bounds();
+            if (mask.mode == MaskMode::Intersect || mask.mode == MaskMode::Darken) region = Intersect(region, covered);
+            else if (mask.mode != MaskMode::Subtract) region = Union(region, covered);
+        }
+        bounds = Intersect(bounds, region);
+    }
     if (node.matte) {
         Hasher m;
         m.Add(key);
@@ -223,8 +235,17 @@ void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& a
     const bool startFull = first == MaskMode::Subtract || first == MaskMode::Intersect;
     AlphaMask& acc = AcquireMask(layer.width, layer.height, area, startFull ? 255 : 0);
     AlphaMask& one = AcquireMask(layer.width, layer.height, area, 0);
+    bool empty = !startFull;
     for (const MaskNode& mask : node.masks) {
         const Outline* o = m_outlines[m_nextOutline++];
+        // A union, or anything joined to nothing yet, goes straight into the result.
+        const bool joinsEmpty = empty && (mask.mode == MaskMode::Difference || mask.mode == MaskMode::Lighten);
+        if ((mask.mode == MaskMode::Add || joinsEmpty) && !mask.inverted) {
+            FillOutline(acc, *o, FillRule::NonZero, mask.opacity, area);
+            empty = false;
+            continue;
+        }
+        empty = false;
         one.Clear(0, area);
         FillOutline(one, *o, FillRule::NonZero, 1.0f, area);
         if (mask.inverted) InvertMask(one, area);
