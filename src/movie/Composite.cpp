@@ -45,10 +45,8 @@ void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
                 else if (a != 0) d[x] = pixel::Over(c, d[x]);
             }
         } else {
-            for (int x = r.left; x < r.right; ++x) {
-                if (s[x] == 0) continue;
-                d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
-            }
+            // No branches: a transparent source pixel leaves dst as it is anyway.
+            for (int x = r.left; x < r.right; ++x) d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
         }
     }
 }
