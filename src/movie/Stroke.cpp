@@ -168,7 +168,8 @@ private:
     // From pivot + from, `sweep` radians round pivot (the end point itself not added).
     void Arc(Point pivot, Point from, float sweep)
     {
-        const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / m_arcStep)), 1, kMaxArcSegments);
+        const float steps = std::ceil(std::fabs(sweep) / m_arcStep);
+        const int n = steps >= 1 ? (steps < kMaxArcSegments ? static_cast<int>(steps) : kMaxArcSegments) : 1;
         const float step = sweep / static_cast<float>(n);
         const float c = std::cos(step), s = std::sin(step);
         Point v = from;
