@@ -411,7 +411,15 @@ struct SolidSink {
     void Span(int y, int x, int n, const uint8_t* cov)
     {
         uint32_t* d = target.Row(y) + x;
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+#if MOVIE_PIXEL_SSE2
+        const __m128i s4 = _mm_set1_epi32(static_cast<int>(src));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i f = pixel::Factor4(pixel::LoadBytes4(cov + i));
+            pixel::Store4(d + i, pixel::Over4(pixel::Scale4(s4, f), pixel::Load4(d + i)));
+        }
+#endif
+        for (; i < n; ++i) {
             const uint32_t c = cov[i];
             if (c == 255 && opaque) d[i] = src;
             else if (c != 0) d[i] = pixel::Over(pixel::Scale(src, pixel::Factor(c)), d[i]);
@@ -426,8 +434,13 @@ struct SolidSink {
             std::fill(d, d + n, s);
             return;
         }
+        int i = 0;
+#if MOVIE_PIXEL_SSE2
+        const __m128i s4 = _mm_set1_epi32(static_cast<int>(s));
+        for (; i + 4 <= n; i += 4) pixel::Store4(d + i, pixel::Over4(s4, pixel::Load4(d + i)));
+#endif
         const uint32_t keep = pixel::Factor(255 - pixel::Alpha(s));
-        for (int i = 0; i < n; ++i) d[i] = s + pixel::Scale(d[i], keep);
+        for (; i < n; ++i) d[i] = s + pixel::Scale(d[i], keep);
     }
 };
 
@@ -441,12 +454,14 @@ struct ShaderSink {
     {
         uint32_t* d = target.Row(y) + x;
         shader.ShadeRow(x, y, n, colors);
-        for (int i = 0; i < n; ++i) {
-            const uint32_t c = cov[i];
-            if (c == 0) continue;
-            const uint32_t s = c == 255 ? colors[i] : pixel::Scale(colors[i], pixel::Factor(c));
-            d[i] = pixel::Over(s, d[i]);
+        int i = 0;
+#if MOVIE_PIXEL_SSE2
+        for (; i + 4 <= n; i += 4) {
+            const __m128i f = pixel::Factor4(pixel::LoadBytes4(cov + i));
+            pixel::Store4(d + i, pixel::Over4(pixel::Scale4(pixel::Load4(colors + i), f), pixel::Load4(d + i)));
         }
+#endif
+        for (; i < n; ++i) d[i] = pixel::Over(pixel::Scale(colors[i], pixel::Factor(cov[i])), d[i]);
     }
 
     void Run(int y, int x, int n, uint8_t cov)
@@ -458,7 +473,13 @@ struct ShaderSink {
         }
         shader.ShadeRow(x, y, n, colors);
         const uint32_t f = pixel::Factor(cov);
-        for (int i = 0; i < n; ++i) d[i] = pixel::Over(pixel::Scale(colors[i], f), d[i]);
+        int i = 0;
+#if MOVIE_PIXEL_SSE2
+        const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
+        for (; i + 4 <= n; i += 4)
+            pixel::Store4(d + i, pixel::Over4(pixel::Scale4(pixel::Load4(colors + i), f4), pixel::Load4(d + i)));
+#endif
+        for (; i < n; ++i) d[i] = pixel::Over(pixel::Scale(colors[i], f), d[i]);
     }
 };
 
