@@ -99,6 +99,8 @@ TEST(StrokeOutline, RoundStrokeIsEveryPointWithinHalfTheWidth)
     // path: a complete oracle, including for the awkward cases.
     std::vector<std::pair<const char*, Path>> paths;
     paths.push_back({"zigzag", PolylinePath({{5, 5}, {60, 10}, {8, 18}, {70, 30}, {20, 31}}, false)});
+    paths.push_back({"short zigzag", PolylinePath({{20, 60}, {23, 57}, {26, 61}, {29, 56}, {31, 62}, {35, 58}, {36, 60}},
+                                                  false)});
     paths.push_back({"reversal", PolylinePath({{10, 40}, {70, 40}, {30, 40}}, false)});
     paths.push_back({"closed triangle", PolylinePath({{10, 10}, {70, 20}, {20, 70}}, true)});
     Path tight;  // turns faster than the stroke is wide
