@@ -1,22 +1,6 @@
 // The anti-aliased scan converter (see Rasterizer.h).
-//
-// How it works. A path is flattened once into device-space line edges (Outline).
-// Filling accumulates, for every pixel cell touched by an edge, the signed area
-// that the edge sweeps to its right inside that cell, and the rest of the edge's
-// height into the next cell (the font-rs scheme). A running sum along a row then
-// gives, for each pixel, the exact area-weighted winding number of the outline
-// over that pixel: 1 deep inside, fractional at the boundary, 0 outside. The fill
-// rule is applied to that sum in the coverage step: non-zero takes min(|sum|, 1),
-// even-odd folds the sum into a triangle wave with period 2. The accumulation
-// buffer covers only the outline's bounds clipped to the target, processed in
-// bands of rows so that it stays small; the row scan clears the cells it reads,
-// so the buffer is zero again after each fill and is reused without clearing.
-// Edges are clipped before accumulation: parts above, below or right of the clip
-// are dropped (nothing inside depends on them), parts left of it become vertical
-// lines on its left side (they still carry their winding into the clip).
-// Each row keeps a bitset of the cells written, so the scan visits only those:
-// between them the coverage is constant and goes to the compositor as a run
-// (plain stores when opaque), which keeps the cost of a big shape's inside low.
+// Building outlines, the scan converter (its algorithm is explained above the
+// Accumulator class) and the compositing sinks that take its coverage.
 #include "movie/Rasterizer.h"
 
 #include "movie/Flatten.h"
@@ -186,9 +170,25 @@ bool Outline::Contains(Point p, FillRule rule) const
 
 namespace {
 
-// Accumulates edges into one band of cells; coordinates are local to the band.
-// Every cell written is also marked in the row's bitset, so that the scan visits
-// only those and treats the stretches between them as constant runs.
+// How the rasterizer works. A path is flattened once into device-space line edges (Outline).
+// Filling accumulates, for every pixel cell touched by an edge, the signed area
+// that the edge sweeps to its right inside that cell, and the rest of the edge's
+// height into the next cell (the font-rs scheme). A running sum along a row then
+// gives, for each pixel, the exact area-weighted winding number of the outline
+// over that pixel: 1 deep inside, fractional at the boundary, 0 outside. The fill
+// rule is applied to that sum in the coverage step: non-zero takes min(|sum|, 1),
+// even-odd folds the sum into a triangle wave with period 2. The accumulation
+// buffer covers only the outline's bounds clipped to the target, processed in
+// bands of rows so that it stays small; the row scan clears the cells it reads,
+// so the buffer is zero again after each fill and is reused without clearing.
+// Edges are clipped before accumulation: parts above, below or right of the clip
+// are dropped (nothing inside depends on them), parts left of it become vertical
+// lines on its left side (they still carry their winding into the clip).
+// Each row keeps a bitset of the cells written, so the scan visits only those:
+// between them the coverage is constant and goes to the compositor as a run
+// (plain stores when opaque), which keeps the cost of a big shape's inside low.
+//
+// This class accumulates edges into one band of cells, in coordinates local to the band.
 class Accumulator {
 public:
     Accumulator(float* cells, int stride, uint64_t* touched, int words, int width)
