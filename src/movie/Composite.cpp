@@ -37,19 +37,19 @@ void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = dst.Row(y);
         const uint32_t* s = src.Row(y);
+        int x = r.left;
+        // No branches per pixel: a transparent source leaves dst as it is, an opaque
+        // one replaces it, through the same arithmetic.
+#if MOVIE_PIXEL_SSE2
+        const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
         if (f == 256) {
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t c = s[x];
-                const uint32_t a = pixel::Alpha(c);
-                if (a == 255) d[x] = c;
-                else if (a != 0) d[x] = pixel::Over(c, d[x]);
-            }
+            for (; x + 4 <= r.right; x += 4) pixel::Store4(d + x, pixel::Over4(pixel::Load4(s + x), pixel::Load4(d + x)));
         } else {
-            for (int x = r.left; x < r.right; ++x) {
-                if (s[x] == 0) continue;
-                d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
-            }
+            for (; x + 4 <= r.right; x += 4)
+                pixel::Store4(d + x, pixel::Over4(pixel::Scale4(pixel::Load4(s + x), f4), pixel::Load4(d + x)));
         }
+#endif
+        for (; x < r.right; ++x) d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
     }
 }
 
@@ -59,11 +59,12 @@ void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area)
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = layer.Row(y);
         const uint8_t* m = mask.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t a = m[x];
-            if (a == 255) continue;
-            d[x] = a == 0 ? 0 : pixel::Scale(d[x], pixel::Factor(a));
-        }
+        int x = r.left;
+#if MOVIE_PIXEL_SSE2
+        for (; x + 4 <= r.right; x += 4)
+            pixel::Store4(d + x, pixel::Scale4(pixel::Load4(d + x), pixel::Factor4(pixel::LoadBytes4(m + x))));
+#endif
+        for (; x < r.right; ++x) d[x] = pixel::Scale(d[x], pixel::Factor(m[x]));
     }
 }
 

@@ -52,11 +52,12 @@ float OpacityAt(const std::vector<OpacityStop>& stops, float t)
     return stops.back().opacity;
 }
 
-int TableIndex(float t)
+// Pad spread: below 0 the first entry, above 1 the last (NaN gives the first).
+inline int TableIndex(float t)
 {
-    const float v = t * 255.0f + 0.5f;
-    if (!(v > 0)) return 0;  // NaN as well
-    if (v >= 255) return 255;
+    float v = t * 255.0f + 0.5f;
+    v = v > 0 ? v : 0;
+    v = v < 255 ? v : 255;
     return static_cast<int>(v);
 }
 }  // namespace
@@ -92,6 +93,7 @@ PaintShader::PaintShader(const Paint& paint)
     m_kind = paint.kind;
     if (m_kind == Paint::Kind::Solid) {
         m_solid = PremultipliedArgb(paint.color);
+        m_opaque = (m_solid >> 24) == 255;
         return;
     }
     if (paint.stops.empty()) {
@@ -101,6 +103,7 @@ PaintShader::PaintShader(const Paint& paint)
     const auto solidLast = [this, &paint] {
         m_kind = Paint::Kind::Solid;
         m_solid = PremultipliedArgb(paint.stops.back().color);
+        m_opaque = (m_solid >> 24) == 255;
     };
     if (!paint.gradientToDevice.Invert(m_inverse)) {
         solidLast();
@@ -130,7 +133,11 @@ PaintShader::PaintShader(const Paint& paint)
 
 void PaintShader::BuildTable(const std::vector<GradientStop>& stops)
 {
-    for (int i = 0; i < 256; ++i) m_table[i] = PremultipliedArgb(StopColor(stops, static_cast<float>(i) / 255.0f));
+    m_opaque = true;
+    for (int i = 0; i < 256; ++i) {
+        m_table[i] = PremultipliedArgb(StopColor(stops, static_cast<float>(i) / 255.0f));
+        m_opaque = m_opaque && (m_table[i] >> 24) == 255;
+    }
 }
 
 void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
@@ -149,15 +156,17 @@ void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
         for (int i = 0; i < count; ++i, t += dt) out[i] = m_table[TableIndex(t)];
         return;
     }
-    Point d = g - m_focal;
+    float dx = g.x - m_focal.x, dy = g.y - m_focal.y;
+    const float cx = m_focalToCentre.x, cy = m_focalToCentre.y;
     for (int i = 0; i < count; ++i) {
-        const float b = Dot(d, m_focalToCentre);
-        const float c = Dot(d, d);
+        const float b = dx * cx + dy * cy;
+        const float c = dx * dx + dy * dy;
         // a < 0, so b*b - a*c >= b*b: the square root is always real.
         const float disc = b * b - m_a * c;
         const float t = (b - std::sqrt(disc > 0 ? disc : 0)) * m_invA;
         out[i] = m_table[TableIndex(t)];
-        d = d + step;
+        dx += step.x;
+        dy += step.y;
     }
 }
 

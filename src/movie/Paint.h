@@ -50,6 +50,7 @@ public:
 
     bool IsSolid() const { return m_kind == Paint::Kind::Solid; }
     uint32_t SolidColor() const { return m_solid; }
+    bool IsOpaque() const { return m_opaque; }  // every colour it gives has alpha 255
     // Colours for the pixel centres (x + 0.5 .. x + count - 0.5, y + 0.5).
     void ShadeRow(int x, int y, int count, uint32_t* out) const;
 
@@ -58,6 +59,7 @@ private:
 
     Paint::Kind m_kind = Paint::Kind::Solid;
     uint32_t m_solid = 0;
+    bool m_opaque = false;
     // Device to gradient space (x' = a x + c y + tx ...).
     Matrix m_inverse;
     // Linear: t = dot(p - start, m_axis).

@@ -6,8 +6,8 @@
 // becomes two polygons, the left side and the reversed right side, so that the
 // band between them has winding +-1 and the inside 0. At each vertex the outer
 // side gets the join (miter within the limit, else bevel; round; bevel), the inner
-// side the point where both offset lines cross, or, when that point falls outside
-// the neighbouring segments (sharp turns, short segments), a detour through the
+// side the point where both offset lines cross, or, when that point lies more than
+// half a neighbouring segment back (sharp turns, short segments), a detour through the
 // vertex itself, which keeps every covered point at winding >= 1 for non-zero.
 // Vertices inside a flattened curve are joined round whatever the style says: the
 // offset of a smooth curve is round at every point.
@@ -142,8 +142,10 @@ private:
         }
         if (cross > 0 && dot > -0.9999f) {
             // Turning left: the left side is inside the turn.
-            const float back = m_hw * cross / (1 + dot);  // how far the crossing lies back
-            if (back <= Distance(prev, pivot) && back <= Distance(pivot, next)) {
+            // How far back along each segment the offset lines cross; half a segment at
+            // most, so that the crossings of both its ends never pass each other.
+            const float back = m_hw * cross / (1 + dot);
+            if (2 * back <= Distance(prev, pivot) && 2 * back <= Distance(pivot, next)) {
                 m_out.LineTo(pivot + (a + b) * (1 / (1 + dot)));
             } else {
                 m_out.LineTo(pivot + a);
@@ -168,7 +170,8 @@ private:
     // From pivot + from, `sweep` radians round pivot (the end point itself not added).
     void Arc(Point pivot, Point from, float sweep)
     {
-        const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / m_arcStep)), 1, kMaxArcSegments);
+        const float steps = std::ceil(std::fabs(sweep) / m_arcStep);
+        const int n = steps >= 1 ? (steps < kMaxArcSegments ? static_cast<int>(steps) : kMaxArcSegments) : 1;
         const float step = sweep / static_cast<float>(n);
         const float c = std::cos(step), s = std::sin(step);
         Point v = from;

@@ -3,6 +3,7 @@
 #include "movie/Flatten.h"
 #include "movie/Rasterizer.h"
 #include "movie/Stroke.h"
+#include "raster_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,8 @@ TEST(StrokeOutline, RoundStrokeIsEveryPointWithinHalfTheWidth)
     // path: a complete oracle, including for the awkward cases.
     std::vector<std::pair<const char*, Path>> paths;
     paths.push_back({"zigzag", PolylinePath({{5, 5}, {60, 10}, {8, 18}, {70, 30}, {20, 31}}, false)});
+    paths.push_back({"short zigzag", PolylinePath({{20, 60}, {23, 57}, {26, 61}, {29, 56}, {31, 62}, {35, 58}, {36, 60}},
+                                                  false)});
     paths.push_back({"reversal", PolylinePath({{10, 40}, {70, 40}, {30, 40}}, false)});
     paths.push_back({"closed triangle", PolylinePath({{10, 10}, {70, 20}, {20, 70}}, true)});
     Path tight;  // turns faster than the stroke is wide
@@ -129,6 +132,32 @@ TEST(StrokeOutline, RoundStrokeIsEveryPointWithinHalfTheWidth)
             }
         }
         EXPECT_EQ(wrong, 0) << name;
+    }
+}
+
+TEST(StrokeOutline, OverlapsInsideTheOutlineDoNotSpoilTheEdges)
+{
+    // A stroke outline overlaps itself on the inside of every turn. Coverage comes
+    // from the summed winding of a pixel, so overlaps reaching the boundary would
+    // show as too-dark edge pixels; compare with the reference, which tests the
+    // winding per sample. Only where the curve turns tighter than half the width do
+    // the overlaps reach the edge (allowed outliers: 4 pixels).
+    Path wave;
+    wave.MoveTo({10, 80});
+    wave.CubicTo({40, 0}, {70, 160}, {110, 40});
+    wave.CubicTo({130, 10}, {100, 10}, {90, 60});
+    for (float w : {3.0f, 10.0f, 30.0f}) {
+        for (LineJoin join : {LineJoin::Miter, LineJoin::Round, LineJoin::Bevel}) {
+            const Path outline = StrokeOutline(wave, {w, LineCap::Round, join}, 0.1f);
+            AlphaMask mask;
+            mask.Resize(130, 130);
+            FillOutline(mask, Outline::Build(outline, {}, 0.1f), FillRule::NonZero, 1, mask.Bounds());
+            const auto ref = testing::ReferenceCoverage(testing::FinePolygon(outline), FillRule::NonZero, 130, 130);
+            int outliers = 0;
+            for (size_t i = 0; i < ref.size(); ++i)
+                outliers += std::fabs(static_cast<float>(mask.alpha[i]) / 255 - ref[i]) > 1.0f / 16 + 1.0f / 255;
+            EXPECT_LE(outliers, w > 20 ? 4 : 0) << "width " << w << " join " << static_cast<int>(join);
+        }
     }
 }
 
