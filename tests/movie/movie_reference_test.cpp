@@ -22,10 +22,8 @@ const std::string kPublic = std::string(DESKDANCER_SHARED_DIR) + "/lottie/public
 constexpr double kGateDb = 40.0;
 
 // Rows (file@size@frame) still below the gate, with the floor they must keep.
-// Stroke f0: a stroke wider than the triangle's inradius; the inner side of the stroke
-// outline turns inside out and leaves a hole where the references fill.
+// None at the moment.
 const std::map<std::string, double> kKnownBelow = {
-    {"android_Stroke.json@603x295@0", 36.0},
 };
 
 struct Row {
