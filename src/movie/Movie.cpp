@@ -248,6 +248,8 @@ void Movie::PointerMove(float x, float y) {
 
 void Movie::PointerLeave() { m_impl->pointerInside = false; }
 
+void Movie::Invalidate() { m_impl->renderer.Invalidate(); }
+
 bool Movie::Render(double seconds, Bitmap& target) {
     Impl& m = *m_impl;
     if (target.width <= 0 || target.height <= 0) return false;
