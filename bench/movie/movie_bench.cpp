@@ -45,7 +45,9 @@ std::string Stem(const std::string& path) {
     return path.substr(slash + 1, path.size() - slash - 6);
 }
 
-void Ours(benchmark::State& state, const std::string& path, Size size) {
+// full: every frame drawn from scratch (no reuse of the last frame's pixels), to
+// compare the raw drawing; otherwise the player draws what changed, as in the window.
+void Ours(benchmark::State& state, const std::string& path, Size size, bool full) {
     movie::Movie m(path);
     if (!m.Ok()) {
         state.SkipWithError(m.Error().c_str());
@@ -54,8 +56,12 @@ void Ours(benchmark::State& state, const std::string& path, Size size) {
     movie::Bitmap b;
     b.Resize(size.w, size.h);
     const int frames = std::max(1, static_cast<int>(m.OutPoint() - m.InPoint()));
-    for (auto _ : state)
-        for (int f = 0; f < frames; ++f) m.RenderFrame(m.InPoint() + static_cast<float>(f), b, 0);
+    for (auto _ : state) {
+        for (int f = 0; f < frames; ++f) {
+            if (full) m.Invalidate();
+            m.RenderFrame(m.InPoint() + static_cast<float>(f), b, 0);
+        }
+    }
     state.counters["frames"] = frames;
 }
 
@@ -133,7 +139,8 @@ int main(int argc, char** argv) {
     for (const std::string& f : files) {
         for (Size s : kSizes) {
             const std::string tag = Stem(f) + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
-            benchmark::RegisterBenchmark(("ours/" + tag).c_str(), Ours, f, s)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+            benchmark::RegisterBenchmark(("ours/" + tag).c_str(), Ours, f, s, false)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+            benchmark::RegisterBenchmark(("full/" + tag).c_str(), Ours, f, s, true)->Unit(benchmark::kMillisecond)->MinTime(0.2);
             benchmark::RegisterBenchmark(("rlottie/" + tag).c_str(), Rlottie, f, s)->Unit(benchmark::kMillisecond)->MinTime(0.2);
         }
         benchmark::RegisterBenchmark(("cold_ours/" + Stem(f)).c_str(), OursCold, f)->Unit(benchmark::kMicrosecond)->MinTime(0.1);
@@ -144,23 +151,29 @@ int main(int argc, char** argv) {
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
 
-    std::vector<double> ratios;
-    std::printf("\n%-52s %10s %12s %12s %8s\n", "file/size", "frames", "ours ms", "rlottie ms", "ratio");
+    std::vector<double> ratios, fullRatios;
+    std::printf("\n%-58s %11s %11s %11s %7s %7s\n", "file/size (ms for all frames)", "ours", "ours full", "rlottie", "ratio", "full");
     for (const auto& [name, t] : summary.times) {
         if (name.rfind("ours/", 0) != 0) continue;
         const std::string tag = name.substr(5);
         auto other = summary.times.find("rlottie/" + tag);
-        if (other == summary.times.end() || other->second <= 0) continue;
-        const double ratio = t / other->second;
-        if (tag.rfind("tiny_clock", 0) != 0) ratios.push_back(ratio);
-        std::printf("%-52s %10s %12.3f %12.3f %8.2f\n", tag.c_str(), "", t, other->second, ratio);
+        auto full = summary.times.find("full/" + tag);
+        if (other == summary.times.end() || other->second <= 0 || full == summary.times.end()) continue;
+        const double ratio = t / other->second, fullRatio = full->second / other->second;
+        if (tag.rfind("tiny_clock", 0) != 0) {
+            ratios.push_back(ratio);
+            fullRatios.push_back(fullRatio);
+        }
+        std::printf("%-58s %11.3f %11.3f %11.3f %7.2f %7.2f\n", tag.substr(0, tag.find("/min_time")).c_str(), t,
+                    full->second, other->second, ratio, fullRatio);
     }
-    if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        const size_t n = ratios.size();
-        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-        std::printf("median ratio ours/rlottie over the corpus (%zu runs): %.2f\n", n, median);
-    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    std::printf("median ratio ours/rlottie over the corpus (%zu runs): %.2f (drawing every frame in full: %.2f)\n",
+                ratios.size(), median(ratios), median(fullRatios));
     benchmark::Shutdown();
     return 0;
 }
