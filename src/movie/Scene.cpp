@@ -178,10 +178,24 @@ private:
             if (layer.digitSlot >= 0 && m_digits.digits[layer.digitSlot] >= 0)
                 childFrame = static_cast<float>(m_digits.digits[layer.digitSlot]);
             Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children, depth + 1);
-            if (device.b == 0 && device.c == 0 && layer.width > 0 && layer.height > 0) {
-                const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
-                node.hasClip = true;
-                node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
+            // axis-aligned, else an inner group masked by the turned rectangle.
+            if (layer.width > 0 && layer.height > 0 && !node.children.empty()) {
+                if (device.b == 0 && device.c == 0) {
+                    const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
+                    node.hasClip = true;
+                    node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+                } else {
+                    RenderNode clipped;
+                    clipped.isGroup = true;
+                    clipped.children = std::move(node.children);
+                    MaskNode stage;
+                    stage.path = SolidPath(layer);
+                    stage.toDevice = device;
+                    clipped.masks.push_back(std::move(stage));
+                    node.children.clear();
+                    node.children.push_back(std::move(clipped));
+                }
             }
             break;
         }

@@ -171,6 +171,19 @@ TEST(Layers, ParentingAndPrecompTimeRemap) {
     EXPECT_EQ(Alpha(PixelAt(remapped, 5, 5, 70)), 0u);
 }
 
+TEST(Layers, PrecompsShowOnlyTheirStageEvenWhenTurned) {
+    const std::string content = ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kRed)));
+    const std::string assets = R"(,"assets":[{"id":"c","layers":[)" + content + "]}]";
+    const std::string turned = Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":40,"h":40,
+        "ks":{"a":{"a":0,"k":[20,20]},"p":{"a":0,"k":[50,50]},"r":{"a":0,"k":45}}})", assets);
+    EXPECT_EQ(Alpha(PixelAt(turned, 50, 50)), 255u);
+    EXPECT_EQ(Alpha(PixelAt(turned, 50, 25)), 255u);  // inside the turned 40x40 stage
+    EXPECT_EQ(Alpha(PixelAt(turned, 78, 78)), 0u);    // content, but outside that stage
+    const std::string straight = Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":40,"h":40,"ks":{}})", assets);
+    EXPECT_EQ(Alpha(PixelAt(straight, 39, 39)), 255u);
+    EXPECT_EQ(Alpha(PixelAt(straight, 41, 20)), 0u);
+}
+
 TEST(Shapes, TrimAndRepeater) {
     // A horizontal line stroked 10 wide, trimmed to its first half.
     const std::string line = R"({"ty":"sh","ks":{"a":0,"k":{"c":false,"v":[[0,50],[100,50]],"i":[[0,0],[0,0]],"o":[[0,0],[0,0]]}}})";
