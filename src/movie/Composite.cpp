@@ -93,25 +93,32 @@ void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRec
     }
 }
 
-void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area)
+namespace {
+// One op over a rectangle; the op is a template argument so that the loop has no
+// branch per pixel and vectorizes.
+template <typename Op>
+void CombineRows(AlphaMask& dst, const AlphaMask& src, const IntRect& r, Op op)
 {
-    const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* d = dst.Row(y);
         const uint8_t* s = src.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t a = s[x], b = d[x];
-            uint32_t v = b;
-            switch (op) {
-            case MaskOp::Add: v = a + b - Mul255(a, b); break;
-            case MaskOp::Subtract: v = Mul255(b, 255 - a); break;
-            case MaskOp::Intersect: v = Mul255(a, b); break;
-            case MaskOp::Difference: v = a + b - 2 * Mul255(a, b); break;
-            case MaskOp::Lighten: v = std::max(a, b); break;
-            case MaskOp::Darken: v = std::min(a, b); break;
-            }
-            d[x] = static_cast<uint8_t>(v);
-        }
+        for (int x = r.left; x < r.right; ++x) d[x] = static_cast<uint8_t>(op(uint32_t{s[x]}, uint32_t{d[x]}));
+    }
+}
+}  // namespace
+
+void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area)
+{
+    const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
+    if (r.Empty()) return;
+    switch (op) {
+    case MaskOp::Add: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return a + b - Mul255(a, b); });
+    case MaskOp::Subtract: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return Mul255(b, 255 - a); });
+    case MaskOp::Intersect: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return Mul255(a, b); });
+    case MaskOp::Difference:
+        return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return a + b - 2 * Mul255(a, b); });
+    case MaskOp::Lighten: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return std::max(a, b); });
+    case MaskOp::Darken: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return std::min(a, b); });
     }
 }
 

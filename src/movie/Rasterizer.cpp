@@ -257,10 +257,20 @@ private:
         AddRowSegment(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
     }
 
+    // Marks cells from..to (inclusive) a word at a time: long flat edges touch many.
     void Touch(int row, int from, int to)
     {
         uint64_t* bits = m_touched + static_cast<std::ptrdiff_t>(row) * m_words;
-        for (int i = from; i <= to; ++i) bits[i >> 6] |= uint64_t{1} << (i & 63);
+        const int w0 = from >> 6, w1 = to >> 6;
+        const uint64_t first = ~uint64_t{0} << (from & 63);
+        const uint64_t last = ~uint64_t{0} >> (63 - (to & 63));
+        if (w0 == w1) {
+            bits[w0] |= first & last;
+            return;
+        }
+        bits[w0] |= first;
+        for (int w = w0 + 1; w < w1; ++w) bits[w] = ~uint64_t{0};
+        bits[w1] |= last;
     }
 
     // The part of an edge inside one row: x from xa to xb, signed height h.
