@@ -131,13 +131,48 @@ PaintShader::PaintShader(const Paint& paint)
     m_invA = 1.0f / m_a;
 }
 
+namespace {
+struct TableCacheEntry {
+    std::vector<GradientStop> stops;
+    std::array<uint32_t, 256> table;
+    bool opaque = false;
+};
+
+bool SameStops(const std::vector<GradientStop>& a, const std::vector<GradientStop>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const GradientStop &x = a[i], &y = b[i];
+        if (x.offset != y.offset || x.color.r != y.color.r || x.color.g != y.color.g || x.color.b != y.color.b ||
+            x.color.a != y.color.a)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 void PaintShader::BuildTable(const std::vector<GradientStop>& stops)
 {
+    constexpr size_t kEntries = 8;
+    thread_local std::array<TableCacheEntry, kEntries> cache;
+    thread_local size_t next = 0;
+    for (const TableCacheEntry& e : cache) {
+        if (!e.stops.empty() && SameStops(e.stops, stops)) {
+            m_table = e.table;
+            m_opaque = e.opaque;
+            return;
+        }
+    }
     m_opaque = true;
     for (int i = 0; i < 256; ++i) {
         m_table[i] = PremultipliedArgb(StopColor(stops, static_cast<float>(i) / 255.0f));
         m_opaque = m_opaque && (m_table[i] >> 24) == 255;
     }
+    TableCacheEntry& e = cache[next];
+    next = (next + 1) % kEntries;
+    e.stops.assign(stops.begin(), stops.end());
+    e.table = m_table;
+    e.opaque = m_opaque;
 }
 
 void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
