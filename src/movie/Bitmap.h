@@ -65,7 +65,7 @@ inline uint32_t Over(uint32_t src, uint32_t dst) { return src + Scale(dst, Facto
 
 // Four pixels at a time where SSE2 is there (x86-64 always; i686 with -msse2),
 // with results identical to the scalar functions above.
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)  // the switch tests the scalar path
 #include <emmintrin.h>
 #define MOVIE_PIXEL_SSE2 1
 

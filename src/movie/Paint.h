@@ -42,8 +42,9 @@ struct Paint {
 };
 
 // A Paint prepared for filling: device pixel -> premultiplied ARGB. Gradients are
-// read from a 256-entry table built here (colours interpolated with straight alpha,
-// then premultiplied), pad spread; no allocation.
+// read from a 256-entry table (colours interpolated with straight alpha, then
+// premultiplied), pad spread. The last few tables are kept per thread, keyed by
+// their stops, so an unchanged gradient does not rebuild its table every frame.
 class PaintShader {
 public:
     explicit PaintShader(const Paint& paint);
@@ -67,7 +68,7 @@ private:
     // Radial: focal point, focal-to-centre vector cd, a = |cd|^2 - r^2 and 1 / a.
     Point m_focal, m_focalToCentre;
     float m_a = -1, m_invA = -1;
-    std::array<uint32_t, 256> m_table{};
+    std::array<uint32_t, 256> m_table;  // gradients only; left unset for solids
 };
 
 // Premultiplied ARGB of a straight colour (components clamped to 0..1).

@@ -230,11 +230,19 @@ public:
     }
 
 private:
+    // ceil(v) - 1 for v >= 0: the last cell a span ending at v reaches (std::ceil
+    // is a slow instruction sequence without SSE4.1).
+    static int CeilMinusOne(float v)
+    {
+        const int i = static_cast<int>(v);
+        return static_cast<float>(i) < v ? i : i - 1;
+    }
+
     void AddLine(float x0, float y0, float x1, float y1, float dir)
     {
         if (!(y1 > y0)) return;
         const int r0 = static_cast<int>(y0);
-        const int r1 = std::max(r0, static_cast<int>(std::ceil(y1)) - 1);
+        const int r1 = std::max(r0, CeilMinusOne(y1));
         if (r0 == r1) return AddRowSegment(r0, x0, x1, dir * (y1 - y0));
         const float dxdy = (x1 - x0) / (y1 - y0);
         const auto xAt = [=, this](float y) { return std::clamp(x0 + (y - y0) * dxdy, 0.0f, m_width); };
@@ -249,10 +257,20 @@ private:
         AddRowSegment(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
     }
 
+    // Marks cells from..to (inclusive) a word at a time: long flat edges touch many.
     void Touch(int row, int from, int to)
     {
         uint64_t* bits = m_touched + static_cast<std::ptrdiff_t>(row) * m_words;
-        for (int i = from; i <= to; ++i) bits[i >> 6] |= uint64_t{1} << (i & 63);
+        const int w0 = from >> 6, w1 = to >> 6;
+        const uint64_t first = ~uint64_t{0} << (from & 63);
+        const uint64_t last = ~uint64_t{0} >> (63 - (to & 63));
+        if (w0 == w1) {
+            bits[w0] |= first & last;
+            return;
+        }
+        bits[w0] |= first;
+        for (int w = w0 + 1; w < w1; ++w) bits[w] = ~uint64_t{0};
+        bits[w1] |= last;
     }
 
     // The part of an edge inside one row: x from xa to xb, signed height h.
@@ -261,7 +279,7 @@ private:
         if (xa > xb) std::swap(xa, xb);
         float* c = m_cells + static_cast<std::ptrdiff_t>(row) * m_stride;
         const int ia = static_cast<int>(xa);
-        const int ib = std::max(ia, static_cast<int>(std::ceil(xb)) - 1);
+        const int ib = std::max(ia, CeilMinusOne(xb));
         Touch(row, ia, ib + 1);
         if (ia == ib) {
             const float mid = (xa + xb) * 0.5f - static_cast<float>(ia);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace movie {
 namespace {
 
@@ -70,6 +72,52 @@ TEST(Composite, OverWithKnownValues)
     CompositeOver(dst, src, 0.25f, IntRect{1, 0, 9, 9});
     EXPECT_EQ(dst.pixels[0], 0u);  // outside the area
     ExpectArgbNear(dst.pixels[1], 0x40004000u, 1, "quarter opacity");
+}
+
+// Random premultiplied pixels, with runs of transparent ones and of opaque ones.
+std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n)
+{
+    std::vector<uint32_t> px(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int kind = static_cast<int>((i / 8) % 3);
+        const uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : static_cast<uint32_t>(rng() % 256);
+        const auto ch = [&] { return a == 0 ? 0u : static_cast<uint32_t>(rng() % (a + 1)); };
+        px[i] = (a << 24) | (ch() << 16) | (ch() << 8) | ch();
+    }
+    return px;
+}
+
+TEST(Composite, WideRowsMatchThePerPixelFormula)
+{
+    // Long rows go through the four-pixel paths; each pixel must equal the scalar
+    // formula of Bitmap.h.
+    std::mt19937 rng(7);
+    const int w = 203;
+    for (float opacity : {1.0f, 0.37f}) {
+        Bitmap dst, src;
+        dst.Resize(w, 2);
+        src.Resize(w, 2);
+        dst.pixels = RandomPixels(rng, dst.pixels.size());
+        src.pixels = RandomPixels(rng, src.pixels.size());
+        const Bitmap before = dst;
+        CompositeOver(dst, src, opacity, IntRect{3, 0, w, 2});
+        const uint32_t f = opacity >= 1 ? 256 : static_cast<uint32_t>(opacity * 256 + 0.5f);
+        for (size_t i = 0; i < dst.pixels.size(); ++i) {
+            const bool inside = i % w >= 3;
+            const uint32_t want = inside ? pixel::Over(pixel::Scale(src.pixels[i], f), before.pixels[i]) : before.pixels[i];
+            ASSERT_EQ(dst.pixels[i], want) << "pixel " << i << " opacity " << opacity;
+        }
+    }
+    Bitmap layer;
+    layer.Resize(w, 1);
+    layer.pixels = RandomPixels(rng, w);
+    const Bitmap before = layer;
+    AlphaMask mask;
+    mask.Resize(w, 1);
+    for (int i = 0; i < w; ++i) mask.alpha[i] = static_cast<uint8_t>((i / 8) % 3 == 0 ? 0 : (i / 8) % 3 == 1 ? 255 : rng() % 256);
+    MultiplyByMask(layer, mask, layer.Bounds());
+    for (int i = 0; i < w; ++i)
+        ASSERT_EQ(layer.pixels[i], pixel::Scale(before.pixels[i], pixel::Factor(mask.alpha[i]))) << "pixel " << i;
 }
 
 TEST(Composite, MaskAndMattes)

@@ -103,6 +103,18 @@ TEST(Paint, OpacityStopsMergeWithColourStops)
         << "premultiplied: red + blue add up to alpha between red and blue";
 }
 
+TEST(Paint, ReusedTablesFollowTheStops)
+{
+    // Gradient tables are cached by their stops: a change of colour alone, with the
+    // same offsets, must still show.
+    Paint p = BlackToWhite(Paint::Kind::Linear, {0, 0}, {100, 0});
+    for (float red : {1.0f, 0.0f, 1.0f, 0.5f}) {
+        p.stops[1].color = {red, 0, 0, 1};
+        const Bitmap b = FillAll(p, 100, 1);
+        EXPECT_NEAR(Channel(b.Row(0)[99], 16), static_cast<int>(red * 255 * 0.995f + 0.5f), 2) << red;
+    }
+}
+
 TEST(Paint, SolidColoursArePremultiplied)
 {
     EXPECT_EQ(PremultipliedArgb({1, 0.5f, 0, 0.5f}), 0x80804000u);
