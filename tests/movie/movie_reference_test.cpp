@@ -96,5 +96,10 @@ std::string RowName(const testing::TestParamInfo<Row>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, GateFrame, testing::ValuesIn(GateRows()), RowName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GateFrame);
+
+TEST(ReferencePack, IsPresent) {
+    EXPECT_EQ(GateRows().size(), 96u) << "the reference pack is expected in " << kReference;
+}
 
 }  // namespace
