@@ -234,7 +234,7 @@ void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& a
     const MaskMode first = node.masks.front().mode;
     const bool startFull = first == MaskMode::Subtract || first == MaskMode::Intersect;
     AlphaMask& acc = AcquireMask(layer.width, layer.height, area, startFull ? 255 : 0);
-    AlphaMask& one = AcquireMask(layer.width, layer.height, area, 0);
+    AlphaMask& one = AcquireMask(layer.width, layer.height, IntRect{}, 0);  // cleared per mask
     bool empty = !startFull;
     for (const MaskNode& mask : node.masks) {
         const Outline* o = m_outlines[m_nextOutline++];
