@@ -39,7 +39,7 @@ constexpr uint32_t kDefaultBackground = 0xFF1E1E1E;
 class Movie {
 public:
     Movie();                                   // empty: renders only its background
-    explicit Movie(const std::string& path);   // loads a file; see Ok() and Error()
+    explicit Movie(const std::string& utf8Path);  // loads a file; see Ok() and Error()
     static Movie FromBytes(std::string_view json);
     Movie(Movie&&) noexcept;
     Movie& operator=(Movie&&) noexcept;
