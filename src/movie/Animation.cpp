@@ -121,11 +121,12 @@ Vec Evaluate(const AnimatedVec& property, float frame) {
         out[2] = a[2] + (b[2] - a[2]) * p;
         return out;
     }
+    // One easing for all components, from the first component's handles: what Skottie,
+    // rlottie and ThorVG do (lottie-web eases each component on its own), and what the
+    // references we test against show.
+    const float p = Progress(k, 0, x);
     Vec out{};
-    for (int c = 0; c < 4; ++c) {
-        const float p = Progress(k, c, x);
-        out[static_cast<size_t>(c)] = a[static_cast<size_t>(c)] + (b[static_cast<size_t>(c)] - a[static_cast<size_t>(c)]) * p;
-    }
+    for (size_t c = 0; c < 4; ++c) out[c] = a[c] + (b[c] - a[c]) * p;
     return out;
 }
 

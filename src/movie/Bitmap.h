@@ -39,7 +39,6 @@ struct AlphaMask {
 // Straight-alpha RGBA bytes (R, G, B, A in memory) from a premultiplied pixel, for PNG output.
 void UnpremultiplyToRgba(uint32_t argb, uint8_t rgba[4]);
 
-}  // namespace movie
 
 // Pixel arithmetic on premultiplied 0xAARRGGBB, shared by the fill and composite loops.
 namespace pixel {
@@ -61,3 +60,46 @@ inline uint32_t Alpha(uint32_t c) { return c >> 24; }
 inline uint32_t Over(uint32_t src, uint32_t dst) { return src + Scale(dst, Factor(255 - Alpha(src))); }
 
 }  // namespace pixel
+
+}  // namespace movie
+
+// Four pixels at a time where SSE2 is there (x86-64 always; i686 with -msse2),
+// with results identical to the scalar functions above.
+#if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)  // the switch tests the scalar path
+#include <emmintrin.h>
+#define MOVIE_PIXEL_SSE2 1
+
+namespace movie::pixel {
+
+// Each channel of four pixels times its pixel's factor (0..256) / 256.
+inline __m128i Scale4(__m128i c, __m128i f)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i f16 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+    const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi32(f16, f16));
+    const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi32(f16, f16));
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+
+inline __m128i Factor4(__m128i v) { return _mm_add_epi32(v, _mm_srli_epi32(v, 7)); }
+
+inline __m128i Over4(__m128i src, __m128i dst)
+{
+    const __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+    return _mm_add_epi8(src, Scale4(dst, Factor4(keep)));
+}
+
+inline __m128i Load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// Four mask bytes as four 32-bit lanes.
+inline __m128i LoadBytes4(const uint8_t* p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int v;
+    __builtin_memcpy(&v, p, 4);
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero), zero);
+}
+
+}  // namespace movie::pixel
+#endif
+

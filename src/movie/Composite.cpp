@@ -37,19 +37,21 @@ void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = dst.Row(y);
         const uint32_t* s = src.Row(y);
-        if (f == 256) {
-            for (int x = r.left; x < r.right; ++x) {
-                const uint32_t c = s[x];
-                const uint32_t a = pixel::Alpha(c);
-                if (a == 255) d[x] = c;
-                else if (a != 0) d[x] = pixel::Over(c, d[x]);
-            }
-        } else {
-            for (int x = r.left; x < r.right; ++x) {
-                if (s[x] == 0) continue;
-                d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
-            }
+        int x = r.left;
+        // No branches per pixel: a transparent source leaves dst as it is, an opaque
+        // one replaces it, through the same arithmetic.
+#if MOVIE_PIXEL_SSE2
+        // Layers are often mostly empty: skip four transparent pixels at a time.
+        const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= r.right; x += 4) {
+            __m128i sv = pixel::Load4(s + x);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xffff) continue;
+            if (f != 256) sv = pixel::Scale4(sv, f4);
+            pixel::Store4(d + x, pixel::Over4(sv, pixel::Load4(d + x)));
         }
+#endif
+        for (; x < r.right; ++x) d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
     }
 }
 
@@ -59,11 +61,18 @@ void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area)
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = layer.Row(y);
         const uint8_t* m = mask.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t a = m[x];
-            if (a == 255) continue;
-            d[x] = a == 0 ? 0 : pixel::Scale(d[x], pixel::Factor(a));
+        int x = r.left;
+#if MOVIE_PIXEL_SSE2
+        // Masks are mostly 0 or 255: those need no arithmetic.
+        for (; x + 4 <= r.right; x += 4) {
+            uint32_t m4;
+            __builtin_memcpy(&m4, m + x, 4);
+            if (m4 == 0xffffffffu) continue;
+            if (m4 == 0) pixel::Store4(d + x, _mm_setzero_si128());
+            else pixel::Store4(d + x, pixel::Scale4(pixel::Load4(d + x), pixel::Factor4(pixel::LoadBytes4(m + x))));
         }
+#endif
+        for (; x < r.right; ++x) d[x] = pixel::Scale(d[x], pixel::Factor(m[x]));
     }
 }
 
@@ -92,25 +101,32 @@ void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRec
     }
 }
 
-void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area)
+namespace {
+// One op over a rectangle; the op is a template argument so that the loop has no
+// branch per pixel and vectorizes.
+template <typename Op>
+void CombineRows(AlphaMask& dst, const AlphaMask& src, const IntRect& r, Op op)
 {
-    const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* d = dst.Row(y);
         const uint8_t* s = src.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t a = s[x], b = d[x];
-            uint32_t v = b;
-            switch (op) {
-            case MaskOp::Add: v = a + b - Mul255(a, b); break;
-            case MaskOp::Subtract: v = Mul255(b, 255 - a); break;
-            case MaskOp::Intersect: v = Mul255(a, b); break;
-            case MaskOp::Difference: v = a + b - 2 * Mul255(a, b); break;
-            case MaskOp::Lighten: v = std::max(a, b); break;
-            case MaskOp::Darken: v = std::min(a, b); break;
-            }
-            d[x] = static_cast<uint8_t>(v);
-        }
+        for (int x = r.left; x < r.right; ++x) d[x] = static_cast<uint8_t>(op(uint32_t{s[x]}, uint32_t{d[x]}));
+    }
+}
+}  // namespace
+
+void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area)
+{
+    const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
+    if (r.Empty()) return;
+    switch (op) {
+    case MaskOp::Add: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return a + b - Mul255(a, b); });
+    case MaskOp::Subtract: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return Mul255(b, 255 - a); });
+    case MaskOp::Intersect: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return Mul255(a, b); });
+    case MaskOp::Difference:
+        return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return a + b - 2 * Mul255(a, b); });
+    case MaskOp::Lighten: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return std::max(a, b); });
+    case MaskOp::Darken: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return std::min(a, b); });
     }
 }
 

@@ -10,6 +10,12 @@
 
 namespace movie {
 
+// The flattening tolerance the player should use, in device pixels. Chords lie
+// inside convex curves, so the error always shrinks shapes: at 0.2 px a filled
+// circle loses 2/3 * 0.2 px along its whole rim; 0.1 px keeps that below what the
+// eye sees on an anti-aliased edge at the cost of 1.4x as many curve edges.
+constexpr float kFlattenTolerance = 0.1f;
+
 // How many line segments approximate the cubic within `tolerance`, from the
 // deviation of its control polygon (second differences); at least 1, at most 512.
 int CubicSegmentCount(Point p0, Point p1, Point p2, Point p3, float tolerance);

@@ -18,11 +18,8 @@ int ClampToInt(float v)
 }
 }  // namespace
 
-float Dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
-float Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 float Length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 float Distance(Point a, Point b) { return Length(b - a); }
-Point Lerp(Point a, Point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 IntRect Intersect(const IntRect& a, const IntRect& b)
 {

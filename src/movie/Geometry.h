@@ -14,11 +14,11 @@ inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 inline Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 inline Point operator*(Point a, float s) { return {a.x * s, a.y * s}; }
 inline bool operator==(Point a, Point b) { return a.x == b.x && a.y == b.y; }
-float Dot(Point a, Point b);
-float Cross(Point a, Point b);
+inline float Dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+inline float Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 float Length(Point a);
 float Distance(Point a, Point b);
-Point Lerp(Point a, Point b, float t);
+inline Point Lerp(Point a, Point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 // Float rectangle; empty when right <= left or bottom <= top.
 struct Rect {

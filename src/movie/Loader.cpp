@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -491,7 +492,10 @@ LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits) {
 }
 
 LoadResult LoadMovieFromFile(const std::string& path, const LoadLimits& limits) {
-    std::ifstream file(path, std::ios::binary);
+    // The path is UTF-8; through std::filesystem it reaches Windows as UTF-16, so names
+    // outside the ANSI code page open too.
+    const std::u8string utf8(path.begin(), path.end());
+    std::ifstream file(std::filesystem::path(utf8), std::ios::binary);
     if (!file) return Failure("cannot open " + path);
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();

@@ -29,7 +29,7 @@ struct LoadResult {
 };
 
 LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits = {});
-LoadResult LoadMovieFromFile(const std::string& path, const LoadLimits& limits = {});
+LoadResult LoadMovieFromFile(const std::string& utf8Path, const LoadLimits& limits = {});
 
 // Byte offset of the element at a JSON pointer ("/layers/3/ks") inside valid JSON text,
 // or npos when it is not there. Used to say where a semantic error sits in the file.

@@ -236,8 +236,13 @@ bool Reader::ShapeValue(const Json& v, const std::string& ptr, BezierShape& out)
         if (!CountPoints(it->size(), sp + "/" + key)) return false;
         dst.reserve(it->size());
         for (size_t i = 0; i < it->size(); ++i) {
+            const Json& p = (*it)[i];
+            if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number()) {  // the usual [x, y]
+                dst.push_back({Clamp(p[0].get<double>()), Clamp(p[1].get<double>())});
+                continue;
+            }
             Vec xy{};
-            if (!ValueOf((*it)[i], sp + "/" + key + "/" + std::to_string(i), xy)) return false;
+            if (!ValueOf(p, sp + "/" + key + "/" + std::to_string(i), xy)) return false;
             dst.push_back({xy[0], xy[1]});
         }
         return true;

@@ -81,6 +81,8 @@ struct Movie::Impl {
     Renderer renderer;
     ClockSource clock = SystemLocalTime;
     bool playing = false;
+    bool resume = false;         // Play() was called: the time base restarts at the next frame
+    double pausedElapsed = 0;    // seconds into the segment when paused
     // Segments
     Segment segment;
     double segmentStart = 0;
@@ -155,10 +157,11 @@ struct Movie::Impl {
 
     // Advances the segment state to `now` and returns the frame to show.
     float Advance(double now) {
-        if (!started || !playing) {
+        if (!started || !playing || resume) {
             if (!started) segment = Idle();
-            segmentStart = now;
+            segmentStart = now - pausedElapsed;  // playing resumes where it paused
             started = true;
+            resume = false;
         }
         const double fr = model->frameRate;
         double elapsed = (now - segmentStart) * fr;
@@ -223,8 +226,16 @@ float Movie::FrameRate() const { return m_impl->model ? m_impl->model->frameRate
 float Movie::InPoint() const { return m_impl->model ? m_impl->model->inPoint : 0; }
 float Movie::OutPoint() const { return m_impl->model ? m_impl->model->outPoint : 0; }
 uint32_t Movie::Background() const { return m_impl->background; }
-void Movie::Play() { m_impl->playing = true; }
-void Movie::Pause() { m_impl->playing = false; }
+void Movie::Play() {
+    if (!m_impl->playing) m_impl->resume = true;
+    m_impl->playing = true;
+}
+
+void Movie::Pause() {
+    Impl& m = *m_impl;
+    if (m.playing && m.started && m.model) m.pausedElapsed = (m.frame - m.segment.start) / m.model->frameRate;
+    m.playing = false;
+}
 bool Movie::Playing() const { return m_impl->playing; }
 void Movie::SetClock(ClockSource clock) { m_impl->clock = std::move(clock); }
 std::string Movie::CurrentSegment() const { return m_impl->segment.name; }
@@ -236,6 +247,8 @@ void Movie::PointerMove(float x, float y) {
 }
 
 void Movie::PointerLeave() { m_impl->pointerInside = false; }
+
+void Movie::Invalidate() { m_impl->renderer.Invalidate(); }
 
 bool Movie::Render(double seconds, Bitmap& target) {
     Impl& m = *m_impl;

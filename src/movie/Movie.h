@@ -39,7 +39,7 @@ constexpr uint32_t kDefaultBackground = 0xFF1E1E1E;
 class Movie {
 public:
     Movie();                                   // empty: renders only its background
-    explicit Movie(const std::string& path);   // loads a file; see Ok() and Error()
+    explicit Movie(const std::string& utf8Path);  // loads a file; see Ok() and Error()
     static Movie FromBytes(std::string_view json);
     Movie(Movie&&) noexcept;
     Movie& operator=(Movie&&) noexcept;
@@ -65,9 +65,12 @@ public:
     void SetClock(ClockSource clock);
 
     // Renders the frame for `seconds` of the host's monotonic clock into `target` (its
-    // size is the output size). Returns false, leaving the target untouched, when the
-    // frame is the same as the last one rendered into a buffer of this size.
+    // size is the output size). A target that is the buffer of the last call is taken to
+    // still hold that frame: only what changed is drawn again, and when nothing changed
+    // the call returns false without touching it. Call Invalidate() when the buffer's
+    // pixels were changed by someone else.
     bool Render(double seconds, Bitmap& target);
+    void Invalidate();
 
     // Pointer position in target pixels of the last Render; PointerLeave when it left.
     void PointerMove(float x, float y);
@@ -80,7 +83,7 @@ public:
     // Lower level, for tools and tests: renders composition frame `frame` (absolute,
     // not counted from the in point) fitted and centred into `target`, everything outside
     // the stage and behind the movie filled with `background`. When `clock` is given the
-    // digit slots show that time. Always draws.
+    // digit slots show that time. Like Render, redraws only what changed in the same buffer.
     void RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock = nullptr);
 
 private:

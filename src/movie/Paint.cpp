@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
+#include <emmintrin.h>
+#endif
+
 namespace movie {
 
 namespace {
@@ -52,13 +56,31 @@ float OpacityAt(const std::vector<OpacityStop>& stops, float t)
     return stops.back().opacity;
 }
 
-int TableIndex(float t)
+// Pad spread: below 0 the first entry, above 1 the last (NaN gives the first).
+// v is the table position t * 255 + 0.5. With SSE2, max/min and the square root
+// below are single instructions instead of compares, branches and an errno check.
+#if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
+inline int TableIndex(float v)
 {
-    const float v = t * 255.0f + 0.5f;
-    if (!(v > 0)) return 0;  // NaN as well
-    if (v >= 255) return 255;
+    // maxss returns its second operand when the first is NaN.
+    const __m128 x = _mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_setzero_ps()), _mm_set_ss(255.0f));
+    return _mm_cvttss_si32(x);
+}
+
+inline float SqrtOrZero(float v)
+{
+    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_max_ss(_mm_set_ss(v), _mm_setzero_ps())));
+}
+#else
+inline int TableIndex(float v)
+{
+    v = v > 0 ? v : 0;
+    v = v < 255 ? v : 255;
     return static_cast<int>(v);
 }
+
+inline float SqrtOrZero(float v) { return v > 0 ? std::sqrt(v) : 0.0f; }
+#endif
 }  // namespace
 
 uint32_t PremultipliedArgb(const Color& c)
@@ -92,6 +114,7 @@ PaintShader::PaintShader(const Paint& paint)
     m_kind = paint.kind;
     if (m_kind == Paint::Kind::Solid) {
         m_solid = PremultipliedArgb(paint.color);
+        m_opaque = (m_solid >> 24) == 255;
         return;
     }
     if (paint.stops.empty()) {
@@ -101,6 +124,7 @@ PaintShader::PaintShader(const Paint& paint)
     const auto solidLast = [this, &paint] {
         m_kind = Paint::Kind::Solid;
         m_solid = PremultipliedArgb(paint.stops.back().color);
+        m_opaque = (m_solid >> 24) == 255;
     };
     if (!paint.gradientToDevice.Invert(m_inverse)) {
         solidLast();
@@ -128,9 +152,48 @@ PaintShader::PaintShader(const Paint& paint)
     m_invA = 1.0f / m_a;
 }
 
+namespace {
+struct TableCacheEntry {
+    std::vector<GradientStop> stops;
+    std::array<uint32_t, 256> table;
+    bool opaque = false;
+};
+
+bool SameStops(const std::vector<GradientStop>& a, const std::vector<GradientStop>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const GradientStop &x = a[i], &y = b[i];
+        if (x.offset != y.offset || x.color.r != y.color.r || x.color.g != y.color.g || x.color.b != y.color.b ||
+            x.color.a != y.color.a)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 void PaintShader::BuildTable(const std::vector<GradientStop>& stops)
 {
-    for (int i = 0; i < 256; ++i) m_table[i] = PremultipliedArgb(StopColor(stops, static_cast<float>(i) / 255.0f));
+    constexpr size_t kEntries = 8;
+    thread_local std::array<TableCacheEntry, kEntries> cache;
+    thread_local size_t next = 0;
+    for (const TableCacheEntry& e : cache) {
+        if (!e.stops.empty() && SameStops(e.stops, stops)) {
+            m_table = e.table;
+            m_opaque = e.opaque;
+            return;
+        }
+    }
+    m_opaque = true;
+    for (int i = 0; i < 256; ++i) {
+        m_table[i] = PremultipliedArgb(StopColor(stops, static_cast<float>(i) / 255.0f));
+        m_opaque = m_opaque && (m_table[i] >> 24) == 255;
+    }
+    TableCacheEntry& e = cache[next];
+    next = (next + 1) % kEntries;
+    e.stops.assign(stops.begin(), stops.end());
+    e.table = m_table;
+    e.opaque = m_opaque;
 }
 
 void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
@@ -143,21 +206,25 @@ void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
     // Gradient-space position of the first pixel and its step along the row.
     Point g = m_inverse.Map({px, py});
     const Point step{m_inverse.a, m_inverse.b};
+    // Positions from the row start and the pixel index, not by adding a step per
+    // pixel: no chain of dependent additions, so the pixels pipeline.
     if (m_kind == Paint::Kind::Linear) {
-        float t = Dot(g - m_start, m_axis);
-        const float dt = Dot(step, m_axis);
-        for (int i = 0; i < count; ++i, t += dt) out[i] = m_table[TableIndex(t)];
+        const float v0 = Dot(g - m_start, m_axis) * 255.0f + 0.5f;
+        const float dv = Dot(step, m_axis) * 255.0f;
+        for (int i = 0; i < count; ++i) out[i] = m_table[TableIndex(v0 + static_cast<float>(i) * dv)];
         return;
     }
-    Point d = g - m_focal;
+    const float dx0 = g.x - m_focal.x, dy0 = g.y - m_focal.y;
+    const float cx = m_focalToCentre.x, cy = m_focalToCentre.y;
     for (int i = 0; i < count; ++i) {
-        const float b = Dot(d, m_focalToCentre);
-        const float c = Dot(d, d);
+        const float fi = static_cast<float>(i);
+        const float dx = dx0 + fi * step.x, dy = dy0 + fi * step.y;
+        const float b = dx * cx + dy * cy;
+        const float c = dx * dx + dy * dy;
         // a < 0, so b*b - a*c >= b*b: the square root is always real.
         const float disc = b * b - m_a * c;
-        const float t = (b - std::sqrt(disc > 0 ? disc : 0)) * m_invA;
-        out[i] = m_table[TableIndex(t)];
-        d = d + step;
+        const float t = (b - SqrtOrZero(disc)) * m_invA;
+        out[i] = m_table[TableIndex(t * 255.0f + 0.5f)];
     }
 }
 

@@ -42,14 +42,16 @@ struct Paint {
 };
 
 // A Paint prepared for filling: device pixel -> premultiplied ARGB. Gradients are
-// read from a 256-entry table built here (colours interpolated with straight alpha,
-// then premultiplied), pad spread; no allocation.
+// read from a 256-entry table (colours interpolated with straight alpha, then
+// premultiplied), pad spread. The last few tables are kept per thread, keyed by
+// their stops, so an unchanged gradient does not rebuild its table every frame.
 class PaintShader {
 public:
     explicit PaintShader(const Paint& paint);
 
     bool IsSolid() const { return m_kind == Paint::Kind::Solid; }
     uint32_t SolidColor() const { return m_solid; }
+    bool IsOpaque() const { return m_opaque; }  // every colour it gives has alpha 255
     // Colours for the pixel centres (x + 0.5 .. x + count - 0.5, y + 0.5).
     void ShadeRow(int x, int y, int count, uint32_t* out) const;
 
@@ -58,6 +60,7 @@ private:
 
     Paint::Kind m_kind = Paint::Kind::Solid;
     uint32_t m_solid = 0;
+    bool m_opaque = false;
     // Device to gradient space (x' = a x + c y + tx ...).
     Matrix m_inverse;
     // Linear: t = dot(p - start, m_axis).
@@ -65,7 +68,7 @@ private:
     // Radial: focal point, focal-to-centre vector cd, a = |cd|^2 - r^2 and 1 / a.
     Point m_focal, m_focalToCentre;
     float m_a = -1, m_invA = -1;
-    std::array<uint32_t, 256> m_table{};
+    std::array<uint32_t, 256> m_table;  // gradients only; left unset for solids
 };
 
 // Premultiplied ARGB of a straight colour (components clamped to 0..1).

@@ -1,27 +1,12 @@
 // The anti-aliased scan converter (see Rasterizer.h).
-//
-// How it works. A path is flattened once into device-space line edges (Outline).
-// Filling accumulates, for every pixel cell touched by an edge, the signed area
-// that the edge sweeps to its right inside that cell, and the rest of the edge's
-// height into the next cell (the font-rs scheme). A running sum along a row then
-// gives, for each pixel, the exact area-weighted winding number of the outline
-// over that pixel: 1 deep inside, fractional at the boundary, 0 outside. The fill
-// rule is applied to that sum in the coverage step: non-zero takes min(|sum|, 1),
-// even-odd folds the sum into a triangle wave with period 2. The accumulation
-// buffer covers only the outline's bounds clipped to the target, processed in
-// bands of rows so that it stays small; the row scan clears the cells it reads,
-// so the buffer is zero again after each fill and is reused without clearing.
-// Edges are clipped before accumulation: parts above, below or right of the clip
-// are dropped (nothing inside depends on them), parts left of it become vertical
-// lines on its left side (they still carry their winding into the clip).
-// Rows remember the span of cells touched, so the coverage right of the last
-// edge is one constant, handed to the compositor as an opaque run.
+// Building outlines, the scan converter (its algorithm is explained above the
+// Accumulator class) and the compositing sinks that take its coverage.
 #include "movie/Rasterizer.h"
 
 #include "movie/Flatten.h"
 
 #include <algorithm>
-#include <climits>
+#include <bit>
 #include <cmath>
 
 namespace movie {
@@ -31,8 +16,8 @@ constexpr float kMaxCoord = 4194304.0f;        // 2^22 pixels: far outside any t
 constexpr std::size_t kMaxBandCells = 1u << 18;  // 1 MB of float cells per band
 
 struct Scratch {
-    std::vector<float> cells;  // always all zero between fills
-    std::vector<int> rowMin, rowMax;
+    std::vector<float> cells;       // always all zero between fills
+    std::vector<uint64_t> touched;  // one bit per cell written; all zero between fills
     std::vector<uint8_t> cover;
     std::vector<uint32_t> colors;
 };
@@ -185,11 +170,29 @@ bool Outline::Contains(Point p, FillRule rule) const
 
 namespace {
 
-// Accumulates edges into one band of cells; coordinates are local to the band.
+// How the rasterizer works. A path is flattened once into device-space line edges (Outline).
+// Filling accumulates, for every pixel cell touched by an edge, the signed area
+// that the edge sweeps to its right inside that cell, and the rest of the edge's
+// height into the next cell (the font-rs scheme). A running sum along a row then
+// gives, for each pixel, the exact area-weighted winding number of the outline
+// over that pixel: 1 deep inside, fractional at the boundary, 0 outside. The fill
+// rule is applied to that sum in the coverage step: non-zero takes min(|sum|, 1),
+// even-odd folds the sum into a triangle wave with period 2. The accumulation
+// buffer covers only the outline's bounds clipped to the target, processed in
+// bands of rows so that it stays small; the row scan clears the cells it reads,
+// so the buffer is zero again after each fill and is reused without clearing.
+// Edges are clipped before accumulation: parts above, below or right of the clip
+// are dropped (nothing inside depends on them), parts left of it become vertical
+// lines on its left side (they still carry their winding into the clip).
+// Each row keeps a bitset of the cells written, so the scan visits only those:
+// between them the coverage is constant and goes to the compositor as a run
+// (plain stores when opaque), which keeps the cost of a big shape's inside low.
+//
+// This class accumulates edges into one band of cells, in coordinates local to the band.
 class Accumulator {
 public:
-    Accumulator(float* cells, int stride, int* rowMin, int* rowMax, int width)
-        : m_cells(cells), m_stride(stride), m_rowMin(rowMin), m_rowMax(rowMax), m_width(static_cast<float>(width))
+    Accumulator(float* cells, int stride, uint64_t* touched, int words, int width)
+        : m_cells(cells), m_stride(stride), m_touched(touched), m_words(words), m_width(static_cast<float>(width))
     {
     }
 
@@ -227,11 +230,19 @@ public:
     }
 
 private:
+    // ceil(v) - 1 for v >= 0: the last cell a span ending at v reaches (std::ceil
+    // is a slow instruction sequence without SSE4.1).
+    static int CeilMinusOne(float v)
+    {
+        const int i = static_cast<int>(v);
+        return static_cast<float>(i) < v ? i : i - 1;
+    }
+
     void AddLine(float x0, float y0, float x1, float y1, float dir)
     {
         if (!(y1 > y0)) return;
         const int r0 = static_cast<int>(y0);
-        const int r1 = std::max(r0, static_cast<int>(std::ceil(y1)) - 1);
+        const int r1 = std::max(r0, CeilMinusOne(y1));
         if (r0 == r1) return AddRowSegment(r0, x0, x1, dir * (y1 - y0));
         const float dxdy = (x1 - x0) / (y1 - y0);
         const auto xAt = [=, this](float y) { return std::clamp(x0 + (y - y0) * dxdy, 0.0f, m_width); };
@@ -246,15 +257,30 @@ private:
         AddRowSegment(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
     }
 
+    // Marks cells from..to (inclusive) a word at a time: long flat edges touch many.
+    void Touch(int row, int from, int to)
+    {
+        uint64_t* bits = m_touched + static_cast<std::ptrdiff_t>(row) * m_words;
+        const int w0 = from >> 6, w1 = to >> 6;
+        const uint64_t first = ~uint64_t{0} << (from & 63);
+        const uint64_t last = ~uint64_t{0} >> (63 - (to & 63));
+        if (w0 == w1) {
+            bits[w0] |= first & last;
+            return;
+        }
+        bits[w0] |= first;
+        for (int w = w0 + 1; w < w1; ++w) bits[w] = ~uint64_t{0};
+        bits[w1] |= last;
+    }
+
     // The part of an edge inside one row: x from xa to xb, signed height h.
     void AddRowSegment(int row, float xa, float xb, float h)
     {
         if (xa > xb) std::swap(xa, xb);
         float* c = m_cells + static_cast<std::ptrdiff_t>(row) * m_stride;
         const int ia = static_cast<int>(xa);
-        const int ib = std::max(ia, static_cast<int>(std::ceil(xb)) - 1);
-        m_rowMin[row] = std::min(m_rowMin[row], ia);
-        m_rowMax[row] = std::max(m_rowMax[row], ib + 1);
+        const int ib = std::max(ia, CeilMinusOne(xb));
+        Touch(row, ia, ib + 1);
         if (ia == ib) {
             const float mid = (xa + xb) * 0.5f - static_cast<float>(ia);
             c[ia] += h * (1 - mid);
@@ -280,8 +306,8 @@ private:
 
     float* m_cells;
     int m_stride;
-    int* m_rowMin;
-    int* m_rowMax;
+    uint64_t* m_touched;
+    int m_words;
     float m_width;
 };
 
@@ -298,58 +324,71 @@ inline uint8_t CoverageByte(float acc, float scale)
     return static_cast<uint8_t>(a * scale + 0.5f);
 }
 
-// Calls sink(y, x, count, coverage) for every row span that may be non-zero.
+// Hands the sink every row's coverage: Span(y, x, n, coverage[]) where edges pass,
+// Run(y, x, n, coverage) for the constant stretches between and after them.
 template <bool kEvenOdd, typename Sink>
-void ScanBand(Scratch& s, int stride, int width, int left, int top, int rows, float scale, Sink& sink)
+void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink)
 {
     uint8_t* cover = s.cover.data();
     for (int r = 0; r < rows; ++r) {
-        const int lo = s.rowMin[r], hi = s.rowMax[r];
-        if (hi < lo) continue;
         float* c = s.cells.data() + static_cast<std::ptrdiff_t>(r) * stride;
-        const int end = std::min(hi, width - 1);
+        uint64_t* bits = s.touched.data() + static_cast<std::ptrdiff_t>(r) * words;
+        const int y = top + r;
         float acc = 0;
-        for (int x = lo; x <= end; ++x) {
-            acc += c[x];
-            c[x] = 0;
-            cover[x] = CoverageByte<kEvenOdd>(acc, scale);
-        }
-        for (int x = end + 1; x <= hi; ++x) c[x] = 0;
-        int stop = end + 1;
-        if (stop < width) {
-            const uint8_t tail = CoverageByte<kEvenOdd>(acc, scale);
-            if (tail != 0) {
-                std::fill(cover + stop, cover + width, tail);
-                stop = width;
+        int x = 0;             // first pixel not handed over yet
+        int spanStart = -1;    // start of the pending Span, if any
+        for (int w = 0; w < words; ++w) {
+            uint64_t b = bits[w];
+            if (b == 0) continue;
+            bits[w] = 0;
+            while (b != 0) {
+                const int i = w * 64 + std::countr_zero(b);
+                b &= b - 1;
+                if (i >= width) {  // carries past the last pixel
+                    c[i] = 0;
+                    continue;
+                }
+                if (i > x) {
+                    if (spanStart >= 0) sink.Span(y, left + spanStart, x - spanStart, cover + spanStart);
+                    spanStart = -1;
+                    const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
+                    if (v != 0) sink.Run(y, left + x, i - x, v);
+                }
+                if (spanStart < 0) spanStart = i;
+                acc += c[i];
+                c[i] = 0;
+                cover[i] = CoverageByte<kEvenOdd>(acc, scale);
+                x = i + 1;
             }
         }
-        if (stop > lo) sink(top + r, left + lo, stop - lo, cover + lo);
+        if (spanStart >= 0) sink.Span(y, left + spanStart, x - spanStart, cover + spanStart);
+        if (x < width) {
+            const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
+            if (v != 0) sink.Run(y, left + x, width - x, v);
+        }
     }
 }
 
 template <typename Sink>
-void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink&& sink)
+void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink)
 {
     Scratch& s = ThreadScratch();
     const int width = area.Width();
     const int stride = width + 2;
+    const int words = (stride + 63) / 64;
     const int bandRows = std::clamp(static_cast<int>(kMaxBandCells / static_cast<std::size_t>(stride)), 1,
                                     area.Height());
     const std::size_t cellsNeeded = static_cast<std::size_t>(stride) * bandRows;
     if (s.cells.size() < cellsNeeded) s.cells.resize(cellsNeeded, 0.0f);
-    if (s.rowMin.size() < static_cast<std::size_t>(bandRows)) {
-        s.rowMin.resize(bandRows);
-        s.rowMax.resize(bandRows);
-    }
+    const std::size_t wordsNeeded = static_cast<std::size_t>(words) * bandRows;
+    if (s.touched.size() < wordsNeeded) s.touched.resize(wordsNeeded, 0);
     if (s.cover.size() < static_cast<std::size_t>(width)) s.cover.resize(width);
     const float scale = 255.0f * opacity;
     const float left = static_cast<float>(area.left);
 
     for (int bandTop = area.top; bandTop < area.bottom; bandTop += bandRows) {
         const int rows = std::min(bandRows, area.bottom - bandTop);
-        std::fill_n(s.rowMin.begin(), rows, INT_MAX);
-        std::fill_n(s.rowMax.begin(), rows, -1);
-        Accumulator acc(s.cells.data(), stride, s.rowMin.data(), s.rowMax.data(), width);
+        Accumulator acc(s.cells.data(), stride, s.touched.data(), words, width);
         const float top = static_cast<float>(bandTop), bottom = static_cast<float>(bandTop + rows);
         for (const Edge& e : outline.Edges()) {
             if (e.y1 <= top || e.y0 >= bottom) continue;
@@ -368,9 +407,9 @@ void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float
             acc.AddClipped(x0 - left, y0 - top, x1 - left, y1 - top, e.dir);
         }
         if (rule == FillRule::EvenOdd)
-            ScanBand<true>(s, stride, width, area.left, bandTop, rows, scale, sink);
+            ScanBand<true>(s, stride, words, width, area.left, bandTop, rows, scale, sink);
         else
-            ScanBand<false>(s, stride, width, area.left, bandTop, rows, scale, sink);
+            ScanBand<false>(s, stride, words, width, area.left, bandTop, rows, scale, sink);
     }
 }
 
@@ -381,31 +420,109 @@ IntRect FillArea(const Outline& outline, const IntRect& clip, int width, int hei
 
 float ClampOpacity(float opacity) { return opacity < 1 ? opacity : 1; }  // callers reject <= 0 and NaN
 
-void BlendSolid(uint32_t* d, int n, const uint8_t* cov, uint32_t src)
-{
-    const bool opaque = pixel::Alpha(src) == 255;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t c = cov[i];
-        if (c == 255 && opaque) {
-            // Opaque run: plain stores.
-            int j = i;
-            while (j < n && cov[j] == 255) d[j++] = src;
-            i = j - 1;
-        } else if (c != 0) {
-            d[i] = pixel::Over(pixel::Scale(src, pixel::Factor(c)), d[i]);
+// Source-over of one colour.
+struct SolidSink {
+    Bitmap& target;
+    uint32_t src;
+    bool opaque;
+
+    void Span(int y, int x, int n, const uint8_t* cov)
+    {
+        uint32_t* d = target.Row(y) + x;
+        int i = 0;
+#if MOVIE_PIXEL_SSE2
+        const __m128i s4 = _mm_set1_epi32(static_cast<int>(src));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i f = pixel::Factor4(pixel::LoadBytes4(cov + i));
+            pixel::Store4(d + i, pixel::Over4(pixel::Scale4(s4, f), pixel::Load4(d + i)));
+        }
+#endif
+        for (; i < n; ++i) {
+            const uint32_t c = cov[i];
+            if (c == 255 && opaque) d[i] = src;
+            else if (c != 0) d[i] = pixel::Over(pixel::Scale(src, pixel::Factor(c)), d[i]);
         }
     }
-}
 
-void BlendColors(uint32_t* d, int n, const uint8_t* cov, const uint32_t* src)
-{
-    for (int i = 0; i < n; ++i) {
-        const uint32_t c = cov[i];
-        if (c == 0) continue;
-        const uint32_t s = c == 255 ? src[i] : pixel::Scale(src[i], pixel::Factor(c));
-        d[i] = pixel::Alpha(s) == 255 ? s : pixel::Over(s, d[i]);
+    void Run(int y, int x, int n, uint8_t cov)
+    {
+        uint32_t* d = target.Row(y) + x;
+        const uint32_t s = cov == 255 ? src : pixel::Scale(src, pixel::Factor(cov));
+        if (pixel::Alpha(s) == 255) {
+            std::fill(d, d + n, s);
+            return;
+        }
+        int i = 0;
+#if MOVIE_PIXEL_SSE2
+        const __m128i s4 = _mm_set1_epi32(static_cast<int>(s));
+        for (; i + 4 <= n; i += 4) pixel::Store4(d + i, pixel::Over4(s4, pixel::Load4(d + i)));
+#endif
+        const uint32_t keep = pixel::Factor(255 - pixel::Alpha(s));
+        for (; i < n; ++i) d[i] = s + pixel::Scale(d[i], keep);
     }
-}
+};
+
+// Source-over of a gradient, shaded one stretch at a time.
+struct ShaderSink {
+    Bitmap& target;
+    const PaintShader& shader;
+    uint32_t* colors;
+
+    void Span(int y, int x, int n, const uint8_t* cov)
+    {
+        uint32_t* d = target.Row(y) + x;
+        shader.ShadeRow(x, y, n, colors);
+        int i = 0;
+#if MOVIE_PIXEL_SSE2
+        for (; i + 4 <= n; i += 4) {
+            const __m128i f = pixel::Factor4(pixel::LoadBytes4(cov + i));
+            pixel::Store4(d + i, pixel::Over4(pixel::Scale4(pixel::Load4(colors + i), f), pixel::Load4(d + i)));
+        }
+#endif
+        for (; i < n; ++i) d[i] = pixel::Over(pixel::Scale(colors[i], pixel::Factor(cov[i])), d[i]);
+    }
+
+    void Run(int y, int x, int n, uint8_t cov)
+    {
+        uint32_t* d = target.Row(y) + x;
+        if (cov == 255 && shader.IsOpaque()) {
+            shader.ShadeRow(x, y, n, d);
+            return;
+        }
+        shader.ShadeRow(x, y, n, colors);
+        const uint32_t f = pixel::Factor(cov);
+        int i = 0;
+#if MOVIE_PIXEL_SSE2
+        const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
+        for (; i + 4 <= n; i += 4)
+            pixel::Store4(d + i, pixel::Over4(pixel::Scale4(pixel::Load4(colors + i), f4), pixel::Load4(d + i)));
+#endif
+        for (; i < n; ++i) d[i] = pixel::Over(pixel::Scale(colors[i], f), d[i]);
+    }
+};
+
+// Coverage joined into a mask as a union.
+struct MaskSink {
+    AlphaMask& target;
+
+    static uint8_t Union(uint32_t c, uint32_t m) { return static_cast<uint8_t>(c + ((m * (255 - c) * 257 + 32896) >> 16)); }
+
+    void Span(int y, int x, int n, const uint8_t* cov)
+    {
+        uint8_t* m = target.Row(y) + x;
+        for (int i = 0; i < n; ++i) m[i] = Union(cov[i], m[i]);
+    }
+
+    void Run(int y, int x, int n, uint8_t cov)
+    {
+        uint8_t* m = target.Row(y) + x;
+        if (cov == 255) {
+            std::fill(m, m + n, uint8_t{255});
+            return;
+        }
+        for (int i = 0; i < n; ++i) m[i] = Union(cov, m[i]);
+    }
+};
 
 }  // namespace
 
@@ -419,17 +536,14 @@ void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Pa
     if (shader.IsSolid()) {
         const uint32_t src = shader.SolidColor();
         if (pixel::Alpha(src) == 0) return;
-        Rasterize(outline, rule, area, ClampOpacity(opacity), [&](int y, int x, int n, const uint8_t* cov) {
-            BlendSolid(target.Row(y) + x, n, cov, src);
-        });
+        SolidSink sink{target, src, pixel::Alpha(src) == 255};
+        Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
         return;
     }
     Scratch& s = ThreadScratch();
     if (s.colors.size() < static_cast<std::size_t>(area.Width())) s.colors.resize(area.Width());
-    Rasterize(outline, rule, area, ClampOpacity(opacity), [&](int y, int x, int n, const uint8_t* cov) {
-        shader.ShadeRow(x, y, n, s.colors.data());
-        BlendColors(target.Row(y) + x, n, cov, s.colors.data());
-    });
+    ShaderSink sink{target, shader, s.colors.data()};
+    Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
 }
 
 void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip)
@@ -437,13 +551,8 @@ void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float
     if (!(opacity > 0) || outline.Empty()) return;
     const IntRect area = FillArea(outline, clip, target.width, target.height);
     if (area.Empty()) return;
-    Rasterize(outline, rule, area, ClampOpacity(opacity), [&](int y, int x, int n, const uint8_t* cov) {
-        uint8_t* m = target.Row(y) + x;
-        for (int i = 0; i < n; ++i) {
-            const uint32_t c = cov[i];
-            m[i] = static_cast<uint8_t>(c + ((m[i] * (255 - c) * 257 + 32896) >> 16));
-        }
-    });
+    MaskSink sink{target};
+    Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
 }
 
 }  // namespace movie

@@ -48,7 +48,9 @@ private:
     Rect m_bounds;
 };
 
-// Source-over of paint x coverage x opacity into target, inside the clip and the target.
+// Coverage is the exact area of each pixel inside the outline, from signed areas
+// accumulated per cell (see the Accumulator class in Rasterizer.cpp); geometry
+// outside the clip costs nothing. Source-over of paint x coverage x opacity into target, inside the clip and the target.
 void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint,
                  float opacity, const IntRect& clip);
 // Coverage x opacity joined into the mask as a union: m = c + m - c*m (on a cleared

@@ -12,13 +12,14 @@
 
 #include "movie/Composite.h"
 #include "movie/Dash.h"
+#include "movie/Flatten.h"
 #include "movie/Stroke.h"
 #include "movie/Trim.h"
 
 namespace movie {
 namespace {
 
-constexpr float kTolerance = 0.25f;       // device pixels
+constexpr float kTolerance = kFlattenTolerance;  // device pixels
 constexpr float kMaxDashes = 20000;       // dash count along a path before dashing is dropped
 
 struct Hasher {
@@ -187,7 +188,19 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         bounds = Union(bounds, Prepare(child, inner, key));
     }
     draws = m_outlines.size() - firstOutline;
-    for (const MaskNode& mask : node.masks) m_outlines.push_back(MaskOutlineFor(mask, inner, key));
+    // Where the masks can leave anything: bounds the layer's work.
+    if (!node.masks.empty()) {
+        const MaskMode first = node.masks.front().mode;
+        IntRect region = first == MaskMode::Subtract || first == MaskMode::Intersect ? inner : IntRect{};
+        for (const MaskNode& mask : node.masks) {
+            const Outline* o = MaskOutlineFor(mask, inner, key);
+            m_outlines.push_back(o);
+            const IntRect covered = mask.inverted ? inner : o->Bounds();
+            if (mask.mode == MaskMode::Intersect || mask.mode == MaskMode::Darken) region = Intersect(region, covered);
+            else if (mask.mode != MaskMode::Subtract) region = Union(region, covered);
+        }
+        bounds = Intersect(bounds, region);
+    }
     if (node.matte) {
         Hasher m;
         m.Add(key);
@@ -221,9 +234,18 @@ void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& a
     const MaskMode first = node.masks.front().mode;
     const bool startFull = first == MaskMode::Subtract || first == MaskMode::Intersect;
     AlphaMask& acc = AcquireMask(layer.width, layer.height, area, startFull ? 255 : 0);
-    AlphaMask& one = AcquireMask(layer.width, layer.height, area, 0);
+    AlphaMask& one = AcquireMask(layer.width, layer.height, IntRect{}, 0);  // cleared per mask
+    bool empty = !startFull;
     for (const MaskNode& mask : node.masks) {
         const Outline* o = m_outlines[m_nextOutline++];
+        // A union, or anything joined to nothing yet, goes straight into the result.
+        const bool joinsEmpty = empty && (mask.mode == MaskMode::Difference || mask.mode == MaskMode::Lighten);
+        if ((mask.mode == MaskMode::Add || joinsEmpty) && !mask.inverted) {
+            FillOutline(acc, *o, FillRule::NonZero, mask.opacity, area);
+            empty = false;
+            continue;
+        }
+        empty = false;
         one.Clear(0, area);
         FillOutline(one, *o, FillRule::NonZero, 1.0f, area);
         if (mask.inverted) InvertMask(one, area);
@@ -288,24 +310,63 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     h.Add(background);
     h.Add(static_cast<uint64_t>(target.width) << 32 | static_cast<uint32_t>(target.height));
     h.Rect(clip);
-    uint64_t key = h.h;
     const IntRect drawClip = Intersect(clip, target.Bounds());
-    Prepare(root, drawClip, key);
+    // The top-level items (the layers) are prepared one by one, each with a key of its own,
+    // so that a frame can be compared with the last one item by item.
+    const bool itemized = root.isGroup && root.masks.empty() && !root.matte && !root.hasClip && root.opacity >= 1;
+    std::vector<Item> items;
+    uint64_t key = h.h;
+    if (itemized) {
+        m_groups.push_back({drawClip, root.children.size() + 2});
+        items.reserve(root.children.size());
+        for (const RenderNode& child : root.children) {
+            uint64_t itemKey = 0x6C6179657273ull;
+            const IntRect bounds = Prepare(child, drawClip, itemKey);
+            items.push_back({itemKey, bounds});
+            Hasher k;
+            k.Add(key);
+            k.Add(itemKey);
+            key = k.h;
+        }
+    } else {
+        Prepare(root, drawClip, key);
+    }
     // Outlines not used for a few frames leave the cache.
     if (m_cache.size() > 64 && m_cache.size() > 2 * m_outlines.size()) {
         for (auto it = m_cache.begin(); it != m_cache.end();)
             it = m_frame - it->second.lastUsed > 2 ? m_cache.erase(it) : std::next(it);
     }
-    const bool unchanged = m_hasLast && key == m_lastKey;
+    // What changed since the last frame drawn into this very buffer.
+    const bool sameBuffer = m_hasLast && m_lastPixels == target.pixels.data() && m_lastWidth == target.width &&
+                            m_lastHeight == target.height && m_lastBackground == background &&
+                            m_lastClip.left == clip.left && m_lastClip.top == clip.top &&
+                            m_lastClip.right == clip.right && m_lastClip.bottom == clip.bottom;
+    IntRect damage = target.Bounds();
+    if (sameBuffer && key == m_lastKey) {
+        damage = {};
+    } else if (sameBuffer && itemized && m_lastItemized && items.size() == m_lastItems.size()) {
+        damage = {};
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].key != m_lastItems[i].key)
+                damage = Union(damage, Union(items[i].bounds, m_lastItems[i].bounds));
+        damage = Intersect(damage, target.Bounds());
+    }
     m_lastKey = key;
     m_hasLast = true;
-    if (unchanged && skipIfUnchanged) return false;
+    m_lastPixels = target.pixels.data();
+    m_lastWidth = target.width;
+    m_lastHeight = target.height;
+    m_lastBackground = background;
+    m_lastClip = clip;
+    m_lastItemized = itemized;
+    m_lastItems = std::move(items);
+    if (damage.Empty()) return !skipIfUnchanged;
     m_nextOutline = 0;
     m_nextGroup = 0;
     m_bitmapsInUse = 0;
     m_masksInUse = 0;
-    target.Clear(background);
-    Draw(root, target, drawClip, 1.0f);
+    target.Clear(background, damage);
+    Draw(root, target, Intersect(drawClip, damage), 1.0f);
     return true;
 }
 

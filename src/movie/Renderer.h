@@ -17,10 +17,15 @@ namespace movie {
 
 class Renderer {
 public:
-    // Fills `target` with `background` and draws `root` inside `clip`, unless
-    // `skipIfUnchanged` and the frame key (list + clip + target size + background) equals
-    // the last one drawn: then the target is left alone. Returns true when it drew.
+    // Makes `target` show `root` drawn inside `clip` over `background`. When the target
+    // is the buffer of the last call (same pixels, size, clip and background) it is taken
+    // to still hold that frame: only the layers that changed are drawn again, inside the
+    // rectangle they cover now or covered then, and nothing at all when nothing changed.
+    // Returns whether it drew; an unchanged frame returns !skipIfUnchanged.
     bool Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background, bool skipIfUnchanged);
+
+    // Forgets the last frame: the next Render draws the whole target.
+    void Invalidate() { m_hasLast = false; }
 
     // The key of the last prepared frame.
     uint64_t LastKey() const { return m_lastKey; }
@@ -30,6 +35,10 @@ private:
     struct CacheEntry {
         Outline outline;
         uint64_t lastUsed = 0;
+    };
+    struct Item {
+        uint64_t key;
+        IntRect bounds;
     };
     struct GroupInfo {
         IntRect bounds;
@@ -52,6 +61,12 @@ private:
     uint64_t m_frame = 0;
     uint64_t m_lastKey = 0;
     bool m_hasLast = false;
+    const uint32_t* m_lastPixels = nullptr;
+    int m_lastWidth = 0, m_lastHeight = 0;
+    uint32_t m_lastBackground = 0;
+    IntRect m_lastClip;
+    bool m_lastItemized = false;
+    std::vector<Item> m_lastItems;
     // Per prepared frame, in traversal order.
     std::vector<const Outline*> m_outlines;
     std::vector<GroupInfo> m_groups;

@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "movie/Animation.h"
 #include "movie/ShapeBuild.h"
+#include "movie/Trim.h"
 
 namespace movie {
 namespace {
@@ -69,6 +71,20 @@ std::vector<GradientStop> GradientStops(const std::vector<float>& v, int colorSt
     return MergeGradientStops(colors, opacities);
 }
 
+// An individual trim spreads its window over all the paths before it; the share of each
+// path is planned in a first, geometry-only pass and handed out as the paths are made.
+struct TrimPlan {
+    std::vector<TrimRange> ranges;
+    size_t next = 0;
+};
+
+struct Modifier {
+    const ShapeItem* item;
+    TrimPlan* plan;  // individual trims only
+};
+using Modifiers = std::vector<Modifier>;
+using Plans = std::vector<std::pair<const ShapeItem*, TrimPlan*>>;
+
 class Builder {
 public:
     Builder(const Model& model, const DigitOverrides& digits) : m_model(model), m_digits(digits) {}
@@ -94,7 +110,9 @@ public:
             return;
         }
         std::vector<RenderNode> ignored;
+        m_geometryOnly = true;
         Shapes(layer.shapes, layer.shapes.size(), local, Matrix{}, {}, ignored, geometry, 0);
+        m_geometryOnly = false;
     }
 
     Matrix LayerMatrix(const movie::Composition& comp, size_t index, float frame) {
@@ -160,10 +178,24 @@ private:
             if (layer.digitSlot >= 0 && m_digits.digits[layer.digitSlot] >= 0)
                 childFrame = static_cast<float>(m_digits.digits[layer.digitSlot]);
             Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children, depth + 1);
-            if (device.b == 0 && device.c == 0 && layer.width > 0 && layer.height > 0) {
-                const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
-                node.hasClip = true;
-                node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
+            // axis-aligned, else an inner group masked by the turned rectangle.
+            if (layer.width > 0 && layer.height > 0 && !node.children.empty()) {
+                if (device.b == 0 && device.c == 0) {
+                    const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
+                    node.hasClip = true;
+                    node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+                } else {
+                    RenderNode clipped;
+                    clipped.isGroup = true;
+                    clipped.children = std::move(node.children);
+                    MaskNode stage;
+                    stage.path = SolidPath(layer);
+                    stage.toDevice = device;
+                    clipped.masks.push_back(std::move(stage));
+                    node.children.clear();
+                    node.children.push_back(std::move(clipped));
+                }
             }
             break;
         }
@@ -200,16 +232,43 @@ private:
         return true;
     }
 
-    static void ApplyRounding(BezierShape& shape, const std::vector<const ShapeItem*>& mods, float t) {
-        for (const ShapeItem* m : mods)
-            if (m->kind == ShapeKind::RoundCorners) shape = RoundCorners(shape, EvaluateScalar(m->radius, t));
+    static void ApplyRounding(BezierShape& shape, const Modifiers& mods, float t) {
+        for (const Modifier& m : mods)
+            if (m.item->kind == ShapeKind::RoundCorners) shape = RoundCorners(shape, EvaluateScalar(m.item->radius, t));
     }
 
-    static void ApplyTrims(Path& path, const std::vector<const ShapeItem*>& mods, float t) {
-        for (const ShapeItem* m : mods)
-            if (m->kind == ShapeKind::Trim && !m->trimIndividually)
-                path = TrimSimultaneously(path, EvaluateScalar(m->trimStart, t), EvaluateScalar(m->trimEnd, t),
-                                          EvaluateScalar(m->trimOffset, t));
+    static void ApplyTrims(Path& path, const Modifiers& mods, float t) {
+        for (const Modifier& m : mods) {
+            if (m.item->kind != ShapeKind::Trim) continue;
+            if (m.plan) {
+                if (m.plan->next < m.plan->ranges.size()) path = ApplyTrimRange(path, m.plan->ranges[m.plan->next++]);
+                continue;
+            }
+            path = TrimSimultaneously(path, EvaluateScalar(m.item->trimStart, t), EvaluateScalar(m.item->trimEnd, t),
+                                      EvaluateScalar(m.item->trimOffset, t));
+        }
+    }
+
+    // Plans the individual trims among items[0, count) from the lengths of the paths before each.
+    Plans PlanTrims(const std::vector<ShapeItem>& items, size_t count, float t, int depth) {
+        Plans plans;
+        for (size_t j = 0; j < count; ++j) {
+            const ShapeItem& trim = items[j];
+            if (trim.kind != ShapeKind::Trim || !trim.trimIndividually) continue;
+            std::vector<RenderNode> ignored;
+            std::vector<Path> paths;
+            const bool was = m_geometryOnly;
+            m_geometryOnly = true;
+            Shapes(items, j, t, Matrix{}, {}, ignored, paths, depth + 1);
+            m_geometryOnly = was;
+            std::vector<float> lengths;
+            for (const Path& p : paths) lengths.push_back(PathLength(p));
+            TrimPlan& plan = m_plans.emplace_back();
+            plan.ranges = PlanIndividualTrim(lengths, EvaluateScalar(trim.trimStart, t), EvaluateScalar(trim.trimEnd, t),
+                                             EvaluateScalar(trim.trimOffset, t));
+            plans.push_back({&trim, &plan});
+        }
+        return plans;
     }
 
     static BezierShape ShapeGeometry(const ShapeItem& item, float t) {
@@ -270,14 +329,15 @@ private:
     // Appends the draws of items[0, count) to `draws` (top first) and their paths in this
     // group's space to `geometry`. `outer` lists the modifiers of enclosing groups.
     void Shapes(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toDevice,
-                const std::vector<const ShapeItem*>& outer, std::vector<RenderNode>& draws,
+                const Modifiers& outer, std::vector<RenderNode>& draws,
                 std::vector<Path>& geometry, int depth) {
         if (depth > kMaxDepth) return;
+        const Plans plans = PlanTrims(items, count, t, depth);
         for (size_t i = 0; i < count; ++i) {
             const ShapeItem& item = items[i];
             switch (item.kind) {
             case ShapeKind::Rect: case ShapeKind::Ellipse: case ShapeKind::Star: case ShapeKind::Path: {
-                const std::vector<const ShapeItem*> mods = ModifiersAfter(items, i, count, outer);
+                const Modifiers mods = ModifiersAfter(items, i, count, outer, plans);
                 BezierShape shape = ShapeGeometry(item, t);
                 ApplyRounding(shape, mods, t);
                 Path path;
@@ -291,7 +351,7 @@ private:
                 const Matrix g = TransformMatrix(item.transform, t, &opacity);
                 std::vector<RenderNode> inner;
                 std::vector<Path> innerGeometry;
-                Shapes(item.items, item.items.size(), t, g.Then(toDevice), ModifiersAfter(items, i, count, outer),
+                Shapes(item.items, item.items.size(), t, g.Then(toDevice), ModifiersAfter(items, i, count, outer, plans),
                        inner, innerGeometry, depth + 1);
                 for (Path& p : innerGeometry) {
                     p.Transform(g);
@@ -301,28 +361,30 @@ private:
                 break;
             }
             case ShapeKind::Fill: case ShapeKind::Stroke: case ShapeKind::GradientFill: case ShapeKind::GradientStroke:
-                if (!geometry.empty() && Spend()) draws.push_back(PaintNode(item, geometry, t, toDevice));
-                break;
-            case ShapeKind::Trim:
-                if (item.trimIndividually)
-                    TrimIndividually(geometry, EvaluateScalar(item.trimStart, t), EvaluateScalar(item.trimEnd, t),
-                                     EvaluateScalar(item.trimOffset, t));
+                if (!geometry.empty() && !m_geometryOnly && Spend()) draws.push_back(PaintNode(item, geometry, t, toDevice));
                 break;
             case ShapeKind::Repeater:
-                Repeat(items, i, t, toDevice, outer, draws, geometry, depth);
+                Repeat(items, i, t, toDevice, outer, plans, draws, geometry, depth);
                 break;
+            case ShapeKind::Trim:
             case ShapeKind::RoundCorners:
                 break;  // applied where each path is made
             }
         }
     }
 
-    static std::vector<const ShapeItem*> ModifiersAfter(const std::vector<ShapeItem>& items, size_t i, size_t count,
-                                                         const std::vector<const ShapeItem*>& outer) {
-        std::vector<const ShapeItem*> mods;
-        for (size_t j = i + 1; j < count; ++j)
-            if (items[j].kind == ShapeKind::RoundCorners || (items[j].kind == ShapeKind::Trim && !items[j].trimIndividually))
-                mods.push_back(&items[j]);
+    static Modifiers ModifiersAfter(const std::vector<ShapeItem>& items, size_t i, size_t count,
+                                    const Modifiers& outer, const Plans& plans) {
+        Modifiers mods;
+        for (size_t j = i + 1; j < count; ++j) {
+            const ShapeItem& m = items[j];
+            if (m.kind == ShapeKind::RoundCorners || (m.kind == ShapeKind::Trim && !m.trimIndividually)) {
+                mods.push_back({&m, nullptr});
+            } else if (m.kind == ShapeKind::Trim) {
+                for (const auto& [item, plan] : plans)
+                    if (item == &m) mods.push_back({&m, plan});
+            }
+        }
         mods.insert(mods.end(), outer.begin(), outer.end());
         return mods;
     }
@@ -346,7 +408,7 @@ private:
     }
 
     void Repeat(const std::vector<ShapeItem>& items, size_t index, float t, const Matrix& toDevice,
-                const std::vector<const ShapeItem*>& outer, std::vector<RenderNode>& draws,
+                const Modifiers& outer, const Plans& plans, std::vector<RenderNode>& draws,
                 std::vector<Path>& geometry, int depth) {
         const ShapeItem& rep = items[index];
         const float copies = std::clamp(std::round(EvaluateScalar(rep.copies, t)), 0.0f, kMaxCopies);
@@ -354,7 +416,7 @@ private:
         const float so = Clamp01(EvaluateScalar(rep.startOpacity, t) / 100), eo = Clamp01(EvaluateScalar(rep.endOpacity, t) / 100);
         std::vector<RenderNode> repeated;
         std::vector<Path> repeatedGeometry;
-        const std::vector<const ShapeItem*> mods = ModifiersAfter(items, index, items.size(), outer);
+        const Modifiers mods = ModifiersAfter(items, index, items.size(), outer, plans);
         const int n = static_cast<int>(copies);
         for (int k = 0; k < n && m_work <= kWorkBudget; ++k) {
             const Matrix m = RepeaterMatrix(rep.transform, t, static_cast<float>(k) + offset);
@@ -379,6 +441,8 @@ private:
     const Model& m_model;
     const DigitOverrides& m_digits;
     size_t m_work = 0;
+    bool m_geometryOnly = false;
+    std::deque<TrimPlan> m_plans;
 };
 
 }  // namespace

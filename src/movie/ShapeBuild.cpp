@@ -177,27 +177,42 @@ Path TrimSimultaneously(const Path& path, float startPercent, float endPercent, 
     return TrimPath(path, ranges[0][0], ranges[1][1]);  // start > end wraps round
 }
 
-void TrimIndividually(std::vector<Path>& paths, float startPercent, float endPercent, float offsetDegrees) {
+std::vector<TrimRange> PlanIndividualTrim(const std::vector<float>& lengths, float startPercent,
+                                          float endPercent, float offsetDegrees) {
     float ranges[2][2];
     const int count = TrimRanges(startPercent, endPercent, offsetDegrees, ranges);
-    if (count == 1 && ranges[0][0] <= 0 && ranges[0][1] >= 1) return;
-    std::vector<float> lengths;
     float total = 0;
-    for (const Path& p : paths) {
-        lengths.push_back(PathLength(p));
-        total += lengths.back();
-    }
+    for (float len : lengths) total += len;
+    std::vector<TrimRange> plan;
     float before = 0;
-    for (size_t k = 0; k < paths.size(); ++k) {
-        const float len = lengths[k];
-        Path result;
-        for (int r = 0; r < count && total > 0 && len > 0; ++r) {
-            const float a = std::max(ranges[r][0] * total, before), b = std::min(ranges[r][1] * total, before + len);
-            if (b > a) result.AddPath(TrimPath(paths[k], (a - before) / len, (b - before) / len));
+    for (float len : lengths) {
+        TrimRange r{0, 0, -1, -1};
+        int used = 0;
+        for (int k = 0; k < count && total > 0 && len > 0; ++k) {
+            const float a = std::max(ranges[k][0] * total, before), b = std::min(ranges[k][1] * total, before + len);
+            if (b <= a) continue;
+            r[static_cast<size_t>(2 * used)] = (a - before) / len;
+            r[static_cast<size_t>(2 * used + 1)] = (b - before) / len;
+            ++used;
         }
+        plan.push_back(r);
         before += len;
-        paths[k] = std::move(result);
     }
+    return plan;
+}
+
+Path ApplyTrimRange(const Path& path, const TrimRange& r) {
+    if (r[2] < 0) {
+        if (r[0] <= 0 && r[1] >= 1) return path;
+        if (r[1] <= r[0]) return {};
+        return TrimPath(path, r[0], r[1]);
+    }
+    // Two ranges of one path: its end and its start, joined through the start point.
+    if (r[1] >= 1 && r[2] <= 0) return TrimPath(path, r[0], r[3]);
+    if (r[3] >= 1 && r[0] <= 0) return TrimPath(path, r[2], r[1]);
+    Path out = TrimPath(path, r[0], r[1]);
+    out.AddPath(TrimPath(path, r[2], r[3]));
+    return out;
 }
 
 }  // namespace movie

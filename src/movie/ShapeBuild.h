@@ -4,6 +4,7 @@
 // dashing depend on them. Not the shape tree walk (Scene.cpp) and not stroking.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "movie/Model.h"
@@ -21,7 +22,12 @@ void AppendToPath(const BezierShape& shape, Path& out);
 
 // Trims with Lottie's percentages and offset in degrees, each path on its own.
 Path TrimSimultaneously(const Path& path, float startPercent, float endPercent, float offsetDegrees);
-// Trims the paths as if they were one path laid end to end.
-void TrimIndividually(std::vector<Path>& paths, float startPercent, float endPercent, float offsetDegrees);
+// Trimming paths "individually": as if they were one path laid end to end. Given the
+// lengths of the paths in order, gives each path its part as up to two fraction ranges
+// {start1, end1, start2, end2} (start2 < 0 when there is one range).
+using TrimRange = std::array<float, 4>;
+std::vector<TrimRange> PlanIndividualTrim(const std::vector<float>& lengths, float startPercent,
+                                          float endPercent, float offsetDegrees);
+Path ApplyTrimRange(const Path& path, const TrimRange& range);
 
 }  // namespace movie

@@ -77,9 +77,15 @@ Polygon Transformed(const Polygon& poly, const Matrix& m)
 }
 
 void ExpectMatchesReference(const Polygon& devicePoly, const AlphaMask& mask, FillRule rule, int allowedOutliers,
-                            const char* name)
+                            const char* name, const IntRect* clip = nullptr)
 {
-    const auto ref = testing::ReferenceCoverage(devicePoly, rule, mask.width, mask.height);
+    auto ref = testing::ReferenceCoverage(devicePoly, rule, mask.width, mask.height);
+    if (clip) {  // outside the clip nothing may be drawn
+        for (int y = 0; y < mask.height; ++y)
+            for (int x = 0; x < mask.width; ++x)
+                if (x < clip->left || x >= clip->right || y < clip->top || y >= clip->bottom)
+                    ref[static_cast<size_t>(y) * mask.width + x] = 0;
+    }
     int outliers = 0;
     double refArea = 0, area = 0, worst = 0;
     for (size_t i = 0; i < ref.size(); ++i) {
@@ -105,6 +111,20 @@ TEST(RasterFill, MatchesSupersamplingReference)
     }
 }
 
+TEST(RasterFill, MatchesReferenceInsideASmallerClip)
+{
+    // Edges left of the clip turn into vertical lines on its left side, edges right
+    // of it are dropped: inside the clip the coverage must not change.
+    const IntRect clip{7, 9, 50, 41};
+    for (const FillCase& c : Cases()) {
+        AlphaMask mask;
+        mask.Resize(64, 64);
+        const Path path = testing::PathFromPolygon(c.poly);
+        FillOutline(mask, Outline::Build(path, c.matrix, 0.2f, clip), c.rule, 1.0f, clip);
+        ExpectMatchesReference(Transformed(c.poly, c.matrix), mask, c.rule, c.allowedOutliers, c.name, &clip);
+    }
+}
+
 TEST(RasterFill, CurvesMatchFineReference)
 {
     // A circle and an S-shaped closed curve. Flattened at 0.05 px, so that what is
@@ -127,6 +147,12 @@ TEST(RasterFill, CurvesMatchFineReference)
         mask.Resize(64, 64);
         FillOutline(mask, Outline::Build(*p, {}, 0.05f), FillRule::NonZero, 1.0f, mask.Bounds());
         ExpectMatchesReference(testing::FinePolygon(*p), mask, FillRule::NonZero, 0, "curve");
+        // With a clip that leaves whole cubics outside (they become chords): the
+        // same inside the clip.
+        const IntRect clip{33, 20, 64, 45};
+        mask.Clear();
+        FillOutline(mask, Outline::Build(*p, {}, 0.05f, clip), FillRule::NonZero, 1.0f, clip);
+        ExpectMatchesReference(testing::FinePolygon(*p), mask, FillRule::NonZero, 0, "clipped curve", &clip);
     }
 }
 

@@ -1,0 +1,248 @@
+// Stroke outlines (see Stroke.h).
+//
+// Each contour is flattened, cleared of repeated points, and offset by half the
+// width on both sides. An open contour becomes one closed polygon: the left side
+// forwards, the end cap, the right side backwards, the start cap. A closed contour
+// becomes two polygons, the left side and the reversed right side, so that the
+// band between them has winding +-1 and the inside 0. At each vertex the outer
+// side gets the join (miter within the limit, else bevel; round; bevel), the inner
+// side the point where both offset lines cross, or, when that point lies more than
+// half a neighbouring segment back (sharp turns, short segments), a detour through the
+// vertex itself, which keeps every covered point at winding >= 1 for non-zero.
+// Vertices inside a flattened curve are joined round whatever the style says: the
+// offset of a smooth curve is round at every point.
+#include "movie/Stroke.h"
+
+#include "movie/Flatten.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace movie {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr int kMaxArcSegments = 256;
+
+struct Vertex {
+    Point p;
+    bool smooth;  // inside a flattened curve
+};
+
+Point Normalized(Point v)
+{
+    const float len = Length(v);
+    return len > 0 ? v * (1.0f / len) : Point{1, 0};
+}
+
+Point Left(Point d) { return {-d.y, d.x}; }  // d turned a quarter towards +90 degrees
+
+bool SamePoint(Point a, Point b)
+{
+    const float eps = 1e-6f * (1 + std::fabs(a.x) + std::fabs(a.y));
+    return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
+}
+
+class Stroker {
+public:
+    Stroker(const StrokeStyle& style, float tolerance) : m_style(style)
+    {
+        m_hw = style.width * 0.5f;
+        m_tolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : m_hw * 0.01f;
+        m_tolerance = std::max(m_tolerance, m_hw * 1e-4f);
+        // Angle step that keeps an arc's chords within the tolerance.
+        const float ratio = 1 - std::min(m_tolerance / m_hw, 1.0f);
+        m_arcStep = std::max(2 * std::acos(ratio), 2 * kPi / kMaxArcSegments);
+        const float limit = std::max(style.miterLimit, 1.0f);
+        m_miterCosLimit = 2 / (limit * limit) - 1;  // miter while dot(dIn, dOut) >= this
+    }
+
+    void StrokeContour(std::vector<Vertex>& v, bool closed)
+    {
+        // Repeated points say nothing about direction; drop them.
+        std::vector<Vertex> pts;
+        pts.reserve(v.size());
+        for (const Vertex& q : v)
+            if (pts.empty() || !SamePoint(pts.back().p, q.p)) pts.push_back(q);
+        if (closed && pts.size() > 1 && SamePoint(pts.back().p, pts.front().p)) pts.pop_back();
+        if (pts.size() == 1) return DrawDot(pts[0].p);
+        if (pts.size() < 2) return;
+        if (closed) StrokeClosed(pts);
+        else StrokeOpen(pts);
+    }
+
+    Path Take() { return std::move(m_out); }
+
+private:
+    void DrawDot(Point p)
+    {
+        if (m_style.cap == LineCap::Round) {
+            const int n = std::clamp(static_cast<int>(std::ceil(2 * kPi / m_arcStep)), 8, kMaxArcSegments);
+            m_out.MoveTo(p + Point{m_hw, 0});
+            for (int i = 1; i < n; ++i) {
+                const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+                m_out.LineTo(p + Point{std::cos(a), std::sin(a)} * m_hw);
+            }
+            m_out.Close();
+        } else if (m_style.cap == LineCap::Square) {
+            m_out.MoveTo(p + Point{-m_hw, -m_hw});
+            m_out.LineTo(p + Point{m_hw, -m_hw});
+            m_out.LineTo(p + Point{m_hw, m_hw});
+            m_out.LineTo(p + Point{-m_hw, m_hw});
+            m_out.Close();
+        }
+    }
+
+    void StrokeOpen(const std::vector<Vertex>& pts)
+    {
+        const size_t n = pts.size();
+        const Point d0 = Normalized(pts[1].p - pts[0].p);
+        m_out.MoveTo(pts[0].p + Left(d0) * m_hw);
+        for (size_t i = 1; i + 1 < n; ++i) Join(pts[i - 1].p, pts[i].p, pts[i + 1].p, pts[i].smooth);
+        const Point dn = Normalized(pts[n - 1].p - pts[n - 2].p);
+        m_out.LineTo(pts[n - 1].p + Left(dn) * m_hw);
+        Cap(pts[n - 1].p, dn);
+        for (size_t i = n - 2; i >= 1; --i) Join(pts[i + 1].p, pts[i].p, pts[i - 1].p, pts[i].smooth);
+        m_out.LineTo(pts[0].p - Left(d0) * m_hw);
+        Cap(pts[0].p, d0 * -1.0f);
+        m_out.Close();
+    }
+
+    void StrokeClosed(const std::vector<Vertex>& pts)
+    {
+        const size_t n = pts.size();
+        const auto at = [&](size_t i) { return pts[i % n]; };
+        // Left side, starting on the first segment so that every vertex gets its join.
+        const Point d0 = Normalized(pts[1].p - pts[0].p);
+        m_out.MoveTo(pts[0].p + Left(d0) * m_hw);
+        for (size_t i = 1; i <= n; ++i) Join(at(i - 1).p, at(i).p, at(i + 1).p, at(i).smooth);
+        m_out.Close();
+        // Right side: the contour walked backwards, its left is our right.
+        const Point dr = Normalized(pts[n - 1].p - pts[0].p);
+        m_out.MoveTo(pts[0].p + Left(dr) * m_hw);
+        for (size_t k = 1; k <= n; ++k) {
+            const size_t i = (n - k) % n;
+            Join(at(i + 1).p, pts[i].p, at(i + n - 1).p, pts[i].smooth);
+        }
+        m_out.Close();
+    }
+
+    // Join at `pivot` between prev->pivot and pivot->next, on the left side; the pen
+    // is somewhere on the previous segment's left offset line.
+    void Join(Point prev, Point pivot, Point next, bool smooth)
+    {
+        const Point dIn = Normalized(pivot - prev), dOut = Normalized(next - pivot);
+        const Point a = Left(dIn) * m_hw, b = Left(dOut) * m_hw;
+        const float cross = Cross(dIn, dOut), dot = Dot(dIn, dOut);
+        if (std::fabs(cross) < 1e-6f && dot > 0) {  // straight on
+            m_out.LineTo(pivot + a);
+            return;
+        }
+        if (cross > 0 && dot > -0.9999f) {
+            // Turning left: the left side is inside the turn.
+            // How far back along each segment the offset lines cross; half a segment at
+            // most, so that the crossings of both its ends never pass each other.
+            const float back = m_hw * cross / (1 + dot);
+            if (2 * back <= Distance(prev, pivot) && 2 * back <= Distance(pivot, next)) {
+                m_out.LineTo(pivot + (a + b) * (1 / (1 + dot)));
+            } else {
+                m_out.LineTo(pivot + a);
+                m_out.LineTo(pivot);
+                m_out.LineTo(pivot + b);
+            }
+            return;
+        }
+        m_out.LineTo(pivot + a);
+        const LineJoin join = smooth ? LineJoin::Round : m_style.join;
+        if (join == LineJoin::Round) {
+            // Clockwise (negative) sweep round the outside; a reversal sweeps through dIn.
+            float sweep = std::atan2(Cross(a, b), Dot(a, b));
+            if (sweep > 0) sweep -= 2 * kPi;
+            Arc(pivot, a, sweep);
+        } else if (join == LineJoin::Miter && dot >= m_miterCosLimit && dot > -0.9999f) {
+            m_out.LineTo(pivot + (a + b) * (1 / (1 + dot)));
+        }
+        m_out.LineTo(pivot + b);
+    }
+
+    // From pivot + from, `sweep` radians round pivot (the end point itself not added).
+    void Arc(Point pivot, Point from, float sweep)
+    {
+        const float steps = std::ceil(std::fabs(sweep) / m_arcStep);
+        const int n = steps >= 1 ? (steps < kMaxArcSegments ? static_cast<int>(steps) : kMaxArcSegments) : 1;
+        const float step = sweep / static_cast<float>(n);
+        const float c = std::cos(step), s = std::sin(step);
+        Point v = from;
+        for (int i = 1; i < n; ++i) {
+            v = {v.x * c - v.y * s, v.x * s + v.y * c};
+            m_out.LineTo(pivot + v);
+        }
+    }
+
+    // Cap at the end p of a segment heading d: from p + left to p - left.
+    void Cap(Point p, Point d)
+    {
+        const Point a = Left(d) * m_hw;
+        if (m_style.cap == LineCap::Round) {
+            Arc(p, a, -kPi);
+        } else if (m_style.cap == LineCap::Square) {
+            const Point ext = d * m_hw;
+            m_out.LineTo(p + a + ext);
+            m_out.LineTo(p - a + ext);
+        }
+        m_out.LineTo(p - a);
+    }
+
+    StrokeStyle m_style;
+    float m_hw = 0.5f;
+    float m_tolerance = 0.1f;
+    float m_arcStep = 0.1f;
+    float m_miterCosLimit = -1;
+    Path m_out;
+};
+
+}  // namespace
+
+Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance)
+{
+    if (!(style.width > 0) || !std::isfinite(style.width)) return {};
+    Stroker stroker(style, tolerance);
+    const float flattenTolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : style.width * 0.005f;
+    std::vector<Vertex> contour;
+    std::vector<Point> flat;
+    const auto& pts = path.Points();
+    size_t pi = 0;
+    bool closed = false;
+    const auto flush = [&] {
+        if (!contour.empty()) stroker.StrokeContour(contour, closed);
+        contour.clear();
+        closed = false;
+    };
+    for (Path::Verb v : path.Verbs()) {
+        switch (v) {
+        case Path::Verb::Move:
+            flush();
+            contour.push_back({pts[pi++], false});
+            break;
+        case Path::Verb::Line:
+            contour.push_back({pts[pi++], false});
+            break;
+        case Path::Verb::Cubic:
+            flat.clear();
+            FlattenCubic(contour.back().p, pts[pi], pts[pi + 1], pts[pi + 2], flattenTolerance, flat);
+            for (size_t i = 0; i < flat.size(); ++i) contour.push_back({flat[i], i + 1 < flat.size()});
+            pi += 3;
+            break;
+        case Path::Verb::Close:
+            closed = true;
+            flush();
+            break;
+        }
+    }
+    flush();
+    return stroker.Take();
+}
+
+}  // namespace movie

@@ -1,0 +1,157 @@
+// The Player and its clock extension on tests/movie/data/tiny_clock.json: digits follow
+// the injected clock, segments play on second/minute/hour changes with their
+// priorities, hover areas react to the pointer, unchanged frames are detected, and the
+// letterbox takes the movie's background colour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "movie/Movie.h"
+
+namespace {
+
+const std::string kTinyClock = std::string(DESKDANCER_SOURCE_DIR) + "/tests/movie/data/tiny_clock.json";
+
+class TinyClock : public testing::Test {
+protected:
+    void SetUp() override {
+        movie = movie::Movie(kTinyClock);
+        ASSERT_TRUE(movie.Ok()) << movie.Error();
+        movie.SetClock([this] { return now; });
+        target.Resize(400, 200);  // twice the stage size
+    }
+
+    bool RenderAt(double seconds) { return movie.Render(seconds, target); }
+
+    // Digit slot i shows digit n as a white bar 3*(n+1) stage units tall (tiny_clock.json).
+    int DigitShown(int slot) const {
+        const int x = 2 * (8 + slot * 31 + (slot >= 2 ? 6 : 0) + (slot >= 4 ? 6 : 0) + 10);
+        int white = 0;
+        for (int y = 0; y < target.height; ++y)
+            if (target.pixels[static_cast<size_t>(y * target.width + x)] == 0xFFFFFFFFu) ++white;
+        return static_cast<int>(std::lround(white / 6.0)) - 1;
+    }
+
+    movie::Movie movie;
+    movie::LocalTime now{12, 34, 56, 0};
+    movie::Bitmap target;
+};
+
+TEST_F(TinyClock, DigitsFollowTheInjectedClock) {
+    RenderAt(0);
+    const int expected[6] = {1, 2, 3, 4, 5, 6};
+    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(DigitShown(slot), expected[slot]) << "slot " << slot;
+    now = {9, 5, 7, 0};
+    EXPECT_TRUE(RenderAt(0.01));
+    const int later[6] = {0, 9, 0, 5, 0, 7};
+    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(DigitShown(slot), later[slot]) << "slot " << slot;
+}
+
+TEST_F(TinyClock, SegmentsPlayOnClockEventsWithPriorities) {
+    movie.Play();
+    RenderAt(10.0);
+    EXPECT_EQ(movie.CurrentSegment(), "idle");
+    RenderAt(10.5);
+    EXPECT_NEAR(movie.CurrentFrame(), 15.0f, 0.01f);  // idle loops frames 0..30 at 30 fps
+
+    now.second = 57;
+    RenderAt(11.0);
+    EXPECT_EQ(movie.CurrentSegment(), "second");
+    EXPECT_NEAR(movie.CurrentFrame(), 30.0f, 0.01f);
+    RenderAt(11.0 + 19.0 / 30);
+    EXPECT_EQ(movie.CurrentSegment(), "second");
+    RenderAt(11.0 + 21.0 / 30);  // "second" lasts 20 frames, then idle carries on
+    EXPECT_EQ(movie.CurrentSegment(), "idle");
+    EXPECT_NEAR(movie.CurrentFrame(), 1.0f, 0.01f);
+
+    now.minute = 35;
+    now.second = 0;
+    RenderAt(12.0);
+    EXPECT_EQ(movie.CurrentSegment(), "minute");  // the minute wins over the second
+    now.second = 1;
+    RenderAt(12.2);
+    EXPECT_EQ(movie.CurrentSegment(), "minute");  // a second event cannot interrupt it
+    EXPECT_NEAR(movie.CurrentFrame(), 56.0f, 0.01f);
+    now.hour = 13;
+    RenderAt(12.4);
+    EXPECT_EQ(movie.CurrentSegment(), "hour");
+    EXPECT_NEAR(movie.CurrentFrame(), 80.0f, 0.01f);
+    now.minute = 36;
+    RenderAt(12.5);
+    EXPECT_EQ(movie.CurrentSegment(), "hour");
+    EXPECT_NEAR(movie.CurrentFrame(), 83.0f, 0.01f);
+}
+
+TEST_F(TinyClock, HoverAreaPlaysOverAndOut) {
+    movie.Play();
+    RenderAt(0);
+    movie.PointerMove(20, 20);  // outside the area
+    RenderAt(0.1);
+    EXPECT_EQ(movie.CurrentSegment(), "idle");
+    movie.PointerMove(340, 150);  // the area is stage 150..190 x 60..90, doubled
+    RenderAt(0.2);
+    EXPECT_EQ(movie.CurrentSegment(), "hover.button.over");
+    movie.PointerMove(345, 155);  // still inside: nothing new
+    RenderAt(0.25);
+    EXPECT_EQ(movie.CurrentSegment(), "hover.button.over");
+    EXPECT_NEAR(movie.CurrentFrame(), 101.5f, 0.01f);
+    movie.PointerLeave();
+    RenderAt(0.3);
+    EXPECT_EQ(movie.CurrentSegment(), "hover.button.out");
+    RenderAt(0.3 + 11.0 / 30);
+    EXPECT_EQ(movie.CurrentSegment(), "idle");
+    // A hover reaction cannot interrupt the minute segment.
+    now.minute = 35;
+    RenderAt(1.0);
+    movie.PointerMove(340, 150);
+    RenderAt(1.1);
+    EXPECT_EQ(movie.CurrentSegment(), "minute");
+}
+
+TEST_F(TinyClock, UnchangedFramesAreDetected) {
+    EXPECT_TRUE(RenderAt(0));
+    EXPECT_FALSE(RenderAt(1));  // paused on the first frame, same digits
+    now.second = 57;
+    EXPECT_TRUE(RenderAt(2));   // a digit changed
+    EXPECT_FALSE(RenderAt(3));
+    target.Resize(300, 200);
+    EXPECT_TRUE(RenderAt(4));   // a new size always draws
+    movie.Play();
+    EXPECT_FALSE(RenderAt(5));  // playing starts from the frame shown
+    EXPECT_TRUE(RenderAt(5.1)); // the dancer moves
+}
+
+TEST_F(TinyClock, LetterboxTakesTheBackgroundSolid) {
+    EXPECT_EQ(movie.Background(), 0xFF203040u);
+    target.Resize(600, 100);  // stage 200x100 fits at 1:1 in the middle third
+    RenderAt(0);
+    EXPECT_EQ(target.pixels[0], 0xFF203040u);
+    EXPECT_EQ(target.pixels[599], 0xFF203040u);
+}
+
+TEST(Player, FileWithoutMarkersLoopsItsWholeTimeline) {
+    movie::Movie m = movie::Movie::FromBytes(R"({"fr":10,"ip":5,"op":25,"w":10,"h":10,"layers":[]})");
+    ASSERT_TRUE(m.Ok()) << m.Error();
+    movie::Bitmap b;
+    b.Resize(20, 20);
+    m.Play();
+    m.Render(100.0, b);
+    m.Render(100.0 + 2.5, b);  // 25 frames later: one whole loop of 20 and 5 more
+    EXPECT_EQ(m.CurrentSegment(), "");
+    EXPECT_NEAR(m.CurrentFrame(), 10.0f, 0.01f);
+    EXPECT_EQ(b.pixels[0], movie::kDefaultBackground);
+}
+
+TEST(Player, BadFileGivesAnErrorAndStillRenders) {
+    movie::Movie m("/nonexistent/clock.json");
+    EXPECT_FALSE(m.Ok());
+    EXPECT_NE(m.Error().find("/nonexistent/clock.json"), std::string::npos);
+    movie::Bitmap b;
+    b.Resize(8, 8);
+    EXPECT_TRUE(m.Render(0, b));
+    EXPECT_EQ(b.pixels[0], movie::kDefaultBackground);
+    EXPECT_FALSE(m.Render(1, b));
+}
+
+}  // namespace

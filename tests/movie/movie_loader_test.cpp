@@ -1,0 +1,121 @@
+// Loading: malformed input gives a clear error that says where and why, never a crash;
+// unsupported features are listed, not fatal; limits hold.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "movie/Loader.h"
+
+namespace {
+
+using movie::LoadMovieFromBytes;
+
+const std::string kMinimal = R"({"v":"5.7","fr":30,"ip":0,"op":60,"w":100,"h":50,"layers":[]})";
+
+struct BadInput {
+    const char* name;
+    std::string json;
+    std::vector<std::string> mustMention;  // parts of the error text
+};
+
+class MalformedInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(MalformedInput, GivesAnErrorThatSaysWhereAndWhy) {
+    const BadInput& in = GetParam();
+    const movie::LoadResult r = LoadMovieFromBytes(in.json);
+    ASSERT_EQ(r.model, nullptr);
+    for (const std::string& part : in.mustMention) EXPECT_NE(r.error.find(part), std::string::npos) << r.error;
+}
+
+const std::string kLayerHead = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,"layers":[)";
+
+INSTANTIATE_TEST_SUITE_P(Loader, MalformedInput, testing::Values(
+    BadInput{"Empty", "", {"empty"}},
+    BadInput{"NotJson", "hello", {"line 1, column 1", "invalid JSON"}},
+    BadInput{"TruncatedOnLineThree", "{\n\"fr\": 30,\n\"w\": [1,", {"line 3", "invalid JSON"}},
+    BadInput{"NotAnObject", "[1,2,3]", {"expected a JSON object"}},
+    BadInput{"NoSize", R"({"fr":30,"ip":0,"op":60,"layers":[]})", {"stage size"}},
+    BadInput{"ZeroFrameRate", R"({"fr":0,"ip":0,"op":60,"w":10,"h":10,"layers":[]})", {"/fr", "frame rate"}},
+    BadInput{"OutBeforeIn", R"({"fr":30,"ip":10,"op":5,"w":10,"h":10,"layers":[]})", {"/op", "out point"}},
+    BadInput{"NoLayers", R"({"fr":30,"ip":0,"op":60,"w":10,"h":10})", {"/layers"}},
+    BadInput{"LayerNotObject", kLayerHead + "42]}", {"/layers/0", "layer object", "column 50"}},
+    BadInput{"WrongTypeDeepInside", kLayerHead + R"({"ty":4,"shapes":[{"ty":"el","s":{"k":"big"}}]}]})",
+             {"/layers/0/shapes/0/s/k", "expected a number"}},
+    BadInput{"BadKeyframe", kLayerHead + R"({"ty":4,"ks":{"o":{"a":1,"k":[{"t":0,"s":[1]},7]}}}]})",
+             {"/layers/0/ks/o/k/1", "keyframe"}},
+    BadInput{"TooDeep", std::string(200, '[') + std::string(200, ']'), {"nesting deeper"}},
+    BadInput{"BadShapePoints", kLayerHead + R"({"ty":4,"shapes":[{"ty":"sh","ks":{"k":{"v":[[0,0],"x"],"c":true}}}]}]})",
+             {"/layers/0/shapes/0/ks/k/v/1"}}),
+    [](const testing::TestParamInfo<BadInput>& p) { return std::string(p.param.name); });
+
+TEST(Loader, LoadsAMinimalFile) {
+    const movie::LoadResult r = LoadMovieFromBytes(kMinimal);
+    ASSERT_NE(r.model, nullptr) << r.error;
+    EXPECT_EQ(r.model->width, 100);
+    EXPECT_EQ(r.model->frameRate, 30);
+    EXPECT_EQ(r.model->outPoint, 60);
+}
+
+TEST(Loader, ListsUnsupportedFeaturesInsteadOfFailing) {
+    const std::string json = kLayerHead +
+        R"({"ty":5,"nm":"words"},
+           {"ty":4,"nm":"fx","ef":[{"ty":5}],"shapes":[{"ty":"mm","mm":1},{"ty":"zz"}]},
+           {"ty":0,"nm":"lost","refId":"nowhere"}]})";
+    const movie::LoadResult r = LoadMovieFromBytes(json);
+    ASSERT_NE(r.model, nullptr) << r.error;
+    auto listed = [&](const std::string& part) {
+        for (const std::string& s : r.model->skipped)
+            if (s.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(listed("layer 0 'words': text layer"));
+    EXPECT_TRUE(listed("layer 1 'fx': effects (ef) skipped"));
+    EXPECT_TRUE(listed("merge paths"));
+    EXPECT_TRUE(listed("zig zag"));
+    EXPECT_TRUE(listed("missing composition 'nowhere'"));
+}
+
+TEST(Loader, LimitsBoundTheWork) {
+    movie::LoadLimits limits;
+    limits.maxLayers = 2;
+    const std::string three = kLayerHead + R"({"ty":3},{"ty":3},{"ty":3}]})";
+    EXPECT_NE(LoadMovieFromBytes(three, limits).error.find("too many layers"), std::string::npos);
+    limits = {};
+    limits.maxBytes = 10;
+    EXPECT_NE(LoadMovieFromBytes(kMinimal, limits).error.find("too large"), std::string::npos);
+    // Huge coordinates are clamped, not carried into the renderer.
+    const movie::LoadResult r = LoadMovieFromBytes(kLayerHead + R"({"ty":4,"ks":{"p":{"k":[1e300,-1e300]}}}]})");
+    ASSERT_NE(r.model, nullptr) << r.error;
+    EXPECT_EQ(r.model->compositions[0].layers[0].transform.position.value[0], movie::LoadLimits{}.maxCoordinate);
+    EXPECT_EQ(r.model->compositions[0].layers[0].transform.position.value[1], -movie::LoadLimits{}.maxCoordinate);
+}
+
+TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
+    const std::string json = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,
+        "assets":[{"id":"a","layers":[{"ty":0,"refId":"a","nm":"self"}]}],
+        "layers":[{"ty":4,"ind":1,"parent":2,"td":1},{"ty":4,"ind":2,"parent":1,"tt":1},{"ty":0,"refId":"a","ind":3}]})";
+    const movie::LoadResult r = LoadMovieFromBytes(json);
+    ASSERT_NE(r.model, nullptr) << r.error;
+    const auto& layers = r.model->compositions[0].layers;
+    EXPECT_TRUE(layers[0].isMatte);
+    EXPECT_EQ(layers[1].matteLayer, 0);
+    EXPECT_TRUE(layers[0].parent < 0 || layers[1].parent < 0);  // the 1 <-> 2 loop is cut
+    EXPECT_EQ(layers[2].composition, 1);
+    EXPECT_EQ(r.model->compositions[1].layers[0].composition, -1);  // the precomp inside itself is cut
+}
+
+TEST(Loader, LocatesJsonPointers) {
+    const std::string text = R"({"a": [10, {"b": "x"}, [1, 2]], "c": {"d/e": 3}})";
+    EXPECT_EQ(text.substr(movie::LocateJsonPointer(text, "/a/1/b"), 3), "\"x\"");
+    EXPECT_EQ(text.substr(movie::LocateJsonPointer(text, "/a/2/1"), 1), "2");
+    EXPECT_EQ(movie::LocateJsonPointer(text, "/a/7"), std::string::npos);
+    EXPECT_EQ(movie::LocateJsonPointer(text, "/zz"), std::string::npos);
+}
+
+TEST(Loader, FileErrorsNameTheFile) {
+    const movie::LoadResult r = movie::LoadMovieFromFile("/nonexistent/movie.json");
+    EXPECT_EQ(r.model, nullptr);
+    EXPECT_NE(r.error.find("/nonexistent/movie.json"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Compositing with known premultiplied values: layer opacity, masks, mattes and
+// the mask boolean ops.
+#include "movie/Composite.h"
+#include "movie/Rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace movie {
+namespace {
+
+Path Rect(float l, float t, float r, float b)
+{
+    Path p;
+    p.MoveTo({l, t});
+    p.LineTo({r, t});
+    p.LineTo({r, b});
+    p.LineTo({l, b});
+    p.Close();
+    return p;
+}
+
+void ExpectArgbNear(uint32_t got, uint32_t want, int tolerance, const char* what)
+{
+    for (int shift : {24, 16, 8, 0}) {
+        const int g = static_cast<int>((got >> shift) & 0xff), w = static_cast<int>((want >> shift) & 0xff);
+        EXPECT_NEAR(g, w, tolerance) << what << std::hex << ": got " << got << " want " << want;
+    }
+}
+
+TEST(Composite, GroupOpacityThroughALayerHidesTheOverlap)
+{
+    Paint red;
+    red.color = {1, 0, 0, 1};
+    const Outline a = Outline::Build(Rect(0, 0, 30, 20), {}, 0.2f);
+    const Outline b = Outline::Build(Rect(20, 0, 50, 20), {}, 0.2f);
+
+    Bitmap background;
+    background.Resize(50, 20);
+    background.Clear(0xffffffffu);
+    Bitmap layer;
+    layer.Resize(50, 20);
+    FillOutline(layer, a, FillRule::NonZero, red, 1, layer.Bounds());
+    FillOutline(layer, b, FillRule::NonZero, red, 1, layer.Bounds());
+    CompositeOver(background, layer, 0.5f, background.Bounds());
+    ExpectArgbNear(background.Row(10)[10], 0xffff8080u, 1, "single");
+    EXPECT_EQ(background.Row(10)[25], background.Row(10)[10]) << "overlap drawn through the layer";
+
+    // Drawing each shape with the opacity shows the overlap darker: what the layer avoids.
+    Bitmap direct;
+    direct.Resize(50, 20);
+    direct.Clear(0xffffffffu);
+    FillOutline(direct, a, FillRule::NonZero, red, 0.5f, direct.Bounds());
+    FillOutline(direct, b, FillRule::NonZero, red, 0.5f, direct.Bounds());
+    EXPECT_NE(direct.Row(10)[25], direct.Row(10)[10]);
+}
+
+TEST(Composite, OverWithKnownValues)
+{
+    Bitmap dst, src;
+    dst.Resize(3, 1);
+    src.Resize(3, 1);
+    dst.Clear(0xff0000ffu);
+    src.pixels = {0x80400000u, 0xff00ff00u, 0};
+    CompositeOver(dst, src, 1, dst.Bounds());
+    ExpectArgbNear(dst.pixels[0], 0xff40007fu, 1, "half-transparent over opaque");
+    EXPECT_EQ(dst.pixels[1], 0xff00ff00u);
+    EXPECT_EQ(dst.pixels[2], 0xff0000ffu);
+    dst.Clear(0);
+    src.pixels = {0xff00ff00u, 0xff00ff00u, 0xff00ff00u};
+    CompositeOver(dst, src, 0.25f, IntRect{1, 0, 9, 9});
+    EXPECT_EQ(dst.pixels[0], 0u);  // outside the area
+    ExpectArgbNear(dst.pixels[1], 0x40004000u, 1, "quarter opacity");
+}
+
+// Random premultiplied pixels, with runs of transparent ones and of opaque ones.
+std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n)
+{
+    std::vector<uint32_t> px(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int kind = static_cast<int>((i / 8) % 3);
+        const uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : static_cast<uint32_t>(rng() % 256);
+        const auto ch = [&] { return a == 0 ? 0u : static_cast<uint32_t>(rng() % (a + 1)); };
+        px[i] = (a << 24) | (ch() << 16) | (ch() << 8) | ch();
+    }
+    return px;
+}
+
+TEST(Composite, WideRowsMatchThePerPixelFormula)
+{
+    // Long rows go through the four-pixel paths; each pixel must equal the scalar
+    // formula of Bitmap.h.
+    std::mt19937 rng(7);
+    const int w = 203;
+    for (float opacity : {1.0f, 0.37f}) {
+        Bitmap dst, src;
+        dst.Resize(w, 2);
+        src.Resize(w, 2);
+        dst.pixels = RandomPixels(rng, dst.pixels.size());
+        src.pixels = RandomPixels(rng, src.pixels.size());
+        const Bitmap before = dst;
+        CompositeOver(dst, src, opacity, IntRect{3, 0, w, 2});
+        const uint32_t f = opacity >= 1 ? 256 : static_cast<uint32_t>(opacity * 256 + 0.5f);
+        for (size_t i = 0; i < dst.pixels.size(); ++i) {
+            const bool inside = i % w >= 3;
+            const uint32_t want = inside ? pixel::Over(pixel::Scale(src.pixels[i], f), before.pixels[i]) : before.pixels[i];
+            ASSERT_EQ(dst.pixels[i], want) << "pixel " << i << " opacity " << opacity;
+        }
+    }
+    Bitmap layer;
+    layer.Resize(w, 1);
+    layer.pixels = RandomPixels(rng, w);
+    const Bitmap before = layer;
+    AlphaMask mask;
+    mask.Resize(w, 1);
+    for (int i = 0; i < w; ++i) mask.alpha[i] = static_cast<uint8_t>((i / 8) % 3 == 0 ? 0 : (i / 8) % 3 == 1 ? 255 : rng() % 256);
+    MultiplyByMask(layer, mask, layer.Bounds());
+    for (int i = 0; i < w; ++i)
+        ASSERT_EQ(layer.pixels[i], pixel::Scale(before.pixels[i], pixel::Factor(mask.alpha[i]))) << "pixel " << i;
+}
+
+TEST(Composite, MaskAndMattes)
+{
+    Bitmap layer;
+    layer.Resize(4, 1);
+    AlphaMask mask;
+    mask.Resize(4, 1);
+    mask.alpha = {0, 128, 255, 64};
+    layer.Clear(0xff804020u);
+    MultiplyByMask(layer, mask, layer.Bounds());
+    ExpectArgbNear(layer.pixels[0], 0, 0, "mask 0");
+    ExpectArgbNear(layer.pixels[1], 0x80402010u, 1, "mask 128");
+    EXPECT_EQ(layer.pixels[2], 0xff804020u);
+
+    Bitmap matte;
+    matte.Resize(4, 1);
+    // Opaque white, opaque black, half-transparent white, opaque mid green.
+    matte.pixels = {0xffffffffu, 0xff000000u, 0x80808080u, 0xff008000u};
+    struct Case {
+        MatteMode mode;
+        int expected[4];  // alpha of an opaque white layer after the matte
+    };
+    const int green = (0x80 * 46871 + 32768) >> 16;  // Rec.709 green weight
+    const Case cases[] = {
+        {MatteMode::Alpha, {255, 255, 128, 255}},
+        {MatteMode::AlphaInverted, {0, 0, 127, 0}},
+        {MatteMode::Luma, {255, 0, 128, green}},
+        {MatteMode::LumaInverted, {0, 255, 127, 255 - green}},
+    };
+    for (const Case& c : cases) {
+        layer.Clear(0xffffffffu);
+        ApplyMatte(layer, matte, c.mode, layer.Bounds());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(static_cast<int>(layer.pixels[i] >> 24), c.expected[i], 1)
+                << "mode " << static_cast<int>(c.mode) << " pixel " << i;
+    }
+}
+
+TEST(Composite, MaskBooleanOps)
+{
+    // s = 0.5 (128), d = 0.75 (191).
+    struct Case {
+        MaskOp op;
+        int expected;
+    };
+    const Case cases[] = {
+        {MaskOp::Add, 223}, {MaskOp::Subtract, 95}, {MaskOp::Intersect, 96},
+        {MaskOp::Difference, 127}, {MaskOp::Lighten, 191}, {MaskOp::Darken, 128},
+    };
+    for (const Case& c : cases) {
+        AlphaMask d, s;
+        d.Resize(2, 1);
+        s.Resize(2, 1);
+        d.alpha = {191, 191};
+        s.alpha = {128, 128};
+        CombineMask(d, s, c.op, IntRect{0, 0, 1, 1});
+        EXPECT_NEAR(d.alpha[0], c.expected, 1) << static_cast<int>(c.op);
+        EXPECT_EQ(d.alpha[1], 191) << "outside the area";
+    }
+    AlphaMask m;
+    m.Resize(2, 1);
+    m.alpha = {200, 10};
+    InvertMask(m, m.Bounds());
+    EXPECT_EQ(m.alpha[0], 55);
+    ScaleMask(m, 0.5f, m.Bounds());
+    EXPECT_NEAR(m.alpha[1], 122, 1);
+}
+
+TEST(Composite, MaskFillIsAUnion)
+{
+    AlphaMask m;
+    m.Resize(40, 10);
+    FillOutline(m, Outline::Build(Rect(0, 0, 25, 10), {}, 0.2f), FillRule::NonZero, 0.5f, m.Bounds());
+    FillOutline(m, Outline::Build(Rect(15, 0, 40, 10), {}, 0.2f), FillRule::NonZero, 0.5f, m.Bounds());
+    EXPECT_NEAR(m.Row(5)[5], 128, 1);
+    EXPECT_NEAR(m.Row(5)[20], 191, 1);  // 0.5 + 0.5 - 0.25
+}
+
+}  // namespace
+}  // namespace movie
