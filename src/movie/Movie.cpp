@@ -289,6 +289,9 @@ void Movie::RenderFrame(float frame, Bitmap& target, uint32_t background, const 
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = clock ? DigitsOf(*clock) : DigitOverrides{};
     const RenderNode scene = BuildScene(*m.model, frame, fit, digits);
+    // The target is any buffer, not the last frame (a new one may even sit at
+    // the old one's address): draw all of it.
+    m.renderer.Invalidate();
     m.renderer.Render(scene, target, stage, background, /*skipIfUnchanged=*/false);
 }
 
