@@ -7,9 +7,6 @@
 #include <shellapi.h>
 #include <windows.h>
 
-#ifndef DESKDANCER_HOMEPAGE
-#define DESKDANCER_HOMEPAGE L"https://deskdancer.app/"
-#endif
 
 TForm3* Form3 = nullptr;
 
@@ -124,13 +121,7 @@ void TForm3::Label3Click() {
 }
 
 std::wstring LocaleTimeText(const alarmclock::LocalDateTime& time) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(time.year);
-    st.wMonth = static_cast<WORD>(time.month);
-    st.wDay = static_cast<WORD>(time.day);
-    st.wHour = static_cast<WORD>(time.hour);
-    st.wMinute = static_cast<WORD>(time.minute);
-    st.wSecond = static_cast<WORD>(time.second);
+    const SYSTEMTIME st = ui::ToSystemTime({time.year, time.month, time.day, time.hour, time.minute, time.second, 0});
     wchar_t text[128] = {};
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, text, 128);
     return text + LocaleString(time.hour < 12 ? LOCALE_S1159 : LOCALE_S2359);

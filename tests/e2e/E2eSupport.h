@@ -455,3 +455,21 @@ private:
 };
 
 }  // namespace e2e
+
+namespace e2e {
+
+// A test with DeskDancer running on a temporary folder of its own, its clock
+// window on screen.
+class RunningClock : public testing::Test {
+protected:
+    void SetUp() override {
+        BeDpiAware();
+        m_clock = m_app.MainWindow();
+        ASSERT_TRUE(m_clock) << "the clock window did not show";
+    }
+    TempFolder m_temp;
+    App m_app{m_temp.Path()};
+    HWND m_clock = nullptr;
+};
+
+}  // namespace e2e

@@ -72,14 +72,9 @@ SYSTEMTIME Arm(const App& app, const Dialog& d, const std::wstring& tips, int se
     return when;
 }
 
-TEST(AlarmDialog, FromTheTrayMenuToTheReminderAndBack) {
-    BeDpiAware();
-    TempFolder temp;
-    App app(temp.Path());
-    HWND clock = app.MainWindow();
-    ASSERT_TRUE(clock);
+TEST_F(RunningClock, AlarmFromTheTrayMenuToTheReminderAndBack) {
 
-    HWND window = ChooseAlarmClock(app);
+    HWND window = ChooseAlarmClock(m_app);
     ASSERT_TRUE(window) << "\"Alarm Clock\" shows the dialog";
     const Dialog d = Controls(window);
     ASSERT_TRUE(d.check && d.picker && d.edit);
@@ -95,52 +90,52 @@ TEST(AlarmDialog, FromTheTrayMenuToTheReminderAndBack) {
     EXPECT_FALSE(IsWindowEnabled(d.picker));
     EXPECT_FALSE(IsWindowEnabled(d.edit));
     EXPECT_EQ(TextOf(d.edit), L"");
-    const SYSTEMTIME initial = RemotePicker(app.Process(), d.picker).Get();
+    const SYSTEMTIME initial = RemotePicker(m_app.Process(), d.picker).Get();
     EXPECT_EQ(initial.wHour * 10000 + initial.wMinute * 100 + initial.wSecond, 143650);
     Sleep(400);  // let the title bar paint
     SavePng(Capture(frame), L"e2e_alarm_dialog");
 
     // Choosing "Alarm Clock" again leaves one dialog, in front.
-    ASSERT_EQ(ChooseAlarmClock(app), window);
+    ASSERT_EQ(ChooseAlarmClock(m_app), window);
     int dialogs = 0;
-    for (HWND w : app.VisibleWindows())
+    for (HWND w : m_app.VisibleWindows())
         dialogs += TextOf(w) == L"Alarm Clock";
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(GetForegroundWindow(), window);
 
-    Arm(app, d, L"Tea is ready", 4);
-    EXPECT_TRUE(Topmost(clock));
+    Arm(m_app, d, L"Tea is ready", 4);
+    EXPECT_TRUE(Topmost(m_clock));
 
-    HWND box = WaitForMessageBox(app.Id(), 20000);
+    HWND box = WaitForMessageBox(m_app.Id(), 20000);
     ASSERT_TRUE(box) << "the alarm fires";
     EXPECT_EQ(TextOf(box), L"Deskdancer") << "captioned with the title";
     EXPECT_EQ(MessageBoxText(box), L"Alarm:Tea is ready");
-    EXPECT_FALSE(Topmost(clock)) << "the clock steps out of the topmost band meanwhile";
+    EXPECT_FALSE(Topmost(m_clock)) << "the m_clock steps out of the topmost band meanwhile";
     EXPECT_TRUE(Topmost(box)) << "the reminder is in front";
     RECT boxFrame{};
     GetWindowRect(box, &boxFrame);
     SavePng(Capture(boxFrame), L"e2e_alarm_message");
     ClickOn(FindWindowExW(box, nullptr, L"Button", nullptr));  // OK
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return Topmost(clock); }, 3000)) << "and is back on top after OK";
+    EXPECT_TRUE(WaitFor([&] { return Topmost(m_clock); }, 3000)) << "and is back on top after OK";
 
     // Next time the dialog shows the disarmed state, with the tips kept.
-    ASSERT_EQ(ChooseAlarmClock(app), window);
+    ASSERT_EQ(ChooseAlarmClock(m_app), window);
     EXPECT_FALSE(Checked(d.check));
     EXPECT_FALSE(IsWindowEnabled(d.picker));
     EXPECT_FALSE(IsWindowEnabled(d.edit));
     EXPECT_EQ(TextOf(d.edit), L"Tea is ready");
 
     // An empty reminder reads "Alarm:".
-    Arm(app, d, L"", 3);
-    box = WaitForMessageBox(app.Id(), 20000);
+    Arm(m_app, d, L"", 3);
+    box = WaitForMessageBox(m_app.Id(), 20000);
     ASSERT_TRUE(box);
     EXPECT_EQ(MessageBoxText(box), L"Alarm:");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 
     // The poster window never showed.
-    for (HWND w : app.VisibleWindows())
-        EXPECT_TRUE(w == clock || w == window || w == box) << Narrow(ClassOf(w)) << " " << Narrow(TextOf(w));
+    for (HWND w : m_app.VisibleWindows())
+        EXPECT_TRUE(w == m_clock || w == window || w == box) << Narrow(ClassOf(w)) << " " << Narrow(TextOf(w));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The clock window and its tray menu, with the real executable under Wine.
 #include "E2eSupport.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,33 +14,28 @@ const wchar_t kMovieFile[] = L"jigglety_clock01.json";
 
 std::string MovieAsset() { return ReadBytes(HostPath(DESKDANCER_MOVIE_ASSET)); }
 
-TEST(ClockWindow, IsTheOneVisibleWindowTopmostToolWindowCentredOnTheDesktop) {
-    BeDpiAware();
-    TempFolder temp;
-    App app(temp.Path());
-    HWND main = app.MainWindow();
-    ASSERT_TRUE(main);
+TEST_F(RunningClock, IsTheOneVisibleWindowTopmostToolWindowCentredOnTheDesktop) {
     Sleep(500);
-    EXPECT_EQ(app.VisibleWindows(), std::vector<HWND>{main}) << "only the clock is visible after start";
+    EXPECT_EQ(m_app.VisibleWindows(), std::vector<HWND>{m_clock}) << "only the clock is visible after start";
 
-    const LONG style = GetWindowLongW(main, GWL_STYLE);
-    const LONG exStyle = GetWindowLongW(main, GWL_EXSTYLE);
+    const LONG style = GetWindowLongW(m_clock, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(m_clock, GWL_EXSTYLE);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
     EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
     EXPECT_TRUE(exStyle & WS_EX_APPWINDOW) << "a task-bar button although a tool window";
     EXPECT_TRUE(style & WS_THICKFRAME) << "resizable";
     EXPECT_EQ(style & WS_CAPTION, WS_CAPTION) << "a title bar to move it by";
     EXPECT_FALSE(style & WS_SYSMENU) << "no title-bar buttons at all";
-    EXPECT_EQ(TextOf(main), L"");
+    EXPECT_EQ(TextOf(m_clock), L"");
 
     const UINT dpi = ScreenDpi();
     RECT client{};
-    GetClientRect(main, &client);
+    GetClientRect(m_clock, &client);
     EXPECT_NEAR(client.right, MulDiv(603, static_cast<int>(dpi), 96), 1) << "at " << dpi << " dpi";
     EXPECT_NEAR(client.bottom, MulDiv(295, static_cast<int>(dpi), 96), 1) << "at " << dpi << " dpi";
 
     RECT frame{};
-    GetWindowRect(main, &frame);
+    GetWindowRect(m_clock, &frame);
     const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int desktopWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
@@ -57,16 +55,11 @@ TEST(ClockWindow, ReplacesALargerOldMovieFileWithExactlyTheEmbeddedMovie) {
     EXPECT_EQ(ReadBytes(path), MovieAsset());
 }
 
-TEST(ClockWindow, TheMovieMovesAndShowsTheTime) {
-    BeDpiAware();
-    TempFolder temp;
-    App app(temp.Path());
-    HWND main = app.MainWindow();
-    ASSERT_TRUE(main);
+TEST_F(RunningClock, TheMovieMovesAndShowsTheTime) {
     Sleep(800);
-    const Picture first = Capture(ClientOnScreen(main));
+    const Picture first = Capture(ClientOnScreen(m_clock));
     Sleep(1100);
-    const Picture second = Capture(ClientOnScreen(main));
+    const Picture second = Capture(ClientOnScreen(m_clock));
     SavePng(first, L"e2e_movie_1");
     SavePng(second, L"e2e_movie_2");
     const double changed = DifferingShare(first, second);
@@ -111,11 +104,7 @@ HWND OpenTrayMenu() {
     return menu;
 }
 
-TEST(TrayMenu, OffersAlarmClockThenExitAndExitEndsTheProgram) {
-    BeDpiAware();
-    TempFolder temp;
-    App app(temp.Path());
-    ASSERT_TRUE(app.MainWindow());
+TEST_F(RunningClock, TrayMenuOffersAlarmClockThenExitAndExitEndsTheProgram) {
 
     HWND menu = OpenTrayMenu();
     ASSERT_TRUE(menu) << "a right click on the icon opens the menu";
@@ -127,7 +116,7 @@ TEST(TrayMenu, OffersAlarmClockThenExitAndExitEndsTheProgram) {
     PressKey(VK_RETURN);  // the first item
     HWND dialog = nullptr;
     EXPECT_TRUE(WaitFor([&] {
-        for (HWND w : app.VisibleWindows())
+        for (HWND w : m_app.VisibleWindows())
             if (TextOf(w) == L"Alarm Clock")
                 dialog = w;
         return dialog != nullptr;
@@ -137,22 +126,99 @@ TEST(TrayMenu, OffersAlarmClockThenExitAndExitEndsTheProgram) {
     ASSERT_TRUE(menu);
     PressKey(VK_UP);  // from nothing highlighted, up goes round to the last item
     PressKey(VK_RETURN);
-    EXPECT_TRUE(app.WaitForExit(10000)) << "the last item is Exit, and it ends the program";
-    EXPECT_EQ(ReadBytes(temp.Path() + kMovieFile), MovieAsset()) << "the movie file stays";
+    EXPECT_TRUE(m_app.WaitForExit(10000)) << "the last item is Exit, and it ends the program";
+    EXPECT_EQ(ReadBytes(m_temp.Path() + kMovieFile), MovieAsset()) << "the movie file stays";
 }
 
-TEST(TrayMenu, ALeftClickOrDoubleClickShowsNothing) {
-    TempFolder temp;
-    App app(temp.Path());
-    HWND main = app.MainWindow();
-    ASSERT_TRUE(main);
+TEST_F(RunningClock, TrayMenuALeftClickOrDoubleClickShowsNothing) {
     ASSERT_TRUE(WaitFor([] { return TrayWindow() != nullptr; }));
     Sleep(300);
     ClickTrayIcon(false);
     ClickTrayIcon(false, true);
     Sleep(700);
     EXPECT_EQ(OpenMenuWindow(), nullptr);
-    EXPECT_EQ(app.VisibleWindows(), std::vector<HWND>{main});
+    EXPECT_EQ(m_app.VisibleWindows(), std::vector<HWND>{m_clock});
+}
+
+}  // namespace
+
+namespace {
+
+using namespace e2e;
+
+// Counts pixels near a colour (0xRRGGBB) in a picture.
+int CountNear(const Picture& picture, std::uint32_t rgb, int tolerance) {
+    int count = 0;
+    for (std::uint32_t p : picture.pixels) {
+        const int dr = static_cast<int>((p >> 16) & 255) - static_cast<int>((rgb >> 16) & 255);
+        const int dg = static_cast<int>((p >> 8) & 255) - static_cast<int>((rgb >> 8) & 255);
+        const int db = static_cast<int>(p & 255) - static_cast<int>(rgb & 255);
+        count += std::abs(dr) <= tolerance && std::abs(dg) <= tolerance && std::abs(db) <= tolerance;
+    }
+    return count;
+}
+
+void SetClientSize(HWND window, int width, int height) {
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+constexpr std::uint32_t kCharcoal = 0x1c1a17;  // the movie's background
+constexpr std::uint32_t kGold = 0xf0bf40;      // its digits
+
+TEST_F(RunningClock, ResizingRescalesTheWholeStageWithItsProportions) {
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{900, 295}, Shape{603, 600}, Shape{1206, 590}}) {
+        SetClientSize(m_clock, shape.width, shape.height);
+        Sleep(600);
+        const Picture picture = Capture(ClientOnScreen(m_clock));
+        ASSERT_EQ(picture.width, shape.width);
+        ASSERT_EQ(picture.height, shape.height);
+        SavePng(picture, L"e2e_resized_" + std::to_wstring(shape.width) + L"x" + std::to_wstring(shape.height));
+        // The 2:1 stage, as large as fits, centred; the rest in the movie's colour.
+        const int stageWidth = std::min(shape.width, shape.height * 2);
+        const int stageHeight = stageWidth / 2;
+        const int left = (shape.width - stageWidth) / 2, top = (shape.height - stageHeight) / 2;
+        int outside = 0, outsideCharcoal = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (x < left - 1 || x > left + stageWidth || y < top - 1 || y > top + stageHeight) {
+                    ++outside;
+                    outsideCharcoal += picture.pixels[static_cast<size_t>(y) * picture.width + x] == kCharcoal;
+                }
+        EXPECT_EQ(outsideCharcoal, outside) << shape.width << "x" << shape.height;
+        // The digits scale with the stage: gold covers about the same share of it.
+        const double gold = CountNear(picture, kGold, 24) / static_cast<double>(stageWidth * stageHeight);
+        EXPECT_GT(gold, 0.01) << shape.width << "x" << shape.height;
+        EXPECT_LT(gold, 0.2) << shape.width << "x" << shape.height;
+    }
+}
+
+TEST_F(RunningClock, ThePointerOverTheHeadMakesTheDancerBlush) {
+    const RECT client = ClientOnScreen(m_clock);
+    const double scale = (client.right - client.left) / 160.0;  // the stage fills the width
+    auto toScreen = [&](double x, double y) {
+        return POINT{client.left + static_cast<int>(x * scale), client.top + static_cast<int>(y * scale)};
+    };
+    constexpr std::uint32_t kBlush = 0xf28480;
+    const POINT away = toScreen(150, 70), head = toScreen(80, 35);
+    SetCursorPos(away.x, away.y);
+    Sleep(800);
+    const int before = CountNear(Capture(client), kBlush, 12);
+    SetCursorPos(head.x, head.y);
+    const POINT nudge = {head.x + 1, head.y};
+    Sleep(100);
+    SetCursorPos(nudge.x, nudge.y);  // a move inside the window
+    Sleep(350);
+    const Picture over = Capture(client);
+    SavePng(over, L"e2e_hover_head");
+    EXPECT_EQ(before, 0) << "no blush before";
+    EXPECT_GT(CountNear(over, kBlush, 12), 10) << "cheeks show while the pointer is over the head";
 }
 
 }  // namespace

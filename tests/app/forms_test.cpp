@@ -1,11 +1,13 @@
-// The poster window, built from its real design with the real poster, shown
-// through the clock window's (switched-off) triggers.
+// The program's forms built from their real designs with the real embedded
+// assets, in this process: the poster window shown through the clock window's
+// (switched-off) triggers, and the alarm dialog's design.
 #include "app/AppTitle.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "e2e/E2eSupport.h"
 #include "ui/Application.h"
+
 
 #include <gtest/gtest.h>
 
@@ -30,16 +32,58 @@ Box PictureBounds(const e2e::Picture& p) {
     return box;
 }
 
-TEST(PosterWindow, ShowsTheWholePosterCentredWithItsProportionsAtAnyShape) {
-    e2e::BeDpiAware();
-    ui::Application application;
-    application.Initialize(&ApplicationTitle);
-    application.ApplyTheme(L"Auric");
-    application.CreateForm(Form1);
-    application.CreateForm(Form2);
-    application.CreateForm(Form3);
-    ASSERT_FALSE(application.StartupFailed());
-    application.ProcessMessages();
+// The start-up sequence of the program, once for all tests here.
+class ProgramForms : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        e2e::BeDpiAware();
+        s_application = new ui::Application;
+        s_application->Initialize(&ApplicationTitle);
+        s_application->SetMainFormOnTaskBar(true);
+        s_application->ApplyTheme(L"Auric");
+        s_application->CreateForm(Form1);
+        s_application->CreateForm(Form2);
+        s_application->CreateForm(Form3);
+        s_application->ProcessMessages();
+    }
+    static void TearDownTestSuite() {
+        delete s_application;
+        s_application = nullptr;
+    }
+    void SetUp() override { ASSERT_FALSE(s_application->StartupFailed()); }
+    static ui::Application* s_application;
+};
+ui::Application* ProgramForms::s_application = nullptr;
+
+TEST_F(ProgramForms, AlarmDialogStartsDisarmedWithItsDesignedValuesAndTabOrder) {
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_EQ(Form3->Caption(), L"Alarm Clock");
+    EXPECT_FALSE(Form3->CheckBox1.Checked());
+    EXPECT_FALSE(Form3->DateTimePicker1.Enabled());
+    EXPECT_FALSE(Form3->Edit1.Enabled());
+    EXPECT_FALSE(Form3->Timer1.Enabled());
+    EXPECT_EQ(Form3->Edit1.Text(), L"");
+    EXPECT_EQ(Form3->DateTimePicker1.Value(), (ui::DateTime{2019, 4, 18, 14, 36, 50, 927}));
+    EXPECT_EQ(Form3->Label3.Text(), DESKDANCER_HOMEPAGE);
+    EXPECT_EQ(Form3->Label4.Text(), L"\u00a9 2026 DeskDancer");
+
+    // Checked, the picker, the tips and the timer follow; the tab order is
+    // picker, tips, check box.
+    Form3->CheckBox1.SetChecked(true);
+    EXPECT_TRUE(Form3->DateTimePicker1.Enabled());
+    EXPECT_TRUE(Form3->Edit1.Enabled());
+    EXPECT_TRUE(Form3->Timer1.Enabled());
+    HWND dialog = Form3->Handle();
+    HWND picker = Form3->DateTimePicker1.Handle();
+    EXPECT_EQ(GetNextDlgTabItem(dialog, picker, FALSE), Form3->Edit1.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(dialog, Form3->Edit1.Handle(), FALSE), Form3->CheckBox1.Handle());
+    EXPECT_EQ(GetNextDlgTabItem(dialog, Form3->CheckBox1.Handle(), FALSE), picker);
+    Form3->CheckBox1.SetChecked(false);
+    EXPECT_FALSE(Form3->Timer1.Enabled());
+}
+
+TEST_F(ProgramForms, PosterShowsWholeCentredWithItsProportionsAtAnyShape) {
+    ui::Application& application = *s_application;
 
     // As designed nothing shows it: its menu item is hidden, its timer off.
     EXPECT_FALSE(Form2->Visible());
