@@ -162,8 +162,9 @@ void SetClientSize(HWND window, int width, int height) {
     RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
-    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Near the top left, so that the whole window stays on the screen.
+    SetWindowPos(window, nullptr, 10, 60, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 constexpr std::uint32_t kCharcoal = 0x1c1a17;  // the movie's background
@@ -206,6 +207,12 @@ TEST_F(RunningClock, ThePointerOverTheHeadMakesTheDancerBlush) {
         return POINT{client.left + static_cast<int>(x * scale), client.top + static_cast<int>(y * scale)};
     };
     constexpr std::uint32_t kBlush = 0xf28480;
+    // The hour's celebration blushes too: keep clear of it.
+    WaitFor([] {
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        return !(now.wMinute == 59 && now.wSecond >= 55) && !(now.wMinute == 0 && now.wSecond < 5);
+    }, 12000);
     const POINT away = toScreen(150, 70), head = toScreen(80, 35);
     SetCursorPos(away.x, away.y);
     Sleep(800);
@@ -217,8 +224,8 @@ TEST_F(RunningClock, ThePointerOverTheHeadMakesTheDancerBlush) {
     Sleep(350);
     const Picture over = Capture(client);
     SavePng(over, L"e2e_hover_head");
-    EXPECT_EQ(before, 0) << "no blush before";
-    EXPECT_GT(CountNear(over, kBlush, 12), 10) << "cheeks show while the pointer is over the head";
+    EXPECT_LT(before, 8) << "no cheeks before (a few edge pixels of the nose come close)";
+    EXPECT_GT(CountNear(over, kBlush, 12), before + 40) << "cheeks show while the pointer is over the head";
 }
 
 }  // namespace

@@ -23,10 +23,14 @@ SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
     "oleaut32.dll", "comctl32.dll", "comdlg32.dll", "uxtheme.dll", "dwmapi.dll",
     "windowscodecs.dll", "msvcrt.dll", "shlwapi.dll", "msimg32.dll", "winmm.dll", "version.dll",
+    "wtsapi32.dll",
 }
-# ANSI functions the MinGW start-up code itself imports (it looks up its unwinder
-# by name); every other import of ours must be a wide or neutral one.
-RUNTIME_ANSI_IMPORTS = {"GetModuleHandleA", "LoadLibraryA"}
+# ANSI functions that the static MinGW runtime imports on its own: the start-up
+# code (it looks up its unwinder by name), winpthreads (unnamed events and
+# semaphores, debug output) and std::system_category's messages. Every other
+# import must be a wide or neutral one.
+RUNTIME_ANSI_IMPORTS = {"GetModuleHandleA", "LoadLibraryA", "CreateEventA", "CreateSemaphoreA",
+                        "OutputDebugStringA", "FormatMessageA"}
 
 
 class PE:
