@@ -32,6 +32,9 @@ if(WIN32)
     add_link_options(-Wl,--high-entropy-va)
   endif()
   add_compile_options(-ffunction-sections -fdata-sections)
+  # The shipped program is one small file: -O2 rather than -O3, and the code
+  # that is not on the per-frame path is built for size (see deskdancer_small).
+  set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
   add_link_options(-Wl,--gc-sections -s)
   # Windows-side tests run under 64-bit Wine; the 32-bit build is only inspected.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -51,3 +54,11 @@ file(MAKE_DIRECTORY ${json_dir})
 file(CREATE_LINK ${DESKDANCER_JSON_INCLUDE}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
 add_library(deskdancer_json INTERFACE)
 target_include_directories(deskdancer_json SYSTEM INTERFACE ${json_dir})
+
+# Code that runs at start-up or on user input, not per frame: built for size in
+# the Windows release.
+function(deskdancer_small target)
+  if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -Os)
+  endif()
+endfunction()

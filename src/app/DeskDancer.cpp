@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ui::Application application;
     application.Initialize(&ApplicationTitle);  // COM for this thread, the title
@@ -18,3 +20,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     application.CreateForm(Form3);  // the alarm dialog, hidden
     return application.Run();
 }
+
+// An uncaught exception ends the program at once, as it would anyway; without
+// this the runtime links in a demangler to print the exception's type.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
