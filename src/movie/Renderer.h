@@ -59,6 +59,7 @@ private:
 
     std::unordered_map<uint64_t, CacheEntry> m_cache;
     uint64_t m_frame = 0;
+    float m_frameDashes = 0;
     uint64_t m_lastKey = 0;
     bool m_hasLast = false;
     const uint32_t* m_lastPixels = nullptr;
