@@ -364,6 +364,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     m_lastClip = clip;
     m_lastItemized = itemized;
     m_lastItems = std::move(items);
+    m_lastDamage = damage;
     if (damage.Empty()) return !skipIfUnchanged;
     m_nextOutline = 0;
     m_nextGroup = 0;
