@@ -9,6 +9,7 @@
 #include <rlottie.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <dirent.h>
 #include <map>
@@ -25,24 +26,45 @@ struct Size {
 };
 const Size kSizes[] = {{603, 295}, {1206, 590}};
 
-std::vector<std::string> CorpusFiles() {
-    std::vector<std::string> files;
-    const std::string dir = std::string(DESKDANCER_SHARED_DIR) + "/lottie/public/";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() > 5 && name.substr(name.size() - 5) == ".json") files.push_back(dir + name);
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    files.push_back(std::string(DESKDANCER_SOURCE_DIR) + "/tests/movie/data/tiny_clock.json");
-    return files;
-}
-
 std::string Stem(const std::string& path) {
     const size_t slash = path.rfind('/');
     return path.substr(slash + 1, path.size() - slash - 6);
+}
+
+void AddJsonFiles(const std::string& dir, std::vector<std::string>& files) {
+    std::vector<std::string> found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 5 && name.substr(name.size() - 5) == ".json") found.push_back(dir + name);
+        }
+        closedir(d);
+    }
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+}
+
+// The public corpus, then the clock movies: the tiny test clock, the program's own clock
+// movie (assets/movie) and any file named in DESKDANCER_BENCH_EXTRA. Clock movies stay
+// out of the corpus median.
+std::vector<std::string> CorpusFiles() {
+    std::vector<std::string> files;
+    AddJsonFiles(std::string(DESKDANCER_SHARED_DIR) + "/lottie/public/", files);
+    files.push_back(std::string(DESKDANCER_SOURCE_DIR) + "/tests/movie/data/tiny_clock.json");
+    AddJsonFiles(std::string(DESKDANCER_SOURCE_DIR) + "/assets/movie/", files);
+    if (const char* extra = std::getenv("DESKDANCER_BENCH_EXTRA")) files.push_back(extra);
+    return files;
+}
+
+bool IsCorpus(const std::string& tag) {
+    static const std::vector<std::string> corpus = [] {
+        std::vector<std::string> f;
+        AddJsonFiles(std::string(DESKDANCER_SHARED_DIR) + "/lottie/public/", f);
+        return f;
+    }();
+    for (const std::string& f : corpus)
+        if (tag.rfind(Stem(f) + "/", 0) == 0) return true;
+    return false;
 }
 
 // full: every frame drawn from scratch (no reuse of the last frame's pixels), to
@@ -56,10 +78,13 @@ void Ours(benchmark::State& state, const std::string& path, Size size, bool full
     movie::Bitmap b;
     b.Resize(size.w, size.h);
     const int frames = std::max(1, static_cast<int>(m.OutPoint() - m.InPoint()));
+    // A clock movie's digit slots show a fixed time, as in the window within one second
+    // (files without digit slots ignore it).
+    const movie::LocalTime clock{12, 34, 56, 0};
     for (auto _ : state) {
         for (int f = 0; f < frames; ++f) {
             if (full) m.Invalidate();
-            m.RenderFrame(m.InPoint() + static_cast<float>(f), b, 0);
+            m.RenderFrame(m.InPoint() + static_cast<float>(f), b, 0, &clock);
         }
     }
     state.counters["frames"] = frames;
@@ -160,7 +185,7 @@ int main(int argc, char** argv) {
         auto full = summary.times.find("full/" + tag);
         if (other == summary.times.end() || other->second <= 0 || full == summary.times.end()) continue;
         const double ratio = t / other->second, fullRatio = full->second / other->second;
-        if (tag.rfind("tiny_clock", 0) != 0) {
+        if (IsCorpus(tag)) {
             ratios.push_back(ratio);
             fullRatios.push_back(fullRatio);
         }

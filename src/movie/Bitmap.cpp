@@ -2,6 +2,7 @@
 #include "movie/Bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace movie {
 
@@ -12,12 +13,26 @@ void Bitmap::Resize(int w, int h)
     pixels.assign(static_cast<size_t>(width) * height, 0u);
 }
 
-void Bitmap::Clear(uint32_t argb) { std::fill(pixels.begin(), pixels.end(), argb); }
+namespace {
+// Clearing to transparent (or white) is a memset, which the C library does with
+// the widest stores the processor has.
+void FillPixels(uint32_t* p, size_t n, uint32_t argb)
+{
+    if ((argb & 0xffu) * 0x01010101u == argb) std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
+    else std::fill(p, p + n, argb);
+}
+}  // namespace
+
+void Bitmap::Clear(uint32_t argb) { FillPixels(pixels.data(), pixels.size(), argb); }
 
 void Bitmap::Clear(uint32_t argb, const IntRect& area)
 {
     const IntRect r = Intersect(area, Bounds());
-    for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, argb);
+    if (r.left == 0 && r.right == width) {  // whole rows: one block
+        FillPixels(Row(r.top), static_cast<size_t>(r.Height()) * width, argb);
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y) FillPixels(Row(y) + r.left, static_cast<size_t>(r.Width()), argb);
 }
 
 void AlphaMask::Resize(int w, int h)

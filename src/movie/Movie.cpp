@@ -240,6 +240,7 @@ bool Movie::Playing() const { return m_impl->playing; }
 void Movie::SetClock(ClockSource clock) { m_impl->clock = std::move(clock); }
 std::string Movie::CurrentSegment() const { return m_impl->segment.name; }
 float Movie::CurrentFrame() const { return m_impl->frame; }
+IntRect Movie::LastDamage() const { return m_impl->renderer.LastDamage(); }
 
 void Movie::PointerMove(float x, float y) {
     m_impl->pointerInside = true;

@@ -79,6 +79,7 @@ public:
     // The segment playing ("idle", "second", ..., or "" for the whole timeline).
     std::string CurrentSegment() const;
     float CurrentFrame() const;  // the frame last rendered
+    IntRect LastDamage() const;  // the pixels the last render drew, empty when none
 
     // Lower level, for tools and tests: renders composition frame `frame` (absolute,
     // not counted from the in point) fitted and centred into `target`, everything outside

@@ -71,6 +71,17 @@ inline float SqrtOrZero(float v)
 {
     return _mm_cvtss_f32(_mm_sqrt_ss(_mm_max_ss(_mm_set_ss(v), _mm_setzero_ps())));
 }
+
+// Four table entries; SSE2 has no gather, so through memory.
+inline void LookUp4(__m128i indices, const uint32_t* table, uint32_t* out)
+{
+    alignas(16) int32_t k[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(k), indices);
+    out[0] = table[k[0]];
+    out[1] = table[k[1]];
+    out[2] = table[k[2]];
+    out[3] = table[k[3]];
+}
 #else
 inline int TableIndex(float v)
 {
@@ -207,16 +218,44 @@ void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
     Point g = m_inverse.Map({px, py});
     const Point step{m_inverse.a, m_inverse.b};
     // Positions from the row start and the pixel index, not by adding a step per
-    // pixel: no chain of dependent additions, so the pixels pipeline.
+    // pixel: no chain of dependent additions, so the pixels pipeline (and with SSE2
+    // four at a time; the table look-ups stay scalar).
+    int i = 0;
     if (m_kind == Paint::Kind::Linear) {
         const float v0 = Dot(g - m_start, m_axis) * 255.0f + 0.5f;
         const float dv = Dot(step, m_axis) * 255.0f;
-        for (int i = 0; i < count; ++i) out[i] = m_table[TableIndex(v0 + static_cast<float>(i) * dv)];
+#if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
+        const __m128 lane = _mm_set_ps(3, 2, 1, 0), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+        const __m128 v04 = _mm_set1_ps(v0), dv4 = _mm_set1_ps(dv);
+        for (; i + 4 <= count; i += 4) {
+            const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), lane);
+            const __m128 v = _mm_min_ps(_mm_max_ps(_mm_add_ps(v04, _mm_mul_ps(fi, dv4)), zero), top);
+            LookUp4(_mm_cvttps_epi32(v), m_table.data(), out + i);
+        }
+#endif
+        for (; i < count; ++i) out[i] = m_table[TableIndex(v0 + static_cast<float>(i) * dv)];
         return;
     }
     const float dx0 = g.x - m_focal.x, dy0 = g.y - m_focal.y;
     const float cx = m_focalToCentre.x, cy = m_focalToCentre.y;
-    for (int i = 0; i < count; ++i) {
+#if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
+    {
+        const __m128 lane = _mm_set_ps(3, 2, 1, 0), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+        const __m128 dx04 = _mm_set1_ps(dx0), dy04 = _mm_set1_ps(dy0), sx = _mm_set1_ps(step.x), sy = _mm_set1_ps(step.y);
+        const __m128 cx4 = _mm_set1_ps(cx), cy4 = _mm_set1_ps(cy), a4 = _mm_set1_ps(m_a);
+        const __m128 scale = _mm_set1_ps(m_invA * 255.0f), half = _mm_set1_ps(0.5f);
+        for (; i + 4 <= count; i += 4) {
+            const __m128 fi = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), lane);
+            const __m128 dx = _mm_add_ps(dx04, _mm_mul_ps(fi, sx)), dy = _mm_add_ps(dy04, _mm_mul_ps(fi, sy));
+            const __m128 b = _mm_add_ps(_mm_mul_ps(dx, cx4), _mm_mul_ps(dy, cy4));
+            const __m128 c = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            const __m128 disc = _mm_max_ps(_mm_sub_ps(_mm_mul_ps(b, b), _mm_mul_ps(a4, c)), zero);
+            const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(b, _mm_sqrt_ps(disc)), scale), half);
+            LookUp4(_mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top)), m_table.data(), out + i);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
         const float fi = static_cast<float>(i);
         const float dx = dx0 + fi * step.x, dy = dy0 + fi * step.y;
         const float b = dx * cx + dy * cy;

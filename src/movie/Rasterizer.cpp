@@ -311,15 +311,18 @@ private:
     float m_width;
 };
 
+// The fill rule applied to a pixel's accumulated winding area, times 255 * opacity.
+// Written without branches or std::floor (a slow sequence without SSE4.1).
 template <bool kEvenOdd>
 inline uint8_t CoverageByte(float acc, float scale)
 {
     float a = std::fabs(acc);
     if constexpr (kEvenOdd) {
-        a -= 2.0f * std::floor(a * 0.5f);
-        if (a > 1) a = 2 - a;
-    } else if (a > 1) {
-        a = 1;
+        a = a < 1e6f ? a : 1e6f;                               // keeps the int conversion defined
+        a -= 2.0f * static_cast<float>(static_cast<int>(a * 0.5f));  // fold into 0..2
+        a = 1.0f - std::fabs(1.0f - a);                        // triangle wave: 0, 1 at 1, 0
+    } else {
+        a = a < 1.0f ? a : 1.0f;
     }
     return static_cast<uint8_t>(a * scale + 0.5f);
 }

@@ -27,7 +27,8 @@ struct Edge {
 // +-2^22 pixels, so no input can make building or filling slow or unsafe.
 class Outline {
 public:
-    // tolerance: allowed deviation of the flattened curves, in device pixels (0.2 is good).
+    // tolerance: allowed deviation of the flattened curves, in device pixels
+    // (kFlattenTolerance in Flatten.h).
     static Outline Build(const Path& path, const Matrix& toDevice, float tolerance);
     // As above, but curves whose control points all lie outside `clip` become single
     // lines (exact for the pixels inside clip), so geometry outside costs nothing.
@@ -50,7 +51,8 @@ private:
 
 // Coverage is the exact area of each pixel inside the outline, from signed areas
 // accumulated per cell (see the Accumulator class in Rasterizer.cpp); geometry
-// outside the clip costs nothing. Source-over of paint x coverage x opacity into target, inside the clip and the target.
+// outside the clip costs nothing. Source-over of paint x coverage x opacity into
+// target, inside the clip and the target.
 void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint,
                  float opacity, const IntRect& clip);
 // Coverage x opacity joined into the mask as a union: m = c + m - c*m (on a cleared

@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kTolerance = kFlattenTolerance;  // device pixels
 constexpr float kMaxDashes = 20000;       // dash count along a path before dashing is dropped
+constexpr float kMaxFrameDashes = 200000; // and along all the paths of a frame
 
 struct Hasher {
     uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -135,7 +136,9 @@ const Outline* Renderer::OutlineFor(const DrawNode& draw, const IntRect& clip, u
         float pattern = 0;
         for (float d : draw.dashes) pattern += d;
         if (draw.dashes.size() % 2 == 1) pattern *= 2;
-        if (pattern > 0 && PathLength(draw.path) / pattern < kMaxDashes) {
+        const float dashes = pattern > 0 ? PathLength(draw.path) / pattern : 0;
+        m_frameDashes += dashes;
+        if (pattern > 0 && dashes < kMaxDashes && m_frameDashes < kMaxFrameDashes) {
             dashed = DashPath(draw.path, draw.dashes, draw.dashOffset);
             source = &dashed;
         }
@@ -304,6 +307,7 @@ void Renderer::Skip(const RenderNode& node) {
 
 bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background, bool skipIfUnchanged) {
     ++m_frame;
+    m_frameDashes = 0;
     m_outlines.clear();
     m_groups.clear();
     Hasher h;
@@ -360,6 +364,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     m_lastClip = clip;
     m_lastItemized = itemized;
     m_lastItems = std::move(items);
+    m_lastDamage = damage;
     if (damage.Empty()) return !skipIfUnchanged;
     m_nextOutline = 0;
     m_nextGroup = 0;

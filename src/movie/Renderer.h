@@ -27,6 +27,8 @@ public:
     // Forgets the last frame: the next Render draws the whole target.
     void Invalidate() { m_hasLast = false; }
 
+    // The pixels the last Render drew (empty when it drew nothing).
+    IntRect LastDamage() const { return m_lastDamage; }
     // The key of the last prepared frame.
     uint64_t LastKey() const { return m_lastKey; }
     size_t CachedOutlines() const { return m_cache.size(); }
@@ -59,8 +61,10 @@ private:
 
     std::unordered_map<uint64_t, CacheEntry> m_cache;
     uint64_t m_frame = 0;
+    float m_frameDashes = 0;
     uint64_t m_lastKey = 0;
     bool m_hasLast = false;
+    IntRect m_lastDamage;
     const uint32_t* m_lastPixels = nullptr;
     int m_lastWidth = 0, m_lastHeight = 0;
     uint32_t m_lastBackground = 0;

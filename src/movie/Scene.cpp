@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kMaxDepth = 24;            // precomps inside precomps, groups inside repeaters
 constexpr size_t kWorkBudget = 60000;    // draws and layer visits per frame
+constexpr size_t kPointBudget = 2000000; // path points made per frame, copies included
 constexpr float kMaxCopies = 500;        // per repeater
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -92,7 +93,7 @@ public:
     void Composition(const movie::Composition& comp, float frame, const Matrix& toDevice,
                      std::vector<RenderNode>& out, int depth) {
         if (depth > kMaxDepth) return;
-        for (size_t k = comp.layers.size(); k-- > 0;) {
+        for (size_t k = comp.layers.size(); k-- > 0 && !Exhausted();) {
             const Layer& layer = comp.layers[k];
             if (layer.isMatte || layer.hidden || !InRange(layer, frame)) continue;
             RenderNode node;
@@ -133,6 +134,16 @@ private:
     static float LocalTime(const Layer&, float frame) { return frame; }
 
     bool Spend() { return ++m_work <= kWorkBudget; }
+    bool Exhausted() const { return m_work > kWorkBudget || m_points > kPointBudget; }
+    bool SpendPoints(size_t n) {
+        m_points += n;
+        return m_points <= kPointBudget;
+    }
+    static size_t PointCount(const std::vector<Path>& paths) {
+        size_t n = 0;
+        for (const Path& p : paths) n += p.Points().size();
+        return n;
+    }
 
     static Path SolidPath(const Layer& layer) {
         Path p;
@@ -333,7 +344,7 @@ private:
                 std::vector<Path>& geometry, int depth) {
         if (depth > kMaxDepth) return;
         const Plans plans = PlanTrims(items, count, t, depth);
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count && !Exhausted(); ++i) {
             const ShapeItem& item = items[i];
             switch (item.kind) {
             case ShapeKind::Rect: case ShapeKind::Ellipse: case ShapeKind::Star: case ShapeKind::Path: {
@@ -343,6 +354,7 @@ private:
                 Path path;
                 AppendToPath(shape, path);
                 ApplyTrims(path, mods, t);
+                if (!SpendPoints(path.Points().size())) break;
                 geometry.push_back(std::move(path));
                 break;
             }
@@ -361,7 +373,8 @@ private:
                 break;
             }
             case ShapeKind::Fill: case ShapeKind::Stroke: case ShapeKind::GradientFill: case ShapeKind::GradientStroke:
-                if (!geometry.empty() && !m_geometryOnly && Spend()) draws.push_back(PaintNode(item, geometry, t, toDevice));
+                if (!geometry.empty() && !m_geometryOnly && Spend() && SpendPoints(PointCount(geometry)))
+                    draws.push_back(PaintNode(item, geometry, t, toDevice));
                 break;
             case ShapeKind::Repeater:
                 Repeat(items, i, t, toDevice, outer, plans, draws, geometry, depth);
@@ -418,7 +431,7 @@ private:
         std::vector<Path> repeatedGeometry;
         const Modifiers mods = ModifiersAfter(items, index, items.size(), outer, plans);
         const int n = static_cast<int>(copies);
-        for (int k = 0; k < n && m_work <= kWorkBudget; ++k) {
+        for (int k = 0; k < n && Spend() && !Exhausted(); ++k) {
             const Matrix m = RepeaterMatrix(rep.transform, t, static_cast<float>(k) + offset);
             std::vector<RenderNode> copyDraws;
             std::vector<Path> copyGeometry;
@@ -440,7 +453,7 @@ private:
 
     const Model& m_model;
     const DigitOverrides& m_digits;
-    size_t m_work = 0;
+    size_t m_work = 0, m_points = 0;
     bool m_geometryOnly = false;
     std::deque<TrimPlan> m_plans;
 };

@@ -122,6 +122,20 @@ TEST_F(TinyClock, UnchangedFramesAreDetected) {
     EXPECT_TRUE(RenderAt(5.1)); // the dancer moves
 }
 
+TEST_F(TinyClock, ATickRedrawsOnlyTheDigitThatChanged) {
+    RenderAt(0);
+    EXPECT_EQ(movie.LastDamage().Width(), 400);  // the first frame draws everything
+    now.second = 57;
+    EXPECT_TRUE(RenderAt(1));
+    // clock.s1 is the cell 20x30 at stage (175, 10), doubled: (350..390, 20..80).
+    const movie::IntRect d = movie.LastDamage();
+    EXPECT_GE(d.left, 349);
+    EXPECT_LE(d.right, 391);
+    EXPECT_GE(d.top, 19);
+    EXPECT_LE(d.bottom, 82);
+    EXPECT_FALSE(d.Empty());
+}
+
 TEST_F(TinyClock, LetterboxTakesTheBackgroundSolid) {
     EXPECT_EQ(movie.Background(), 0xFF203040u);
     target.Resize(600, 100);  // stage 200x100 fits at 1:1 in the middle third

@@ -205,7 +205,7 @@ TEST(Shapes, TrimAndRepeater) {
 
 TEST(Limits, ExplodingPrecompsAndRepeatersStayBounded) {
     // Eight levels of precomps, each holding the next ten times (10^8 leaves), and a
-    // nested repeater of 500 x 500 copies: the per-frame budget keeps this quick.
+    // nested repeater of 500 x 500 copies: the per-frame budgets keep this quick.
     std::string assets;
     for (int level = 0; level < 8; ++level) {
         std::string layers;
@@ -214,8 +214,18 @@ TEST(Limits, ExplodingPrecompsAndRepeatersStayBounded) {
         assets += R"({"id":"c)" + std::to_string(level) + R"(","layers":[)" + layers + "]},";
     }
     const std::string many = R"({"ty":"rp","c":{"a":0,"k":500},"o":{"a":0,"k":0},"tr":{"p":{"a":0,"k":[0.1,0]}}})";
-    assets += R"({"id":"c8","layers":[)" + ShapeLayer(Group(Group(Rect(0, 0, 1, 1) + "," + Fill(kRed) + "," + many) + "," + many)) + "]}";
-    const std::string json = Movie100(R"({"ty":0,"refId":"c0","ip":0,"op":100,"ks":{}})", R"(,"assets":[)" + assets + "]");
+    assets += R"({"id":"c8","layers":[)" + ShapeLayer(Group(Group(Rect(0, 0, 1, 1) + "," + Fill(kRed) + "," + many) + "," + many)) + "]},";
+    // And a path of 5000 points, repeated 500 x 500 times, then dashed finely.
+    std::string points, tangents;
+    for (int i = 0; i < 5000; ++i) {
+        points += std::string(i ? "," : "") + "[" + std::to_string(i % 100) + "," + std::to_string((i * 7) % 100) + "]";
+        tangents += std::string(i ? "," : "") + "[0,0]";
+    }
+    const std::string big = R"({"ty":"sh","ks":{"a":0,"k":{"c":true,"v":[)" + points + "],\"i\":[" + tangents + "],\"o\":[" + tangents + "]}}}";
+    const std::string dashed = R"({"ty":"st","c":{"a":0,"k":[0,0,1,1]},"o":{"a":0,"k":100},"w":{"a":0,"k":1},"d":[{"n":"d","v":{"a":0,"k":0.01}},{"n":"g","v":{"a":0,"k":0.01}}]})";
+    assets += R"({"id":"c9","layers":[)" + ShapeLayer(Group(Group(big + "," + dashed + "," + many) + "," + many)) + "]},";
+    const std::string json = Movie100(R"({"ty":0,"refId":"c0","ip":0,"op":100,"ks":{}},{"ty":0,"refId":"c9","ip":0,"op":100,"ks":{}})",
+                                      R"(,"assets":[)" + assets.substr(0, assets.size() - 1) + "]");
     movie::Movie m = movie::Movie::FromBytes(json);
     ASSERT_TRUE(m.Ok()) << m.Error();
     movie::Bitmap b;

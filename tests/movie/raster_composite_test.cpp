@@ -120,6 +120,23 @@ TEST(Composite, WideRowsMatchThePerPixelFormula)
         ASSERT_EQ(layer.pixels[i], pixel::Scale(before.pixels[i], pixel::Factor(mask.alpha[i]))) << "pixel " << i;
 }
 
+TEST(Composite, ClearTouchesOnlyItsArea)
+{
+    for (uint32_t colour : {0u, 0xffffffffu, 0x80402010u}) {
+        for (const IntRect& area : {IntRect{2, 1, 5, 3}, IntRect{0, 1, 7, 3}, IntRect{-4, -4, 3, 2}}) {
+            Bitmap b;
+            b.Resize(7, 4);
+            b.Clear(0x11223344u);
+            b.Clear(colour, area);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 7; ++x) {
+                    const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+                    ASSERT_EQ(b.Row(y)[x], inside ? colour : 0x11223344u) << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(Composite, MaskAndMattes)
 {
     Bitmap layer;

@@ -125,6 +125,25 @@ TEST(Paint, SolidColoursArePremultiplied)
     EXPECT_EQ(b.Row(1)[1], 0x80800000u);
 }
 
+TEST(Paint, UnpremultipliedBytesForPng)
+{
+    struct Case {
+        uint32_t argb;
+        uint8_t rgba[4];
+    };
+    const Case cases[] = {
+        {0xff123456u, {0x12, 0x34, 0x56, 0xff}},
+        {0x80400000u, {128, 0, 0, 128}},
+        {0x01010101u, {255, 255, 255, 1}},
+        {0x00000000u, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        uint8_t got[4];
+        UnpremultiplyToRgba(c.argb, got);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], c.rgba[i]) << std::hex << c.argb << " byte " << i;
+    }
+}
+
 TEST(Paint, DegenerateGradientsPaintTheirLastColour)
 {
     Paint p = BlackToWhite(Paint::Kind::Linear, {5, 5}, {5, 5});
