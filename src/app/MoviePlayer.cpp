@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <wtsapi32.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,27 +142,37 @@ void MoviePlayer::Resize(int width, int height) {
     RenderFrame();  // at once, in the new size: no stretched or stale picture
 }
 
-bool MoviePlayer::RenderFrame() {
+movie::IntRect MoviePlayer::RenderFrame() {
     if (!m_dibBits)
-        return false;
-    if (!m_movie.Render(Now(), m_frame) && m_hasFrame)
-        return false;
-    std::memcpy(m_dibBits, m_frame.pixels.data(), m_frame.pixels.size() * sizeof(std::uint32_t));
+        return {};
+    const movie::IntRect all{0, 0, m_width, m_height};
+    const bool changed = m_movie.Render(Now(), m_frame);
+    if (!changed && m_hasFrame)
+        return {};
+    // Only what the movie redrew goes to the DIB and then to the screen.
+    const movie::IntRect damage = m_hasFrame && changed ? m_movie.LastDamage() : all;
+    const int left = std::max(damage.left, 0), right = std::min(damage.right, m_width);
+    auto* dib = static_cast<std::uint32_t*>(m_dibBits);
+    for (int y = std::max(damage.top, 0); y < std::min(damage.bottom, m_height); ++y) {
+        const size_t row = static_cast<size_t>(y) * m_width;
+        std::memcpy(dib + row + left, m_frame.pixels.data() + row + left, (right - left) * sizeof(std::uint32_t));
+    }
     m_hasFrame = true;
-    return true;
+    return damage;
 }
 
-void MoviePlayer::Blit(HDC dc) const {
+void MoviePlayer::Blit(HDC dc, const movie::IntRect& area) const {
     ui::UniqueMemoryDc memory(CreateCompatibleDC(dc));
     ui::SelectGuard select(memory.get(), m_dib.get());
-    BitBlt(dc, 0, 0, m_width, m_height, memory.get(), 0, 0, SRCCOPY);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.get(), area.left,
+           area.top, SRCCOPY);
 }
 
 void MoviePlayer::Paint(HDC dc) {
     if (!m_hasFrame)
         RenderFrame();
     if (m_hasFrame) {
-        Blit(dc);
+        Blit(dc, {0, 0, m_width, m_height});
         ++m_framesShown;
     }
     // Painting means we are on screen again (restored from the task bar, say).
@@ -169,10 +180,11 @@ void MoviePlayer::Paint(HDC dc) {
 }
 
 void MoviePlayer::ShowFrame() {
-    if (!RenderFrame())
+    const movie::IntRect damage = RenderFrame();
+    if (damage.Empty())
         return;  // nothing moved: no blit either
     ui::WindowDc dc(m_window);
-    Blit(dc.get());
+    Blit(dc.get(), damage);
     ++m_framesShown;
 }
 

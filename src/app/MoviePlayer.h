@@ -50,8 +50,9 @@ private:
     bool OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     double Now() const;
-    bool RenderFrame();  // true when the pixels changed
-    void Blit(HDC dc) const;
+    // Renders the frame for now into the DIB; returns what changed (empty: nothing).
+    movie::IntRect RenderFrame();
+    void Blit(HDC dc, const movie::IntRect& area) const;
     void ShowFrame();
 
     // Frame pacing: a thread waits on a (high-resolution where Windows has one)
