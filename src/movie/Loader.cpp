@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "movie/LoaderReader.h"
@@ -489,25 +487,6 @@ LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits) {
     }
     FinishModel(*model, loader.GetReader());
     return {std::move(model), {}};
-}
-
-LoadResult LoadMovieFromFile(const std::string& path, const LoadLimits& limits) {
-    // The path is UTF-8; through std::filesystem it reaches Windows as UTF-16, so names
-    // outside the ANSI code page open too.
-    const std::u8string utf8(path.begin(), path.end());
-    std::ifstream file(std::filesystem::path(utf8), std::ios::binary);
-    if (!file) return Failure("cannot open " + path);
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) return Failure("cannot read " + path);
-    if (static_cast<size_t>(size) > limits.maxBytes)
-        return Failure(path + ": the file is too large (" + std::to_string(size) + " bytes, limit " + std::to_string(limits.maxBytes) + ")");
-    file.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return Failure("cannot read " + path);
-    LoadResult result = LoadMovieFromBytes(bytes, limits);
-    if (!result.model) result.error = path + ": " + result.error;
-    return result;
 }
 
 }  // namespace movie

@@ -187,10 +187,9 @@ struct Movie::Impl {
 
 Movie::Movie() : m_impl(std::make_unique<Impl>()) {}
 
-Movie::Movie(const std::string& path) : Movie() {
-    LoadResult r = LoadMovieFromFile(path);
-    m_impl->model = r.model;
-    m_impl->error = r.error;
+void Movie::Adopt(LoadResult&& loaded) {
+    m_impl->model = std::move(loaded.model);
+    m_impl->error = std::move(loaded.error);
     if (m_impl->model) {
         m_impl->background = Premultiply(FindBackground(*m_impl->model));
         for (const Layer& l : m_impl->model->compositions[0].layers) m_impl->hasHoverLayers |= l.hover;
@@ -199,13 +198,7 @@ Movie::Movie(const std::string& path) : Movie() {
 
 Movie Movie::FromBytes(std::string_view json) {
     Movie m;
-    LoadResult r = LoadMovieFromBytes(json);
-    m.m_impl->model = r.model;
-    m.m_impl->error = r.error;
-    if (m.m_impl->model) {
-        m.m_impl->background = Premultiply(FindBackground(*m.m_impl->model));
-        for (const Layer& l : m.m_impl->model->compositions[0].layers) m.m_impl->hasHoverLayers |= l.hover;
-    }
+    m.Adopt(LoadMovieFromBytes(json));
     return m;
 }
 

@@ -27,6 +27,7 @@
 namespace movie {
 
 struct Model;
+struct LoadResult;
 
 struct LocalTime {
     int hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -88,6 +89,8 @@ public:
     void RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock = nullptr);
 
 private:
+    void Adopt(LoadResult&& loaded);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
