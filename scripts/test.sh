@@ -21,10 +21,27 @@ for preset in native asan win64 win32; do
 done
 
 failed=()
+passed_count=0
+failed_count=0
 run_tests() {
     local preset=$1; shift
     echo "== test $preset"
-    ctest --preset "$preset" "$@" || failed+=("$preset")
+    local log
+    log=$(mktemp)
+    ctest --preset "$preset" "$@" 2>&1 | tee "$log" || true
+    # ctest's summary: "NN% tests passed, F tests failed out of T"
+    local summary
+    summary=$(grep -oE '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+    rm -f "$log"
+    if [ -z "$summary" ]; then
+        failed+=("$preset"); failed_count=$((failed_count + 1)); return
+    fi
+    local f t
+    f=$(echo "$summary" | awk '{print $1}')
+    t=$(echo "$summary" | awk '{print $NF}')
+    passed_count=$((passed_count + t - f))
+    failed_count=$((failed_count + f))
+    [ "$f" -eq 0 ] || failed+=("$preset")
 }
 
 run_tests native -j"$jobs"
@@ -36,13 +53,14 @@ wine_bench_start_display
 wine_bench_prefix 96
 run_tests win64
 
-if [ -x scripts/fuzz-smoke.sh ]; then
-    echo "== fuzz smoke"
-    scripts/fuzz-smoke.sh || failed+=(fuzz)
+echo "== fuzz smoke"
+if scripts/fuzz-smoke.sh; then
+    passed_count=$((passed_count + 1))
+else
+    failed+=(fuzz); failed_count=$((failed_count + 1))
 fi
 
-if [ ${#failed[@]} -gt 0 ]; then
-    echo "FAILED: ${failed[*]}"
-    exit 1
-fi
-echo "All tests passed."
+echo
+[ ${#failed[@]} -eq 0 ] || echo "Failed: ${failed[*]}"
+echo "$passed_count passed, $failed_count failed"
+[ ${#failed[@]} -eq 0 ]
