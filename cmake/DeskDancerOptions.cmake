@@ -1,10 +1,18 @@
 # Compiler settings shared by every target of ours.
 
 add_library(deskdancer_options INTERFACE)
-target_compile_options(deskdancer_options INTERFACE -Wall -Wextra -Wshadow -Wconversion
-  -Wno-sign-conversion)
-if(DESKDANCER_WERROR)
-  target_compile_options(deskdancer_options INTERFACE -Werror)
+if(MSVC)
+  # Visual Studio's CMake support (not built on our machines).
+  target_compile_options(deskdancer_options INTERFACE /W4 /permissive- /utf-8)
+  if(DESKDANCER_WERROR)
+    target_compile_options(deskdancer_options INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(deskdancer_options INTERFACE -Wall -Wextra -Wshadow -Wconversion
+    -Wno-sign-conversion)
+  if(DESKDANCER_WERROR)
+    target_compile_options(deskdancer_options INTERFACE -Werror)
+  endif()
 endif()
 
 if(DESKDANCER_SANITIZE)
@@ -20,6 +28,13 @@ if(WIN32)
   target_compile_definitions(deskdancer_options INTERFACE
     UNICODE _UNICODE _WIN32_WINNT=0x0600 WINVER=0x0600 NTDDI_VERSION=0x06000000
     NOMINMAX WIN32_LEAN_AND_MEAN)
+endif()
+
+if(MSVC)
+  # A self-contained executable: the static runtime; ASLR and DEP are the linker's defaults.
+  set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+  add_link_options(/SUBSYSTEM:WINDOWS,6.00)
+elseif(WIN32)
   # A self-contained executable: static C and C++ runtimes, ASLR and DEP on,
   # subsystem version 6.0 so that Vista accepts it.
   add_link_options(-static -static-libgcc -static-libstdc++
@@ -36,8 +51,8 @@ if(WIN32)
   # that is not on the per-frame path is built for size (see deskdancer_small).
   set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
   add_link_options(-Wl,--gc-sections -s)
-  # Windows-side tests run under 64-bit Wine; the 32-bit build is only inspected.
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  # Cross-built Windows tests run under 64-bit Wine; the 32-bit build is only inspected.
+  if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine/wine-run)
   endif()
 endif()
@@ -58,7 +73,7 @@ target_include_directories(deskdancer_json SYSTEM INTERFACE ${json_dir})
 # Code that runs at start-up or on user input, not per frame: built for size in
 # the Windows release.
 function(deskdancer_small target)
-  if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  if(MINGW AND CMAKE_BUILD_TYPE STREQUAL "Release")
     target_compile_options(${target} PRIVATE -Os)
   endif()
 endfunction()
