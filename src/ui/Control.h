@@ -37,6 +37,8 @@ public:
 
 protected:
     friend class Form;
+    template <class T>
+    friend LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Builds the control from its row; the form's window exists.
     virtual void Create(Form& form, const ControlSpec& spec) = 0;
@@ -66,6 +68,7 @@ protected:
 
     Form* m_form = nullptr;
     HWND m_window = nullptr;
+    HFONT m_childFont = nullptr;  // windows of our own classes: the form's font
     int m_id = 0;
     std::function<void()> m_onEvent;
 };
@@ -94,6 +97,13 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         LRESULT result = 0;
         if (self->HandleMessage(window, message, wParam, lParam, result))
             return result;
+        // Our classes keep the font the form gives them, for WM_GETFONT.
+        if (message == WM_SETFONT) {
+            self->m_childFont = reinterpret_cast<HFONT>(wParam);
+            return 0;
+        }
+        if (message == WM_GETFONT)
+            return reinterpret_cast<LRESULT>(self->m_childFont);
     } catch (...) {
         ReportError(std::current_exception());
         return 0;

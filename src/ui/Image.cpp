@@ -144,7 +144,7 @@ void Image::Paint(HDC dc) {
     BitBlt(dc, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
 }
 
-bool Image::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+bool Image::HandleMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;  // painted whole in WM_PAINT
@@ -158,13 +158,6 @@ bool Image::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRES
     case WM_SIZE:
         InvalidateRect(window, nullptr, FALSE);
         return false;
-    case WM_SETFONT:
-        m_font = reinterpret_cast<HFONT>(wParam);
-        result = 0;
-        return true;
-    case WM_GETFONT:
-        result = reinterpret_cast<LRESULT>(m_font);
-        return true;
     default:
         return false;
     }

@@ -25,7 +25,6 @@ protected:
     void Create(Form& form, const ControlSpec& spec) override;
 
 private:
-    HFONT m_font = nullptr;  // the form's, kept for WM_GETFONT
     void Paint(HDC dc);
     void ScaleTo(SIZE size);
 

@@ -41,7 +41,7 @@ void MovieHost::Invalidate() const {
         InvalidateRect(m_window, nullptr, FALSE);
 }
 
-bool MovieHost::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+bool MovieHost::HandleMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_ERASEBKGND:
         result = 1;  // everything is painted in WM_PAINT
@@ -78,13 +78,6 @@ bool MovieHost::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (m_surface)
             m_surface->PointerLeave();
         result = 0;
-        return true;
-    case WM_SETFONT:
-        m_font = reinterpret_cast<HFONT>(wParam);
-        result = 0;
-        return true;
-    case WM_GETFONT:
-        result = reinterpret_cast<LRESULT>(m_font);
         return true;
     default:
         return false;

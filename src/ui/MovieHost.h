@@ -22,7 +22,6 @@ protected:
     void Create(Form& form, const ControlSpec& spec) override;
 
 private:
-    HFONT m_font = nullptr;  // the form's, kept for WM_GETFONT
     MovieSurface* m_surface = nullptr;
     bool m_tracking = false;  // TrackMouseEvent is armed for the next leave
 };
