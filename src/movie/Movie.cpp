@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <exception>
 
 #include "movie/Animation.h"
 #include "movie/Loader.h"
@@ -187,8 +188,15 @@ struct Movie::Impl {
 
 Movie::Movie() : m_impl(std::make_unique<Impl>()) {}
 
+// No exception leaves the player: allocation failures on absurd sizes become an error
+// text (loading) or an unchanged target (rendering).
 Movie::Movie(const std::string& path) : Movie() {
-    LoadResult r = LoadMovieFromFile(path);
+    LoadResult r;
+    try {
+        r = LoadMovieFromFile(path);
+    } catch (const std::exception& e) {
+        r = {nullptr, path + ": " + e.what()};
+    }
     m_impl->model = r.model;
     m_impl->error = r.error;
     if (m_impl->model) {
@@ -199,7 +207,12 @@ Movie::Movie(const std::string& path) : Movie() {
 
 Movie Movie::FromBytes(std::string_view json) {
     Movie m;
-    LoadResult r = LoadMovieFromBytes(json);
+    LoadResult r;
+    try {
+        r = LoadMovieFromBytes(json);
+    } catch (const std::exception& e) {
+        r = {nullptr, e.what()};
+    }
     m.m_impl->model = r.model;
     m.m_impl->error = r.error;
     if (m.m_impl->model) {
@@ -252,6 +265,15 @@ void Movie::PointerLeave() { m_impl->pointerInside = false; }
 void Movie::Invalidate() { m_impl->renderer.Invalidate(); }
 
 bool Movie::Render(double seconds, Bitmap& target) {
+    try {
+        return RenderUnguarded(seconds, target);
+    } catch (const std::exception&) {
+        m_impl->renderer.Invalidate();
+        return false;
+    }
+}
+
+bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
     Impl& m = *m_impl;
     if (target.width <= 0 || target.height <= 0) return false;
     if (!m.model) {
@@ -280,6 +302,14 @@ bool Movie::Render(double seconds, Bitmap& target) {
 }
 
 void Movie::RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock) {
+    try {
+        RenderFrameUnguarded(frame, target, background, clock);
+    } catch (const std::exception&) {
+        m_impl->renderer.Invalidate();
+    }
+}
+
+void Movie::RenderFrameUnguarded(float frame, Bitmap& target, uint32_t background, const LocalTime* clock) {
     Impl& m = *m_impl;
     if (target.width <= 0 || target.height <= 0) return;
     if (!m.model) {

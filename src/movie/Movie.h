@@ -88,6 +88,9 @@ public:
     void RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock = nullptr);
 
 private:
+    bool RenderUnguarded(double seconds, Bitmap& target);
+    void RenderFrameUnguarded(float frame, Bitmap& target, uint32_t background, const LocalTime* clock);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
