@@ -505,7 +505,7 @@ LoadResult LoadMovieFromFile(const std::string& path, const LoadLimits& limits) 
         return Failure(path + ": the file is too large (" + std::to_string(size) + " bytes, limit " + std::to_string(limits.maxBytes) + ")");
     file.seekg(0, std::ios::beg);
     std::string bytes(static_cast<size_t>(size), '\0');
-    if (!file.read(bytes.data(), size)) return Failure("cannot read " + path);
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return Failure("cannot read " + path);
     LoadResult result = LoadMovieFromBytes(bytes, limits);
     if (!result.model) result.error = path + ": " + result.error;
     return result;

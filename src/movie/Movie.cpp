@@ -303,24 +303,36 @@ bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
 
 void Movie::RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock) {
     try {
-        RenderFrameUnguarded(frame, target, background, clock);
+        RenderFrameUnguarded(frame, target, background, clock, /*whole=*/true);
     } catch (const std::exception&) {
         m_impl->renderer.Invalidate();
     }
 }
 
-void Movie::RenderFrameUnguarded(float frame, Bitmap& target, uint32_t background, const LocalTime* clock) {
+bool Movie::UpdateFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock) {
+    try {
+        return RenderFrameUnguarded(frame, target, background, clock, /*whole=*/false);
+    } catch (const std::exception&) {
+        m_impl->renderer.Invalidate();
+        return false;
+    }
+}
+
+bool Movie::RenderFrameUnguarded(float frame, Bitmap& target, uint32_t background, const LocalTime* clock, bool whole) {
     Impl& m = *m_impl;
-    if (target.width <= 0 || target.height <= 0) return;
+    if (target.width <= 0 || target.height <= 0) return false;
     if (!m.model) {
         target.Clear(background);
-        return;
+        return true;
     }
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = clock ? DigitsOf(*clock) : DigitOverrides{};
     const RenderNode scene = BuildScene(*m.model, frame, fit, digits);
-    m.renderer.Render(scene, target, stage, background, /*skipIfUnchanged=*/false);
+    // The target is any buffer, not the last frame (a new one may even sit at
+    // the old one's address): draw all of it.
+    if (whole) m.renderer.Invalidate();
+    return m.renderer.Render(scene, target, stage, background, /*skipIfUnchanged=*/true);
 }
 
 }  // namespace movie

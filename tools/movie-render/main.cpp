@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
             const auto start = std::chrono::steady_clock::now();
             do {
                 for (int f = 0; f < count; ++f) {
-                    if (full) player.Invalidate();
-                    player.RenderFrame(player.InPoint() + static_cast<float>(f), bitmap, 0, hasClock ? &clock : nullptr);
+                    const float at = player.InPoint() + static_cast<float>(f);
+                    if (full) player.RenderFrame(at, bitmap, 0, hasClock ? &clock : nullptr);
+                    else player.UpdateFrame(at, bitmap, 0, hasClock ? &clock : nullptr);
                 }
                 ++rounds;
                 total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
