@@ -83,8 +83,8 @@ void Ours(benchmark::State& state, const std::string& path, Size size, bool full
     const movie::LocalTime clock{12, 34, 56, 0};
     for (auto _ : state) {
         for (int f = 0; f < frames; ++f) {
-            if (full) m.Invalidate();
-            m.RenderFrame(m.InPoint() + static_cast<float>(f), b, 0, &clock);
+            if (full) m.RenderFrame(m.InPoint() + static_cast<float>(f), b, 0, &clock);
+            else m.UpdateFrame(m.InPoint() + static_cast<float>(f), b, 0, &clock);
         }
     }
     state.counters["frames"] = frames;

@@ -272,7 +272,8 @@ private:
         Reader& r = m_reader;
         if (j.contains("ef") && j["ef"].is_array() && !j["ef"].empty()) r.Skip(where + ": effects (ef) skipped");
         if (j.contains("bm") && j["bm"].is_number() && j["bm"].get<double>() != 0)
-            r.Skip(where + ": blend mode " + std::to_string(j["bm"].get<int>()) + " drawn as normal");
+            r.Skip(where + ": blend mode " + std::to_string(static_cast<int>(std::clamp(j["bm"].get<double>(), -1e6, 1e6))) +
+                   " drawn as normal");
         if (j.contains("ao") && j["ao"].is_number() && j["ao"].get<double>() != 0) r.Skip(where + ": auto-orient (ao) skipped");
         if (j.contains("ddd") && j["ddd"].is_number() && j["ddd"].get<double>() != 0) r.Skip(where + ": 3D layer drawn flat");
         if (j.contains("sy") && j["sy"].is_array() && !j["sy"].empty()) r.Skip(where + ": layer styles (sy) skipped");

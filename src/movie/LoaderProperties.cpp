@@ -90,7 +90,7 @@ bool Reader::String(const Json& obj, const char* key, const std::string& ptr, st
     auto it = obj.find(key);
     if (it == obj.end()) return true;
     if (it->is_string()) out = it->get<std::string>();
-    else if (it->is_number()) out = std::to_string(it->get<long long>());
+    else if (it->is_number()) out = std::to_string(static_cast<long long>(std::clamp(it->get<double>(), -1e15, 1e15)));
     else return Fail(ptr + "/" + key, "expected a string");
     return true;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <exception>
 
 #include "movie/Animation.h"
 #include "movie/Loader.h"
@@ -187,6 +188,8 @@ struct Movie::Impl {
 
 Movie::Movie() : m_impl(std::make_unique<Impl>()) {}
 
+// No exception leaves the player: allocation failures on absurd sizes become an error
+// text (loading) or an unchanged target (rendering).
 void Movie::Adopt(LoadResult&& loaded) {
     m_impl->model = std::move(loaded.model);
     m_impl->error = std::move(loaded.error);
@@ -198,7 +201,13 @@ void Movie::Adopt(LoadResult&& loaded) {
 
 Movie Movie::FromBytes(std::string_view json) {
     Movie m;
-    m.Adopt(LoadMovieFromBytes(json));
+    LoadResult r;
+    try {
+        r = LoadMovieFromBytes(json);
+    } catch (const std::exception& e) {
+        r = {nullptr, e.what()};
+    }
+    m.Adopt(std::move(r));
     return m;
 }
 
@@ -245,6 +254,15 @@ void Movie::PointerLeave() { m_impl->pointerInside = false; }
 void Movie::Invalidate() { m_impl->renderer.Invalidate(); }
 
 bool Movie::Render(double seconds, Bitmap& target) {
+    try {
+        return RenderUnguarded(seconds, target);
+    } catch (const std::exception&) {
+        m_impl->renderer.Invalidate();
+        return false;
+    }
+}
+
+bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
     Impl& m = *m_impl;
     if (target.width <= 0 || target.height <= 0) return false;
     if (!m.model) {
@@ -273,11 +291,28 @@ bool Movie::Render(double seconds, Bitmap& target) {
 }
 
 void Movie::RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock) {
+    try {
+        RenderFrameUnguarded(frame, target, background, clock, /*whole=*/true);
+    } catch (const std::exception&) {
+        m_impl->renderer.Invalidate();
+    }
+}
+
+bool Movie::UpdateFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock) {
+    try {
+        return RenderFrameUnguarded(frame, target, background, clock, /*whole=*/false);
+    } catch (const std::exception&) {
+        m_impl->renderer.Invalidate();
+        return false;
+    }
+}
+
+bool Movie::RenderFrameUnguarded(float frame, Bitmap& target, uint32_t background, const LocalTime* clock, bool whole) {
     Impl& m = *m_impl;
-    if (target.width <= 0 || target.height <= 0) return;
+    if (target.width <= 0 || target.height <= 0) return false;
     if (!m.model) {
         target.Clear(background);
-        return;
+        return true;
     }
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
@@ -285,8 +320,8 @@ void Movie::RenderFrame(float frame, Bitmap& target, uint32_t background, const 
     const RenderNode scene = BuildScene(*m.model, frame, fit, digits);
     // The target is any buffer, not the last frame (a new one may even sit at
     // the old one's address): draw all of it.
-    m.renderer.Invalidate();
-    m.renderer.Render(scene, target, stage, background, /*skipIfUnchanged=*/false);
+    if (whole) m.renderer.Invalidate();
+    return m.renderer.Render(scene, target, stage, background, /*skipIfUnchanged=*/true);
 }
 
 }  // namespace movie

@@ -85,11 +85,16 @@ public:
     // Lower level, for tools and tests: renders composition frame `frame` (absolute,
     // not counted from the in point) fitted and centred into `target`, everything outside
     // the stage and behind the movie filled with `background`. When `clock` is given the
-    // digit slots show that time. Like Render, redraws only what changed in the same buffer.
+    // digit slots show that time. Draws all of the target.
     void RenderFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock = nullptr);
+    // The same into a target that still holds the last frame this movie drew into it
+    // (as Render assumes): draws only what changed. Returns whether it drew anything.
+    bool UpdateFrame(float frame, Bitmap& target, uint32_t background, const LocalTime* clock = nullptr);
 
 private:
     void Adopt(LoadResult&& loaded);
+    bool RenderUnguarded(double seconds, Bitmap& target);
+    bool RenderFrameUnguarded(float frame, Bitmap& target, uint32_t background, const LocalTime* clock, bool whole);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

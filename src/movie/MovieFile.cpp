@@ -2,8 +2,18 @@
 #include "movie/Loader.h"
 #include "movie/Movie.h"
 
+#include <exception>
+
 namespace movie {
 
-Movie::Movie(const std::string& path) : Movie() { Adopt(LoadMovieFromFile(path)); }
+Movie::Movie(const std::string& path) : Movie() {
+    LoadResult r;
+    try {
+        r = LoadMovieFromFile(path);
+    } catch (const std::exception& e) {
+        r = {nullptr, path + ": " + e.what()};
+    }
+    Adopt(std::move(r));
+}
 
 }  // namespace movie

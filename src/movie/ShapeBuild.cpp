@@ -163,7 +163,7 @@ void AppendToPath(const BezierShape& shape, Path& out) {
     };
     for (size_t i = 1; i < n; ++i) segment(i - 1, i);
     if (shape.closed) {
-        if (!(shape.outTangents[n - 1] == Point{} && shape.inTangents[0] == Point{}) || n > 1) segment(n - 1, 0);
+        if (n > 1) segment(n - 1, 0);  // the closing segment may be a curve
         out.Close();
     }
 }

@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (float f : {0.0f, 0.37f, 0.71f}) m.RenderFrame(m.InPoint() + f * span, bitmap, 0);
     const movie::LocalTime t{23, 59, 58, 999};
     m.RenderFrame(m.InPoint(), bitmap, 0xFF000000u, &t);
+    m.UpdateFrame(m.InPoint() + 0.5f * span, bitmap, 0xFF000000u, &t);
     int second = 0;
     m.SetClock([&second] { return movie::LocalTime{12, 0, second++ % 60, 0}; });
     m.Play();

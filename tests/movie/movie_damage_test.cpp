@@ -25,8 +25,7 @@ TEST_P(DamageRedraw, EqualsAFullRedraw) {
     const float frames = incremental.OutPoint() - incremental.InPoint();
     const movie::LocalTime clock{10, 59, 59, 0};
     for (float f = 0; f < frames; f += std::max(1.0f, frames / 40)) {
-        incremental.RenderFrame(incremental.InPoint() + f, kept, 0, &clock);
-        fresh.Invalidate();
+        incremental.UpdateFrame(incremental.InPoint() + f, kept, 0, &clock);
         fresh.RenderFrame(fresh.InPoint() + f, scratch, 0, &clock);
         ASSERT_EQ(kept.pixels, scratch.pixels) << "frame " << f;
     }

@@ -1,6 +1,7 @@
 // movie-render: renders one frame of a Lottie file into an 8-bit RGBA PNG (straight
 // alpha, transparent background, the stage fitted and centred, pixels outside it
-// cleared), or with --bench renders every frame repeatedly and prints the time per frame.
+// cleared), or with --bench renders every frame repeatedly and prints the time per frame
+// (as the window draws, reusing the last frame's pixels, and drawn in full).
 //
 //   movie-render FILE.json --size WxH --frame N --out OUT.png [--time HH:MM:SS.mmm]
 //   movie-render FILE.json --size WxH --bench [--time HH:MM:SS.mmm]
@@ -73,17 +74,25 @@ int main(int argc, char** argv) {
     bitmap.Resize(width, height);
     const float frames = player.OutPoint() - player.InPoint();
     if (bench) {
+        // First as the window renders (into the buffer that holds the last frame, so only
+        // what changed is drawn), then every frame drawn from scratch.
         const int count = std::max(1, static_cast<int>(frames));
-        int rounds = 0;
-        double total = 0;
-        const auto start = std::chrono::steady_clock::now();
-        do {
-            for (int f = 0; f < count; ++f)
-                player.RenderFrame(player.InPoint() + static_cast<float>(f), bitmap, 0, hasClock ? &clock : nullptr);
-            ++rounds;
-            total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        } while (total < 1.0 && rounds < 1000);
-        std::printf("ms/frame: %.3f\n", total * 1000.0 / (static_cast<double>(rounds) * count));
+        for (bool full : {false, true}) {
+            int rounds = 0;
+            double total = 0;
+            const auto start = std::chrono::steady_clock::now();
+            do {
+                for (int f = 0; f < count; ++f) {
+                    const float at = player.InPoint() + static_cast<float>(f);
+                    if (full) player.RenderFrame(at, bitmap, 0, hasClock ? &clock : nullptr);
+                    else player.UpdateFrame(at, bitmap, 0, hasClock ? &clock : nullptr);
+                }
+                ++rounds;
+                total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            } while (total < 1.0 && rounds < 1000);
+            std::printf(full ? "ms/frame drawn in full: %.3f\n" : "ms/frame: %.3f\n",
+                        total * 1000.0 / (static_cast<double>(rounds) * count));
+        }
         return 0;
     }
     if (out.empty()) return Usage("--out OUT.png is required (or --bench)");
