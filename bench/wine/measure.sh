@@ -60,12 +60,28 @@ measure() {
                  label, 100 * (p + s) / t / sec, 100 * p / t / sec, 100 * s / t / sec, peak / 1024 }'
 }
 
-echo "== CPU over ${seconds} s (Wine $("$WINE" --version), $(nproc) cores)"
-{
+# The two programs take turns, three rounds each, so that whatever else the
+# machine does falls on both alike; the figures are the rounds' means.
+rounds=3
+slice=$(( (seconds + rounds - 1) / rounds ))
+mean_of() {  # LABEL: the mean of the rounds' lines with that label
+    awk -v label="$1" 'index($0, label) == 1 { for (i = 1; i < NF; ++i) if ($i == "cpu") { sum += $(i + 1); n++ } }
+        END { if (n) printf "%-34s cpu %6.2f %%  (mean of %d rounds)\n", label, sum / n, n }' build/bench-cpu-rounds.txt
+}
+echo "== CPU over ${seconds} s each (Wine $("$WINE" --version), $(nproc) cores)"
+: > build/bench-cpu-rounds.txt
+seconds=$slice
+for round in $(seq "$rounds"); do
     measure "floor 603x295" 96 none -- "$bin/BlitFloor.exe" 603 295
     measure "DeskDancer 603x295" 96 none -- "$bin/DeskDancer.exe"
     measure "floor 1206x590" 96 none -- "$bin/BlitFloor.exe" 1206 590
     measure "DeskDancer 1206x590 (192 dpi)" 192 none -- "$bin/DeskDancer.exe"
+done | tee -a build/bench-cpu-rounds.txt
+{
+    for label in "floor 603x295" "DeskDancer 603x295" "floor 1206x590" "DeskDancer 1206x590 (192 dpi)"; do
+        mean_of "$label"
+    done
+    seconds=$((slice * rounds))
     measure "DeskDancer minimised" 96 minimize -- "$bin/DeskDancer.exe"
     measure "DeskDancer display off" 96 display-off -- "$bin/DeskDancer.exe"
 } | tee build/bench-cpu.txt
