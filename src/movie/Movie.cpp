@@ -7,8 +7,11 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <limits>
+#include <optional>
 
 #include "movie/Animation.h"
+#include "movie/Changes.h"
 #include "movie/Loader.h"
 #include "movie/Renderer.h"
 #include "movie/Scene.h"
@@ -97,7 +100,10 @@ struct Movie::Impl {
     std::string hovered;
     int lastWidth = 0, lastHeight = 0;
     bool hasHoverLayers = false;
-    std::vector<std::pair<std::string, int>> pending;  // events waiting for the next frame
+    // When the picture can change
+    double lastSeconds = 0;      // the time of the last Render
+    bool followsClock = false;   // digit slots or clock segments
+    mutable std::optional<ChangeMap> changes[2];  // digits as authored, digits from the clock
 
     const Marker* FindMarker(const std::string& name) const {
         for (const Marker& mk : model->markers)
@@ -156,6 +162,25 @@ struct Movie::Impl {
         haveTime = true;
     }
 
+    const ChangeMap& Changes() const {
+        const bool digitsFromClock = clock != nullptr;
+        std::optional<ChangeMap>& map = changes[digitsFromClock];
+        if (!map) map = ChangeMap::Build(*model, digitsFromClock);
+        return *map;
+    }
+
+    // When the timeline next moves the picture, from the frame last shown: a change in
+    // the segment, the segment's end (idle takes over) or its loop back to the start.
+    double TimelineChange() const {
+        const ChangeMap& map = Changes();
+        const double fr = model->frameRate;
+        const float end = segment.start + segment.duration;
+        const float next = map.Next(frame);
+        if (next < end) return lastSeconds + (next - frame) / fr;
+        if (segment.loop && !(map.Next(segment.start) < end)) return std::numeric_limits<double>::infinity();
+        return lastSeconds + (end - frame) / fr;
+    }
+
     // Advances the segment state to `now` and returns the frame to show.
     float Advance(double now) {
         if (!started || !playing || resume) {
@@ -195,7 +220,11 @@ void Movie::Adopt(LoadResult&& loaded) {
     m_impl->error = std::move(loaded.error);
     if (m_impl->model) {
         m_impl->background = Premultiply(FindBackground(*m_impl->model));
-        for (const Layer& l : m_impl->model->compositions[0].layers) m_impl->hasHoverLayers |= l.hover;
+        for (const Layer& l : m_impl->model->compositions[0].layers) {
+            m_impl->hasHoverLayers |= l.hover;
+            m_impl->followsClock |= l.digitSlot >= 0;
+        }
+        for (const char* name : {"second", "minute", "hour"}) m_impl->followsClock |= m_impl->FindMarker(name) != nullptr;
     }
 }
 
@@ -244,6 +273,19 @@ std::string Movie::CurrentSegment() const { return m_impl->segment.name; }
 float Movie::CurrentFrame() const { return m_impl->frame; }
 IntRect Movie::LastDamage() const { return m_impl->renderer.LastDamage(); }
 
+double Movie::NextChange() const {
+    const Impl& m = *m_impl;
+    double next = std::numeric_limits<double>::infinity();
+    if (!m.model) return next;
+    if (!m.started || m.resume) return m.lastSeconds;  // Play() takes effect at the next frame
+    if (m.playing) next = m.TimelineChange();
+    if (m.clock && m.followsClock) {
+        const int ms = std::clamp(m.lastTime.millisecond, 0, 999);
+        next = std::min(next, m.lastSeconds + (1000 - ms) / 1000.0);
+    }
+    return next;
+}
+
 void Movie::PointerMove(float x, float y) {
     m_impl->pointerInside = true;
     m_impl->pointer = {x, y};
@@ -281,6 +323,7 @@ bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
         m.haveTime = true;
     }
     m.frame = m.Advance(seconds);
+    m.lastSeconds = seconds;
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = m.clock ? DigitsOf(now) : DigitOverrides{};

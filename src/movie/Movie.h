@@ -73,6 +73,13 @@ public:
     bool Render(double seconds, Bitmap& target);
     void Invalidate();
 
+    // The time (on the clock Render takes) at which the picture of the last Render may
+    // next change by itself: the last render's own time while the movie moves, the
+    // next local second when the picture stands still but shows or follows the clock,
+    // infinity when it will never change. The pointer, a new size or Invalidate() are
+    // outside events: the host renders after those anyway.
+    double NextChange() const;
+
     // Pointer position in target pixels of the last Render; PointerLeave when it left.
     void PointerMove(float x, float y);
     void PointerLeave();

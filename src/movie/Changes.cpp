@@ -1,0 +1,165 @@
+// The change map (see Changes.h): spans collected per composition, in its own frames,
+// once each, then mapped into the time of every precomp layer that shows it.
+#include "movie/Changes.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "movie/Model.h"
+
+namespace movie {
+namespace {
+
+using Span = ChangeMap::Span;
+using Spans = std::vector<Span>;
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// A composition with more spans than this is simply always moving.
+constexpr size_t kMaxSpans = 4096;
+
+bool Same(const Vec& a, const Vec& b) { return a == b; }
+bool Same(const std::vector<float>& a, const std::vector<float>& b) { return a == b; }
+bool Same(const BezierShape& a, const BezierShape& b) {
+    return a.closed == b.closed && a.vertices == b.vertices && a.inTangents == b.inTangents &&
+           a.outTangents == b.outTangents;
+}
+
+// Frames from..to move; a jump at frame t (a hold, an in point) is the empty span t..t:
+// frames before it show the old picture, t and after the new one.
+void AddSpan(Spans& out, float from, float to) {
+    if (from > to) std::swap(from, to);
+    if (!(from <= to)) {  // NaN somewhere: say it always moves
+        from = -kInfinity;
+        to = kInfinity;
+    }
+    out.push_back({from, to});
+}
+
+// Between two keys with the same value nothing moves (the interpolation a + (b - a) * p
+// gives a exactly), unless a spatial curve takes the value around a loop.
+template <class V>
+void AddProperty(const Animated<V>& property, Spans& out) {
+    for (size_t i = 0; i + 1 < property.keys.size(); ++i) {
+        const Keyframe<V>& key = property.keys[i];
+        const Keyframe<V>& next = property.keys[i + 1];
+        if (Same(key.start, next.start) && !key.spatial) continue;
+        if (key.hold)
+            AddSpan(out, next.time, next.time);
+        else
+            AddSpan(out, key.time, next.time);
+    }
+}
+
+void AddTransform(const Transform& t, Spans& out) {
+    for (const AnimatedVec* p : {&t.anchor, &t.position, &t.scale, &t.rotation, &t.opacity, &t.skew, &t.skewAxis,
+                                 &t.positionX, &t.positionY})
+        AddProperty(*p, out);
+}
+
+void AddShape(const ShapeItem& s, Spans& out) {
+    AddTransform(s.transform, out);
+    AddProperty(s.path, out);
+    AddProperty(s.stops, out);
+    for (const AnimatedVec* p : {&s.position, &s.size, &s.roundness, &s.points, &s.rotation, &s.innerRadius,
+                                 &s.innerRoundness, &s.outerRadius, &s.outerRoundness, &s.color, &s.opacity,
+                                 &s.width, &s.miterLimit, &s.startPoint, &s.endPoint, &s.highlightLength,
+                                 &s.highlightAngle, &s.trimStart, &s.trimEnd, &s.trimOffset, &s.copies, &s.offset,
+                                 &s.startOpacity, &s.endOpacity, &s.radius})
+        AddProperty(*p, out);
+    for (const DashEntry& d : s.dashes) AddProperty(d.length, out);
+    for (const ShapeItem& child : s.items) AddShape(child, out);
+}
+
+// Sorts and merges overlapping spans; too many become one that covers all time.
+void Normalize(Spans& spans) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    size_t n = 0;
+    for (const Span& s : spans) {
+        if (n > 0 && s.from <= spans[n - 1].to)
+            spans[n - 1].to = std::max(spans[n - 1].to, s.to);
+        else
+            spans[n++] = s;
+    }
+    spans.resize(n);
+    if (spans.size() > kMaxSpans) spans.assign(1, {-kInfinity, kInfinity});
+}
+
+class Builder {
+public:
+    Builder(const Model& model, bool digitsFromClock)
+        : m_model(model), m_digitsFromClock(digitsFromClock), m_spans(model.compositions.size()),
+          m_state(model.compositions.size(), kNew) {}
+
+    const Spans& Composition(size_t index) {
+        if (m_state[index] == kDone) return m_spans[index];
+        if (m_state[index] == kBusy) return m_always;  // a loop of precomps: no guesses
+        m_state[index] = kBusy;
+        Spans out;
+        for (const Layer& layer : m_model.compositions[index].layers) AddLayer(layer, out);
+        Normalize(out);
+        m_spans[index] = std::move(out);
+        m_state[index] = kDone;
+        return m_spans[index];
+    }
+
+private:
+    enum State { kNew, kBusy, kDone };
+
+    void AddLayer(const Layer& layer, Spans& out) {
+        AddSpan(out, layer.inPoint, layer.inPoint);
+        AddSpan(out, layer.outPoint, layer.outPoint);
+        AddTransform(layer.transform, out);
+        for (const Mask& mask : layer.masks) {
+            AddProperty(mask.path, out);
+            AddProperty(mask.opacity, out);
+        }
+        for (const ShapeItem& s : layer.shapes) AddShape(s, out);
+        if (layer.kind != LayerKind::Precomp || layer.composition < 0) return;
+        if (m_digitsFromClock && layer.digitSlot >= 0) return;  // shows a fixed frame per digit
+        const Spans& inner = Composition(static_cast<size_t>(layer.composition));
+        if (inner.empty()) return;
+        if (layer.hasTimeRemap) {  // the content is still wherever the remapped time is
+            AddProperty(layer.timeRemap, out);
+            return;
+        }
+        // Content time is (t - st) / sr: back to this composition's frames, kept to
+        // where the layer is shown.
+        const float lo = std::min(layer.inPoint, layer.outPoint), hi = std::max(layer.inPoint, layer.outPoint);
+        for (const Span& s : inner) {
+            float from = layer.startTime + s.from * layer.stretch, to = layer.startTime + s.to * layer.stretch;
+            if (from > to) {  // played backwards: a jump now comes just after its frame
+                std::swap(from, to);
+                to += 1e-3f;
+            }
+            from = std::max(from, lo);
+            to = std::min(to, hi);
+            if (from <= to) out.push_back({from, to});
+        }
+    }
+
+    const Model& m_model;
+    const bool m_digitsFromClock;
+    std::vector<Spans> m_spans;
+    std::vector<State> m_state;
+    const Spans m_always{{-kInfinity, kInfinity}};
+};
+
+}  // namespace
+
+ChangeMap ChangeMap::Build(const Model& model, bool digitsFromClock) {
+    ChangeMap map;
+    if (model.compositions.empty()) return map;
+    Builder builder(model, digitsFromClock);
+    map.m_spans = builder.Composition(0);
+    return map;
+}
+
+float ChangeMap::Next(float frame) const {
+    // The first span that ends after `frame`: either `frame` lies in it or it comes next.
+    auto it = std::upper_bound(m_spans.begin(), m_spans.end(), frame,
+                               [](float f, const Span& s) { return f < s.to; });
+    if (it == m_spans.end()) return kInfinity;
+    return std::max(frame, it->from);
+}
+
+}  // namespace movie
