@@ -8,6 +8,7 @@
 #include <wtsapi32.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -15,8 +16,11 @@ namespace {
 
 constexpr UINT kFrameMessage = WM_APP + 0x101;
 constexpr UINT_PTR kSubclassId = 0x4d50;  // "MP"
-constexpr LONG kFramePeriodMs = 25;        // 40 frames a second
+constexpr double kFramePeriod = 0.025;     // 40 frames a second
 constexpr UINT_PTR kFallbackTimerId = 0x4d51;
+// The host's counter and the local time's clock are read apart: wake a little after
+// the second is due, not a hair before it.
+constexpr double kClockSlack = 0.002;
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -189,6 +193,13 @@ void MoviePlayer::ShowFrame() {
 
 void MoviePlayer::PointerMove(int x, int y) {
     m_movie.PointerMove(static_cast<float>(x), static_cast<float>(y));
+    // The pointer may have entered a hover area: look soon, but no faster than
+    // the frame rate, however fast the pointer moves.
+    if (m_pacing) {
+        const double soonest = std::max(Now(), m_lastFrame + kFramePeriod);
+        if (m_due > soonest)
+            ScheduleFrame(soonest);
+    }
 }
 
 void MoviePlayer::PointerLeave() { m_movie.PointerLeave(); }
@@ -210,16 +221,12 @@ bool MoviePlayer::OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     switch (message) {
     case kFrameMessage:
         m_framePending = false;
-        UpdatePacing();
-        if (m_pacing)
-            ShowFrame();
+        OnFrameDue();
         return true;
     case WM_TIMER:
         if (wParam != kFallbackTimerId)
             return false;
-        UpdatePacing();
-        if (m_pacing)
-            ShowFrame();
+        OnFrameDue();
         return true;
     case WM_WTSSESSION_CHANGE:
         if (wParam == WTS_SESSION_LOCK)
@@ -257,6 +264,38 @@ void MoviePlayer::UpdatePacing() {
         StopPacing();
 }
 
+void MoviePlayer::OnFrameDue() {
+    UpdatePacing();
+    if (!m_pacing)
+        return;
+    m_lastFrame = Now();
+    ShowFrame();
+    // Next: a period after this frame's due time while the movie moves (keeping the
+    // pace steady), else when it can next change; never in the past.
+    const double change = m_movie.NextChange() + kClockSlack;
+    ScheduleFrame(std::max({m_due + kFramePeriod, change, Now()}));
+}
+
+void MoviePlayer::ScheduleFrame(double when) {
+    m_due = when;
+    if (!std::isfinite(when)) {  // nothing will change by itself
+        if (m_useFallbackTimer)
+            KillTimer(m_window, kFallbackTimerId);
+        else
+            CancelWaitableTimer(m_timer.get());
+        return;
+    }
+    const double wait = std::max(0.0, when - Now());
+    if (m_useFallbackTimer) {
+        SetTimer(m_window, kFallbackTimerId, std::max<UINT>(USER_TIMER_MINIMUM, static_cast<UINT>(std::ceil(wait * 1000))),
+                 nullptr);
+        return;
+    }
+    LARGE_INTEGER due;
+    due.QuadPart = -std::max<LONGLONG>(1, std::llround(wait * 1e7));  // relative, in 100 ns
+    SetWaitableTimer(m_timer.get(), &due, 0, nullptr, nullptr, FALSE);
+}
+
 void MoviePlayer::StartPacing() {
     if (!m_window)
         return;
@@ -266,22 +305,16 @@ void MoviePlayer::StartPacing() {
     if (!m_timer) {
         m_timer.reset(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                              TIMER_ALL_ACCESS));
-        m_highResolution = m_timer.get() != nullptr;
         if (!m_timer)
             m_timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
     }
-    if (!m_timer.get() || !m_stop.get()) {
-        // No waitable timer: the window's own timer, at the system tick's mercy.
-        SetTimer(m_window, kFallbackTimerId, kFramePeriodMs, nullptr);
-        return;
-    }
-    LARGE_INTEGER due;
-    due.QuadPart = -10000LL * kFramePeriodMs;
-    SetWaitableTimer(m_timer.get(), &due, kFramePeriodMs, nullptr, nullptr, FALSE);
-    if (!m_pacer.joinable()) {
+    // No waitable timer: the window's own timer, at the system tick's mercy.
+    m_useFallbackTimer = !m_timer.get() || !m_stop.get();
+    if (!m_useFallbackTimer && !m_pacer.joinable()) {
         ResetEvent(m_stop.get());
         m_pacer = std::thread([this] { PacerLoop(); });
     }
+    ScheduleFrame(Now());  // the first frame at once
 }
 
 void MoviePlayer::StopPacing() {

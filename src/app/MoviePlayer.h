@@ -57,11 +57,16 @@ private:
 
     // Frame pacing: a thread waits on a (high-resolution where Windows has one)
     // waitable timer and posts one frame message at a time to the host window.
+    // After each frame the timer is set again for the next one: a frame period on
+    // while the movie moves, else the moment it can next change (the next second
+    // for the clock), so a still figure costs one wake-up a second.
     void StartPacing();
     void StopPacing();
     void EndPacer();
     void UpdatePacing();
     void PacerLoop();
+    void OnFrameDue();
+    void ScheduleFrame(double when);
 
     movie::Movie m_movie;
     movie::Bitmap m_frame;
@@ -84,5 +89,7 @@ private:
     std::atomic<bool> m_framePending{false};
     std::atomic<HWND> m_target{nullptr};
     bool m_pacing = false;
-    bool m_highResolution = false;
+    bool m_useFallbackTimer = false;
+    double m_due = 0;        // when the scheduled frame is due (Now() seconds)
+    double m_lastFrame = -1; // when the last paced frame was rendered
 };

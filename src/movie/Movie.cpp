@@ -220,10 +220,9 @@ void Movie::Adopt(LoadResult&& loaded) {
     m_impl->error = std::move(loaded.error);
     if (m_impl->model) {
         m_impl->background = Premultiply(FindBackground(*m_impl->model));
-        for (const Layer& l : m_impl->model->compositions[0].layers) {
-            m_impl->hasHoverLayers |= l.hover;
-            m_impl->followsClock |= l.digitSlot >= 0;
-        }
+        for (const Layer& l : m_impl->model->compositions[0].layers) m_impl->hasHoverLayers |= l.hover;
+        for (const Composition& c : m_impl->model->compositions)
+            for (const Layer& l : c.layers) m_impl->followsClock |= l.digitSlot >= 0;
         for (const char* name : {"second", "minute", "hour"}) m_impl->followsClock |= m_impl->FindMarker(name) != nullptr;
     }
 }

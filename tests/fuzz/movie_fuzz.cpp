@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes through the loader, and whatever loads through the
 // player: a few frames at odd sizes, the clock extension with a fixed clock, pointer
-// moves over the hover areas. Any crash, hang or unbounded allocation is a bug.
+// moves over the hover areas, and when the picture can next change. Any crash, hang or unbounded allocation is a bug.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -27,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.Render(0.5, bitmap);
     m.PointerLeave();
     m.Render(1.25, bitmap);
+    // When it can next change: never before the frame just drawn.
+    if (!(m.NextChange() >= 1.25)) __builtin_trap();
     return 0;
 }

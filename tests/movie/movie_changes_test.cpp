@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -66,7 +65,6 @@ TEST(ChangeMap, EveryStillStretchDrawsTheSamePixels) {
         }
     }
     EXPECT_GT(stretches, 40);  // the walk really met still stretches
-    std::printf("%d still stretches drawn\n", stretches);
 }
 
 TEST(ChangeMap, SpansOfKeysHoldsPrecompsAndLayerRanges) {
