@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -121,6 +122,10 @@ double MoviePlayer::Now() const {
     return static_cast<double>(now.QuadPart) / static_cast<double>(m_frequency.QuadPart);
 }
 
+double MoviePlayer::SecondsToNextFrame() const {
+    return m_pacing ? m_due - Now() : std::numeric_limits<double>::infinity();
+}
+
 void MoviePlayer::Resize(int width, int height) {
     if (width == m_width && height == m_height)
         return;
@@ -193,16 +198,23 @@ void MoviePlayer::ShowFrame() {
 
 void MoviePlayer::PointerMove(int x, int y) {
     m_movie.PointerMove(static_cast<float>(x), static_cast<float>(y));
-    // The pointer may have entered a hover area: look soon, but no faster than
-    // the frame rate, however fast the pointer moves.
-    if (m_pacing) {
-        const double soonest = std::max(Now(), m_lastFrame + kFramePeriod);
-        if (m_due > soonest)
-            ScheduleFrame(soonest);
-    }
+    FrameSoon();
 }
 
-void MoviePlayer::PointerLeave() { m_movie.PointerLeave(); }
+void MoviePlayer::PointerLeave() {
+    m_movie.PointerLeave();
+    FrameSoon();
+}
+
+// The pointer may have entered or left a hover area: the next frame comes soon,
+// but no faster than the frame rate, however fast the pointer moves.
+void MoviePlayer::FrameSoon() {
+    if (!m_pacing)
+        return;
+    const double soonest = std::max(Now(), m_lastFrame + kFramePeriod);
+    if (m_due > soonest)
+        ScheduleFrame(soonest);
+}
 
 LRESULT CALLBACK MoviePlayer::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                            UINT_PTR, DWORD_PTR self) {

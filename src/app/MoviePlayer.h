@@ -33,6 +33,9 @@ public:
 
     // Frames rendered and blitted so far (for diagnostics and tests).
     std::uint64_t FramesShown() const { return m_framesShown; }
+    // Seconds until the next paced frame; infinity when none is due (not playing,
+    // nobody can see it, or nothing will change by itself). For diagnostics and tests.
+    double SecondsToNextFrame() const;
 
 protected:
     void Create(ui::Form& form, const ui::ControlSpec& spec) override;
@@ -67,6 +70,7 @@ private:
     void PacerLoop();
     void OnFrameDue();
     void ScheduleFrame(double when);
+    void FrameSoon();
 
     movie::Movie m_movie;
     movie::Bitmap m_frame;

@@ -1,6 +1,7 @@
 // The program's forms built from their real designs with the real embedded
-// assets, in this process: the poster window shown through the clock window's
-// (switched-off) triggers, and the alarm dialog's design.
+// assets, in this process: the clock's player sleeping between the movie's changes,
+// the poster window shown through the clock window's (switched-off) triggers, and the
+// alarm dialog's design.
 #include "app/AppTitle.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -80,6 +81,31 @@ TEST_F(ProgramForms, AlarmDialogStartsDisarmedWithItsDesignedValuesAndTabOrder) 
     EXPECT_EQ(GetNextDlgTabItem(dialog, Form3->CheckBox1.Handle(), FALSE), picker);
     Form3->CheckBox1.SetChecked(false);
     EXPECT_FALSE(Form3->Timer1.Enabled());
+}
+
+// Between the dancer's moves nothing is drawn: the next frame is the next second.
+// The pointer brings it forward, since it may have entered or left a hover area.
+TEST_F(ProgramForms, TheClockSleepsUntilTheNextSecondAndThePointerWakesIt) {
+    ui::Application& application = *s_application;
+    MoviePlayer& player = Form1->MoviePlayer1;
+    ASSERT_TRUE(Form1->Visible());
+    auto waitForStillness = [&] {
+        for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.1); ++i) {
+            application.ProcessMessages();
+            Sleep(10);
+        }
+        return player.SecondsToNextFrame();
+    };
+    const double asleep = waitForStillness();
+    EXPECT_GT(asleep, 0.1) << "the figure stands still most of each second";
+    EXPECT_LE(asleep, 1.01) << "the digits change every second";
+
+    HWND window = player.Handle();
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_LE(player.SecondsToNextFrame(), 0.026) << "a move: the next frame within a frame period";
+    EXPECT_GT(waitForStillness(), 0.1) << "and back to sleep when it changed nothing";
+    SendMessageW(window, WM_MOUSELEAVE, 0, 0);
+    EXPECT_LE(player.SecondsToNextFrame(), 0.026) << "leaving too";
 }
 
 TEST_F(ProgramForms, PosterShowsWholeCentredWithItsProportionsAtAnyShape) {
