@@ -284,8 +284,9 @@ void MoviePlayer::OnFrameDue() {
     ShowFrame();
     // Next: a period after this frame's due time while the movie moves (keeping the
     // pace steady), else when it can next change; never in the past.
+    const double paced = std::isfinite(m_due) ? m_due + kFramePeriod : m_lastFrame + kFramePeriod;
     const double change = m_movie.NextChange() + kClockSlack;
-    ScheduleFrame(std::max({m_due + kFramePeriod, change, Now()}));
+    ScheduleFrame(std::max({paced, change, Now()}));
 }
 
 void MoviePlayer::ScheduleFrame(double when) {
