@@ -277,7 +277,11 @@ double Movie::NextChange() const {
     double next = std::numeric_limits<double>::infinity();
     if (!m.model) return next;
     if (!m.started || m.resume) return m.lastSeconds;  // Play() takes effect at the next frame
-    if (m.playing) next = m.TimelineChange();
+    try {
+        if (m.playing) next = m.TimelineChange();
+    } catch (const std::exception&) {
+        return m.lastSeconds;  // no map (out of memory): say it moves, as it may
+    }
     if (m.clock && m.followsClock) {
         const int ms = std::clamp(m.lastTime.millisecond, 0, 999);
         next = std::min(next, m.lastSeconds + (1000 - ms) / 1000.0);
