@@ -11,8 +11,7 @@ cmake --build --preset fuzz -j2 --target movie_fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus"
-shared=../shared/lottie/public
-[ -d "$shared" ] && cp "$shared"/*.json "$work/corpus/" 2>/dev/null || true
+cp tests/data/lottie/public/*.json "$work/corpus/"
 cp tests/movie/data/*.json "$work/corpus/"
 cd "$work"
 "$OLDPWD/build/fuzz/bin/movie_fuzz" corpus -dict="$OLDPWD/tests/fuzz/lottie.dict" \

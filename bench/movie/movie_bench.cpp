@@ -49,7 +49,7 @@ void AddJsonFiles(const std::string& dir, std::vector<std::string>& files) {
 // out of the corpus median.
 std::vector<std::string> CorpusFiles() {
     std::vector<std::string> files;
-    AddJsonFiles(std::string(DESKDANCER_SHARED_DIR) + "/lottie/public/", files);
+    AddJsonFiles(std::string(DESKDANCER_LOTTIE_DIR) + "/public/", files);
     files.push_back(std::string(DESKDANCER_SOURCE_DIR) + "/tests/movie/data/tiny_clock.json");
     AddJsonFiles(std::string(DESKDANCER_SOURCE_DIR) + "/assets/movie/", files);
     if (const char* extra = std::getenv("DESKDANCER_BENCH_EXTRA")) files.push_back(extra);
@@ -59,7 +59,7 @@ std::vector<std::string> CorpusFiles() {
 bool IsCorpus(const std::string& tag) {
     static const std::vector<std::string> corpus = [] {
         std::vector<std::string> f;
-        AddJsonFiles(std::string(DESKDANCER_SHARED_DIR) + "/lottie/public/", f);
+        AddJsonFiles(std::string(DESKDANCER_LOTTIE_DIR) + "/public/", f);
         return f;
     }();
     for (const std::string& f : corpus)

@@ -19,7 +19,7 @@ namespace {
 
 const std::string kClockMovie = std::string(DESKDANCER_SOURCE_DIR) + "/assets/movie/jigglety_clock01.json";
 const std::string kTinyClock = std::string(DESKDANCER_SOURCE_DIR) + "/tests/movie/data/tiny_clock.json";
-const std::string kPublic = std::string(DESKDANCER_SHARED_DIR) + "/lottie/public/";
+const std::string kPublic = std::string(DESKDANCER_LOTTIE_DIR) + "/public/";
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
 std::vector<std::string> MoviesToCheck() {

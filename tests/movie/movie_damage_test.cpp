@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kPublic = std::string(DESKDANCER_SHARED_DIR) + "/lottie/public/";
+const std::string kPublic = std::string(DESKDANCER_LOTTIE_DIR) + "/public/";
 
 class DamageRedraw : public testing::TestWithParam<const char*> {};
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-const std::string kReference = std::string(DESKDANCER_SHARED_DIR) + "/lottie/reference/";
-const std::string kPublic = std::string(DESKDANCER_SHARED_DIR) + "/lottie/public/";
+const std::string kReference = std::string(DESKDANCER_LOTTIE_DIR) + "/reference/";
+const std::string kPublic = std::string(DESKDANCER_LOTTIE_DIR) + "/public/";
 constexpr double kGateDb = 40.0;
 
 // Rows (file@size@frame) still below the gate, with the floor they must keep.
