@@ -9,8 +9,8 @@
 #include <rlottie.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <map>
 #include <memory>
@@ -83,8 +83,10 @@ void Ours(benchmark::State& state, const std::string& path, Size size, bool full
     const movie::LocalTime clock{12, 34, 56, 0};
     for (auto _ : state) {
         for (int f = 0; f < frames; ++f) {
-            if (full) m.RenderFrame(m.InPoint() + static_cast<float>(f), b, 0, &clock);
-            else m.UpdateFrame(m.InPoint() + static_cast<float>(f), b, 0, &clock);
+            if (full)
+                m.RenderFrame(m.InPoint() + static_cast<float>(f), b, 0, &clock);
+            else
+                m.UpdateFrame(m.InPoint() + static_cast<float>(f), b, 0, &clock);
         }
     }
     state.counters["frames"] = frames;
@@ -164,12 +166,22 @@ int main(int argc, char** argv) {
     for (const std::string& f : files) {
         for (Size s : kSizes) {
             const std::string tag = Stem(f) + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
-            benchmark::RegisterBenchmark(("ours/" + tag).c_str(), Ours, f, s, false)->Unit(benchmark::kMillisecond)->MinTime(0.2);
-            benchmark::RegisterBenchmark(("full/" + tag).c_str(), Ours, f, s, true)->Unit(benchmark::kMillisecond)->MinTime(0.2);
-            benchmark::RegisterBenchmark(("rlottie/" + tag).c_str(), Rlottie, f, s)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+            benchmark::RegisterBenchmark(("ours/" + tag).c_str(), Ours, f, s, false)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
+            benchmark::RegisterBenchmark(("full/" + tag).c_str(), Ours, f, s, true)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
+            benchmark::RegisterBenchmark(("rlottie/" + tag).c_str(), Rlottie, f, s)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
         }
-        benchmark::RegisterBenchmark(("cold_ours/" + Stem(f)).c_str(), OursCold, f)->Unit(benchmark::kMicrosecond)->MinTime(0.1);
-        benchmark::RegisterBenchmark(("cold_rlottie/" + Stem(f)).c_str(), RlottieCold, f)->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+        benchmark::RegisterBenchmark(("cold_ours/" + Stem(f)).c_str(), OursCold, f)
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(0.1);
+        benchmark::RegisterBenchmark(("cold_rlottie/" + Stem(f)).c_str(), RlottieCold, f)
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(0.1);
         benchmark::RegisterBenchmark(("memory/" + Stem(f)).c_str(), MemoryOfLoadedMovie, f)->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);
@@ -177,7 +189,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&summary);
 
     std::vector<double> ratios, fullRatios;
-    std::printf("\n%-58s %11s %11s %11s %7s %7s\n", "file/size (ms for all frames)", "ours", "ours full", "rlottie", "ratio", "full");
+    std::printf("\n%-58s %11s %11s %11s %7s %7s\n", "file/size (ms for all frames)", "ours", "ours full", "rlottie",
+                "ratio", "full");
     for (const auto& [name, t] : summary.times) {
         if (name.rfind("ours/", 0) != 0) continue;
         const std::string tag = name.substr(5);

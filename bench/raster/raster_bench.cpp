@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kWidth = 603, kHeight = 295;
 
-Path Circle(Point c, float r)
-{
+Path Circle(Point c, float r) {
     const float k = 0.5522847f * r;
     Path p;
     p.MoveTo({c.x + r, c.y});
@@ -29,22 +28,22 @@ Path Circle(Point c, float r)
     return p;
 }
 
-Path Star()
-{
+Path Star() {
     Path p;
     for (int i = 0; i < 5; ++i) {
         const float a = static_cast<float>(i) * 4 * 3.14159265f / 5 - 3.14159265f / 2;
         const Point q{300 + 140 * std::cos(a), 150 + 140 * std::sin(a)};
-        if (i == 0) p.MoveTo(q);
-        else p.LineTo(q);
+        if (i == 0)
+            p.MoveTo(q);
+        else
+            p.LineTo(q);
     }
     p.Close();
     return p;
 }
 
 // A limb-like open curve, as the dancing figure's strokes are.
-Path Wave()
-{
+Path Wave() {
     Path p;
     p.MoveTo({40, 200});
     p.CubicTo({140, 40}, {240, 280}, {340, 120});
@@ -53,8 +52,7 @@ Path Wave()
 }
 
 struct Target {
-    explicit Target(const benchmark::State& state)
-    {
+    explicit Target(const benchmark::State& state) {
         scale = static_cast<float>(state.range(0));
         toDevice = Matrix::Scale(scale, scale);
         bitmap.Resize(static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale));
@@ -65,15 +63,13 @@ struct Target {
     Bitmap bitmap;
 };
 
-Paint Solid(float alpha)
-{
+Paint Solid(float alpha) {
     Paint p;
     p.color = {0.9f, 0.3f, 0.1f, alpha};
     return p;
 }
 
-void Fill(benchmark::State& state, const Path& path, const Paint& paint, FillRule rule)
-{
+void Fill(benchmark::State& state, const Path& path, const Paint& paint, FillRule rule) {
     Target t(state);
     const Outline outline = Outline::Build(path, t.toDevice, kFlattenTolerance);
     for (auto _ : state) {
@@ -84,14 +80,12 @@ void Fill(benchmark::State& state, const Path& path, const Paint& paint, FillRul
 }
 
 void FillCircleOpaque(benchmark::State& state) { Fill(state, Circle({300, 148}, 140), Solid(1), FillRule::NonZero); }
-void FillCircleTranslucent(benchmark::State& state)
-{
+void FillCircleTranslucent(benchmark::State& state) {
     Fill(state, Circle({300, 148}, 140), Solid(0.6f), FillRule::NonZero);
 }
 void FillStarEvenOdd(benchmark::State& state) { Fill(state, Star(), Solid(1), FillRule::EvenOdd); }
 
-void FillLinearGradient(benchmark::State& state)
-{
+void FillLinearGradient(benchmark::State& state) {
     Paint p;
     p.kind = Paint::Kind::Linear;
     p.start = {160, 0};
@@ -101,8 +95,7 @@ void FillLinearGradient(benchmark::State& state)
     Fill(state, Circle({300, 148}, 140), p, FillRule::NonZero);
 }
 
-void FillRadialGradient(benchmark::State& state)
-{
+void FillRadialGradient(benchmark::State& state) {
     Paint p;
     p.kind = Paint::Kind::Radial;
     p.start = {300, 148};
@@ -115,13 +108,13 @@ void FillRadialGradient(benchmark::State& state)
 }
 
 // Sixty small shapes: the digits and details of a clock face.
-void FillManySmallCircles(benchmark::State& state)
-{
+void FillManySmallCircles(benchmark::State& state) {
     Target t(state);
     std::vector<Outline> outlines;
     for (int i = 0; i < 60; ++i)
-        outlines.push_back(Outline::Build(Circle({20.0f + static_cast<float>(i % 15) * 38, 40.0f + static_cast<float>(i / 15) * 60}, 14),
-                                          t.toDevice, kFlattenTolerance));
+        outlines.push_back(Outline::Build(
+            Circle({20.0f + static_cast<float>(i % 15) * 38, 40.0f + static_cast<float>(i / 15) * 60}, 14), t.toDevice,
+            kFlattenTolerance));
     const Paint paint = Solid(1);
     for (auto _ : state) {
         for (const Outline& o : outlines) FillOutline(t.bitmap, o, FillRule::NonZero, paint, 1.0f, t.bitmap.Bounds());
@@ -129,16 +122,14 @@ void FillManySmallCircles(benchmark::State& state)
     }
 }
 
-void BuildCircleOutline(benchmark::State& state)
-{
+void BuildCircleOutline(benchmark::State& state) {
     const Path circle = Circle({300, 148}, 140);
     const Matrix m = Matrix::Scale(static_cast<float>(state.range(0)), static_cast<float>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(Outline::Build(circle, m, kFlattenTolerance));
 }
 
 // Stroke outline + flatten + fill, as a frame with an animated stroke does.
-void StrokeWave(benchmark::State& state)
-{
+void StrokeWave(benchmark::State& state) {
     Target t(state);
     const Path wave = Wave();
     const StrokeStyle style{12, LineCap::Round, LineJoin::Round};
@@ -151,8 +142,7 @@ void StrokeWave(benchmark::State& state)
     }
 }
 
-void DashedStrokeWave(benchmark::State& state)
-{
+void DashedStrokeWave(benchmark::State& state) {
     Target t(state);
     const Path wave = Wave();
     const StrokeStyle style{6, LineCap::Butt, LineJoin::Miter};
@@ -166,8 +156,7 @@ void DashedStrokeWave(benchmark::State& state)
     }
 }
 
-void CompositeLayer(benchmark::State& state)
-{
+void CompositeLayer(benchmark::State& state) {
     Target t(state);
     Bitmap layer;
     layer.Resize(t.bitmap.width, t.bitmap.height);
@@ -180,8 +169,7 @@ void CompositeLayer(benchmark::State& state)
 }
 
 // Far outside the target: must cost next to nothing.
-void FillOutsideClip(benchmark::State& state)
-{
+void FillOutsideClip(benchmark::State& state) {
     Target t(state);
     const IntRect clip = t.bitmap.Bounds();
     const Path far = Circle({-5000, 148}, 2000);

@@ -26,8 +26,7 @@ std::vector<HWND> VisibleWindows(DWORD pid) {
             auto* s = reinterpret_cast<Search*>(p);
             DWORD owner = 0;
             GetWindowThreadProcessId(w, &owner);
-            if (owner == s->pid && IsWindowVisible(w))
-                s->found.push_back(w);
+            if (owner == s->pid && IsWindowVisible(w)) s->found.push_back(w);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -37,8 +36,7 @@ std::vector<HWND> VisibleWindows(DWORD pid) {
 bool ShowsAPicture(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
-    if (client.right < 8 || client.bottom < 8)
-        return false;
+    if (client.right < 8 || client.bottom < 8) return false;
     // What the screen shows there, child windows included.
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
@@ -56,8 +54,7 @@ bool ShowsAPicture(HWND window) {
 
 int FirstFrame(int argc, wchar_t** argv) {
     std::wstring command;
-    for (int i = 2; i < argc; ++i)
-        command += std::wstring(i > 2 ? L" \"" : L"\"") + argv[i] + L"\"";
+    for (int i = 2; i < argc; ++i) command += std::wstring(i > 2 ? L" \"" : L"\"") + argv[i] + L"\"";
     LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);
     STARTUPINFOW startup{};
@@ -71,7 +68,8 @@ int FirstFrame(int argc, wchar_t** argv) {
         for (HWND w : VisibleWindows(process.dwProcessId))
             if (ShowsAPicture(w)) {
                 QueryPerformanceCounter(&now);
-                ms = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+                ms = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+                     static_cast<double>(frequency.QuadPart);
             }
         Sleep(1);
     }
@@ -97,8 +95,7 @@ std::vector<HWND> ClockWindows() {
 }
 
 int Minimize() {
-    for (HWND w : ClockWindows())
-        SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    for (HWND w : ClockWindows()) SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     return 0;
 }
 
@@ -113,10 +110,10 @@ int DisplayOff() {
 }
 
 int DisplayOff(DWORD pid, HWND host) {
-    static const GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+    static const GUID kConsoleDisplayState = {
+        0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return 2;
+    if (!process) return 2;
     struct {
         GUID setting;
         DWORD length;
@@ -133,12 +130,9 @@ int DisplayOff(DWORD pid, HWND host) {
 
 int wmain(int argc, wchar_t** argv) {
     SetProcessDPIAware();
-    if (argc >= 3 && std::wstring(argv[1]) == L"first-frame")
-        return FirstFrame(argc, argv);
-    if (argc == 2 && std::wstring(argv[1]) == L"minimize")
-        return Minimize();
-    if (argc == 2 && std::wstring(argv[1]) == L"display-off")
-        return DisplayOff();
+    if (argc >= 3 && std::wstring(argv[1]) == L"first-frame") return FirstFrame(argc, argv);
+    if (argc == 2 && std::wstring(argv[1]) == L"minimize") return Minimize();
+    if (argc == 2 && std::wstring(argv[1]) == L"display-off") return DisplayOff();
     std::fputs("usage: BenchProbe first-frame PROGRAM [ARGS] | minimize | display-off\n", stderr);
     return 2;
 }

@@ -60,8 +60,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     g_frame = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     auto* pixels = static_cast<std::uint32_t*>(bits);
     for (int y = 0; y < g_height; ++y)
-        for (int x = 0; x < g_width; ++x)
-            pixels[y * g_width + x] = ((x / 16 + y / 16) % 2) ? 0x1c1a17 : 0xf0c040;
+        for (int x = 0; x < g_width; ++x) pixels[y * g_width + x] = ((x / 16 + y / 16) % 2) ? 0x1c1a17 : 0xf0c040;
 
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = &WindowProc;
@@ -72,14 +71,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     RECT frame{0, 0, g_width, g_height};
     const DWORD style = WS_OVERLAPPEDWINDOW;
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_TOOLWINDOW);
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"BlitFloor", L"", style, 100, 100,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                  instance, nullptr);
+    HWND window =
+        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"BlitFloor", L"", style, 100, 100, frame.right - frame.left,
+                        frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     ShowWindow(window, SW_SHOW);
 
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    if (!timer)
-        timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
     LARGE_INTEGER due;
     due.QuadPart = -250000;
     SetWaitableTimer(timer, &due, 25, nullptr, nullptr, FALSE);
@@ -93,8 +91,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         }
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                return 0;
+            if (message.message == WM_QUIT) return 0;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -34,8 +34,7 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 }  // namespace
 
 std::int64_t SecondsSinceEpoch(const LocalDateTime& t) {
-    return DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) *
-               kSecondsPerDay +
+    return DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * kSecondsPerDay +
            t.hour * 3600 + t.minute * 60 + t.second;
 }
 
@@ -68,8 +67,7 @@ bool AlarmCheck::Matches(std::int64_t second, const std::wstring& alarmText) con
 }
 
 bool AlarmCheck::Tick(const LocalDateTime& now, const LocalDateTime& alarmTime) {
-    if (!m_armed)
-        return false;
+    if (!m_armed) return false;
     const std::int64_t current = SecondsSinceEpoch(now);
     const std::wstring alarmText = m_format(alarmTime);
 

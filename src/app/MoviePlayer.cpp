@@ -17,7 +17,7 @@ namespace {
 
 constexpr UINT kFrameMessage = WM_APP + 0x101;
 constexpr UINT_PTR kSubclassId = 0x4d50;  // "MP"
-constexpr double kFramePeriod = 0.025;     // 40 frames a second
+constexpr double kFramePeriod = 0.025;    // 40 frames a second
 constexpr UINT_PTR kFallbackTimerId = 0x4d51;
 // The host's counter and the local time's clock are read apart: wake a little after
 // the second is due, not a hair before it.
@@ -34,17 +34,15 @@ const GUID kMonitorPowerOn = {0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa
 
 std::string ReadWholeFile(const std::wstring& path) {
     ui::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         file.release();
         ui::ThrowLastError(L"CreateFileW", path);
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size))
-        ui::ThrowLastError(L"GetFileSizeEx", path);
-    if (size.QuadPart > 64ll << 20)
-        throw ui::Error(L"The movie \"" + path + L"\" is too large to be a clock movie.");
+    if (!GetFileSizeEx(file.get(), &size)) ui::ThrowLastError(L"GetFileSizeEx", path);
+    if (size.QuadPart > 64ll << 20) throw ui::Error(L"The movie \"" + path + L"\" is too large to be a clock movie.");
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     DWORD read = 0;
     if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
@@ -75,20 +73,18 @@ void MoviePlayer::Create(ui::Form& form, const ui::ControlSpec& spec) {
 
     // Stop drawing while the session is locked or the display is off.
     m_sessionNotification = WTSRegisterSessionNotification(m_window, NOTIFY_FOR_THIS_SESSION) != FALSE;
-    m_displayNotification = RegisterPowerSettingNotification(m_window, &kConsoleDisplayState,
-                                                             DEVICE_NOTIFY_WINDOW_HANDLE);
+    m_displayNotification =
+        RegisterPowerSettingNotification(m_window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
     if (!m_displayNotification)
-        m_displayNotification = RegisterPowerSettingNotification(m_window, &kMonitorPowerOn,
-                                                                 DEVICE_NOTIFY_WINDOW_HANDLE);
+        m_displayNotification =
+            RegisterPowerSettingNotification(m_window, &kMonitorPowerOn, DEVICE_NOTIFY_WINDOW_HANDLE);
     SetSurface(this);
 }
 
 void MoviePlayer::OnDestroy() {
     EndPacer();
-    if (m_sessionNotification)
-        WTSUnRegisterSessionNotification(m_window);
-    if (m_displayNotification)
-        UnregisterPowerSettingNotification(m_displayNotification);
+    if (m_sessionNotification) WTSUnRegisterSessionNotification(m_window);
+    if (m_displayNotification) UnregisterPowerSettingNotification(m_displayNotification);
     m_sessionNotification = false;
     m_displayNotification = nullptr;
     m_target = nullptr;
@@ -127,15 +123,13 @@ double MoviePlayer::SecondsToNextFrame() const {
 }
 
 void MoviePlayer::Resize(int width, int height) {
-    if (width == m_width && height == m_height)
-        return;
+    if (width == m_width && height == m_height) return;
     m_width = width;
     m_height = height;
     m_dib.reset();
     m_dibBits = nullptr;
     m_hasFrame = false;
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -144,19 +138,16 @@ void MoviePlayer::Resize(int width, int height) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     m_dib.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_dibBits, nullptr, 0));
-    if (!m_dib)
-        m_dibBits = nullptr;
+    if (!m_dib) m_dibBits = nullptr;
     m_frame.Resize(width, height);
     RenderFrame();  // at once, in the new size: no stretched or stale picture
 }
 
 movie::IntRect MoviePlayer::RenderFrame() {
-    if (!m_dibBits)
-        return {};
+    if (!m_dibBits) return {};
     const movie::IntRect all{0, 0, m_width, m_height};
     const bool changed = m_movie.Render(Now(), m_frame);
-    if (!changed && m_hasFrame)
-        return {};
+    if (!changed && m_hasFrame) return {};
     // Only what the movie redrew goes to the DIB and then to the screen.
     const movie::IntRect damage = m_hasFrame && changed ? m_movie.LastDamage() : all;
     const int left = std::max(damage.left, 0), right = std::min(damage.right, m_width);
@@ -172,13 +163,12 @@ movie::IntRect MoviePlayer::RenderFrame() {
 void MoviePlayer::Blit(HDC dc, const movie::IntRect& area) const {
     ui::UniqueMemoryDc memory(CreateCompatibleDC(dc));
     ui::SelectGuard select(memory.get(), m_dib.get());
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.get(), area.left,
-           area.top, SRCCOPY);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.get(), area.left, area.top,
+           SRCCOPY);
 }
 
 void MoviePlayer::Paint(HDC dc) {
-    if (!m_hasFrame)
-        RenderFrame();
+    if (!m_hasFrame) RenderFrame();
     if (m_hasFrame) {
         Blit(dc, {0, 0, m_width, m_height});
         ++m_framesShown;
@@ -189,8 +179,7 @@ void MoviePlayer::Paint(HDC dc) {
 
 void MoviePlayer::ShowFrame() {
     const movie::IntRect damage = RenderFrame();
-    if (damage.Empty())
-        return;  // nothing moved: no blit either
+    if (damage.Empty()) return;  // nothing moved: no blit either
     ui::WindowDc dc(m_window);
     Blit(dc.get(), damage);
     ++m_framesShown;
@@ -209,19 +198,16 @@ void MoviePlayer::PointerLeave() {
 // The pointer may have entered or left a hover area: the next frame comes soon,
 // but no faster than the frame rate, however fast the pointer moves.
 void MoviePlayer::FrameSoon() {
-    if (!m_pacing)
-        return;
+    if (!m_pacing) return;
     const double soonest = std::max(Now(), m_lastFrame + kFramePeriod);
-    if (m_due > soonest)
-        ScheduleFrame(soonest);
+    if (m_due > soonest) ScheduleFrame(soonest);
 }
 
-LRESULT CALLBACK MoviePlayer::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK MoviePlayer::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR self) {
     LRESULT result = 0;
     try {
-        if (reinterpret_cast<MoviePlayer*>(self)->OnPlayerMessage(message, wParam, lParam, result))
-            return result;
+        if (reinterpret_cast<MoviePlayer*>(self)->OnPlayerMessage(message, wParam, lParam, result)) return result;
     } catch (...) {
         ui::ReportError(std::current_exception());
         return 0;
@@ -236,8 +222,7 @@ bool MoviePlayer::OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         OnFrameDue();
         return true;
     case WM_TIMER:
-        if (wParam != kFallbackTimerId)
-            return false;
+        if (wParam != kFallbackTimerId) return false;
         OnFrameDue();
         return true;
     case WM_WTSSESSION_CHANGE:
@@ -278,8 +263,7 @@ void MoviePlayer::UpdatePacing() {
 
 void MoviePlayer::OnFrameDue() {
     UpdatePacing();
-    if (!m_pacing)
-        return;
+    if (!m_pacing) return;
     m_lastFrame = Now();
     ShowFrame();
     // Next: a period after this frame's due time while the movie moves (keeping the
@@ -300,8 +284,8 @@ void MoviePlayer::ScheduleFrame(double when) {
     }
     const double wait = std::max(0.0, when - Now());
     if (m_useFallbackTimer) {
-        SetTimer(m_window, kFallbackTimerId, std::max<UINT>(USER_TIMER_MINIMUM, static_cast<UINT>(std::ceil(wait * 1000))),
-                 nullptr);
+        SetTimer(m_window, kFallbackTimerId,
+                 std::max<UINT>(USER_TIMER_MINIMUM, static_cast<UINT>(std::ceil(wait * 1000))), nullptr);
         return;
     }
     LARGE_INTEGER due;
@@ -310,16 +294,13 @@ void MoviePlayer::ScheduleFrame(double when) {
 }
 
 void MoviePlayer::StartPacing() {
-    if (!m_window)
-        return;
+    if (!m_window) return;
     m_pacing = true;
-    if (!m_stop)
-        m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!m_stop) m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m_timer) {
-        m_timer.reset(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                             TIMER_ALL_ACCESS));
-        if (!m_timer)
-            m_timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
+        m_timer.reset(
+            CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS));
+        if (!m_timer) m_timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
     }
     // No waitable timer: the window's own timer, at the system tick's mercy.
     m_useFallbackTimer = !m_timer.get() || !m_stop.get();
@@ -332,10 +313,8 @@ void MoviePlayer::StartPacing() {
 
 void MoviePlayer::StopPacing() {
     m_pacing = false;
-    if (m_window)
-        KillTimer(m_window, kFallbackTimerId);
-    if (m_timer)
-        CancelWaitableTimer(m_timer.get());
+    if (m_window) KillTimer(m_window, kFallbackTimerId);
+    if (m_timer) CancelWaitableTimer(m_timer.get());
 }
 
 void MoviePlayer::EndPacer() {
@@ -351,13 +330,11 @@ void MoviePlayer::PacerLoop() {
     const HANDLE handles[] = {m_stop.get(), m_timer.get()};
     for (;;) {
         const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-        if (woke != WAIT_OBJECT_0 + 1)
-            return;
+        if (woke != WAIT_OBJECT_0 + 1) return;
         // One frame message in flight at a time: a busy GUI thread skips frames
         // instead of queueing them.
         HWND target = m_target.load();
         if (target && !m_framePending.exchange(true))
-            if (!PostMessageW(target, kFrameMessage, 0, 0))
-                m_framePending = false;
+            if (!PostMessageW(target, kFrameMessage, 0, 0)) m_framePending = false;
     }
 }

@@ -48,8 +48,8 @@ private:
     void PointerMove(int x, int y) override;
     void PointerLeave() override;
 
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
     bool OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     double Now() const;
@@ -94,6 +94,6 @@ private:
     std::atomic<HWND> m_target{nullptr};
     bool m_pacing = false;
     bool m_useFallbackTimer = false;
-    double m_due = 0;        // when the scheduled frame is due (Now() seconds)
-    double m_lastFrame = -1; // when the last paced frame was rendered
+    double m_due = 0;         // when the scheduled frame is due (Now() seconds)
+    double m_lastFrame = -1;  // when the last paced frame was rendered
 };

@@ -31,14 +31,17 @@ const ui::Design<TForm1> TForm1::kDesign{
             {.control = &TForm1::MoviePlayer1, .align = ui::Align::Client},
             {.control = &TForm1::TrayIcon1, .link = &TForm1::PopupMenu1},
             {.control = &TForm1::PopupMenu1},
-            {.control = &TForm1::AlarmClock1, .text = L"Alarm Clock",
-             .onEvent = &TForm1::AlarmClock1Click, .link = &TForm1::PopupMenu1},
-            {.control = &TForm1::N1, .text = L"领支付宝红包", .visible = false,
-             .onEvent = &TForm1::N1Click, .link = &TForm1::PopupMenu1},
-            {.control = &TForm1::Exit1, .text = L"Exit", .onEvent = &TForm1::Exit1Click,
+            {.control = &TForm1::AlarmClock1,
+             .text = L"Alarm Clock",
+             .onEvent = &TForm1::AlarmClock1Click,
              .link = &TForm1::PopupMenu1},
-            {.control = &TForm1::Timer1, .enabled = false, .onEvent = &TForm1::Timer1Timer,
-             .interval = 300000},
+            {.control = &TForm1::N1,
+             .text = L"领支付宝红包",
+             .visible = false,
+             .onEvent = &TForm1::N1Click,
+             .link = &TForm1::PopupMenu1},
+            {.control = &TForm1::Exit1, .text = L"Exit", .onEvent = &TForm1::Exit1Click, .link = &TForm1::PopupMenu1},
+            {.control = &TForm1::Timer1, .enabled = false, .onEvent = &TForm1::Timer1Timer, .interval = 300000},
         },
 };
 
@@ -86,19 +89,16 @@ namespace {
 
 // Writes all of `bytes` to a fresh file, or returns the system's error code.
 DWORD WriteWholeFile(const std::wstring& path, const void* bytes, DWORD size) {
-    ui::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                            FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    ui::UniqueKernelHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         file.release();
         return GetLastError();
     }
     DWORD written = 0;
-    if (!WriteFile(file.get(), bytes, size, &written, nullptr))
-        return GetLastError();
-    if (written != size)
-        return ERROR_WRITE_FAULT;
-    if (!FlushFileBuffers(file.get()))
-        return GetLastError();
+    if (!WriteFile(file.get(), bytes, size, &written, nullptr)) return GetLastError();
+    if (written != size) return ERROR_WRITE_FAULT;
+    if (!FlushFileBuffers(file.get())) return GetLastError();
     return ERROR_SUCCESS;
 }
 
@@ -111,11 +111,9 @@ std::wstring FolderOf(const std::wstring& path) {
 // previous copy); give it a little time before calling the move a failure.
 bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& error) {
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
         error = GetLastError();
-        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
-            return false;
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
         Sleep(20);
     }
     return false;
@@ -128,17 +126,14 @@ void ExtractResourceToFile(const std::wstring& name, const std::wstring& path) {
     HRSRC info = FindResourceW(self, name.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
     HGLOBAL loaded = info ? LoadResource(self, info) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes)
-        throw ui::Error(L"The resource \"" + name + L"\" was not found in the program.");
+    if (!bytes) throw ui::Error(L"The resource \"" + name + L"\" was not found in the program.");
     const DWORD size = SizeofResource(self, info);
 
     wchar_t temporary[MAX_PATH + 1];
-    if (!GetTempFileNameW(FolderOf(path).c_str(), L"ddx", 0, temporary))
-        ThrowFileError(path, GetLastError());
+    if (!GetTempFileNameW(FolderOf(path).c_str(), L"ddx", 0, temporary)) ThrowFileError(path, GetLastError());
 
     DWORD error = WriteWholeFile(temporary, bytes, size);
-    if (error == ERROR_SUCCESS && MoveOver(temporary, path, error))
-        return;
+    if (error == ERROR_SUCCESS && MoveOver(temporary, path, error)) return;
     DeleteFileW(temporary);
     ThrowFileError(path, error);
 }

@@ -17,7 +17,10 @@ const ui::Design<TForm2> TForm2::kDesign{
         },
     .controls =
         {
-            {.control = &TForm2::Image1, .bounds = {0, 0, 547, 411}, .align = ui::Align::Client,
-             .resource = L"POSTER", .fit = {.stretch = true, .proportional = true, .center = true}},
+            {.control = &TForm2::Image1,
+             .bounds = {0, 0, 547, 411},
+             .align = ui::Align::Client,
+             .resource = L"POSTER",
+             .fit = {.stretch = true, .proportional = true, .center = true}},
         },
 };

@@ -4,9 +4,8 @@
 #include "app/Unit1.h"
 #include "ui/Application.h"
 
-#include <shellapi.h>
 #include <windows.h>
-
+#include <shellapi.h>
 
 TForm3* Form3 = nullptr;
 
@@ -73,21 +72,36 @@ const ui::Design<TForm3> TForm3::kDesign{
         },
     .controls =
         {
-            {.control = &TForm3::CheckBox1, .bounds = {128, 8, 97, 17}, .text = L"Enabled",
-             .onEvent = &TForm3::CheckBox1Click, .tabOrder = 2},
+            {.control = &TForm3::CheckBox1,
+             .bounds = {128, 8, 97, 17},
+             .text = L"Enabled",
+             .onEvent = &TForm3::CheckBox1Click,
+             .tabOrder = 2},
             {.control = &TForm3::Label1, .bounds = {40, 43, 42, 13}, .text = L"Time:"},
-            {.control = &TForm3::DateTimePicker1, .bounds = {88, 39, 186, 21}, .enabled = false,
-             .dateTime = {2019, 4, 18, 14, 36, 50, 927}, .tabOrder = 0},
+            {.control = &TForm3::DateTimePicker1,
+             .bounds = {88, 39, 186, 21},
+             .enabled = false,
+             .dateTime = {2019, 4, 18, 14, 36, 50, 927},
+             .tabOrder = 0},
             {.control = &TForm3::Label2, .bounds = {40, 85, 31, 13}, .text = L"Tips:"},
             {.control = &TForm3::Edit1, .bounds = {88, 79, 186, 21}, .enabled = false, .tabOrder = 1},
-            {.control = &TForm3::Label3, .bounds = {0, 127, 322, 13}, .text = DESKDANCER_HOMEPAGE,
-             .align = ui::Align::Bottom, .textAlign = ui::TextAlign::Center, .color = kMoneyGreen,
-             .textColor = kLinkBlue, .onEvent = &TForm3::Label3Click},
-            {.control = &TForm3::Label4, .bounds = {0, 140, 322, 13}, .text = L"\u00a9 2026 DeskDancer",
-             .align = ui::Align::Bottom, .textAlign = ui::TextAlign::Center, .color = kMoneyGreen,
-             .textColor = kLinkBlue, .onEvent = &TForm3::Label3Click},
-            {.control = &TForm3::Timer1, .enabled = false, .onEvent = &TForm3::Timer1Timer,
-             .interval = 1000},
+            {.control = &TForm3::Label3,
+             .bounds = {0, 127, 322, 13},
+             .text = DESKDANCER_HOMEPAGE,
+             .align = ui::Align::Bottom,
+             .textAlign = ui::TextAlign::Center,
+             .color = kMoneyGreen,
+             .textColor = kLinkBlue,
+             .onEvent = &TForm3::Label3Click},
+            {.control = &TForm3::Label4,
+             .bounds = {0, 140, 322, 13},
+             .text = L"\u00a9 2026 DeskDancer",
+             .align = ui::Align::Bottom,
+             .textAlign = ui::TextAlign::Center,
+             .color = kMoneyGreen,
+             .textColor = kLinkBlue,
+             .onEvent = &TForm3::Label3Click},
+            {.control = &TForm3::Timer1, .enabled = false, .onEvent = &TForm3::Timer1Timer, .interval = 1000},
         },
 };
 
@@ -105,8 +119,7 @@ void TForm3::CheckBox1Click() {
 }
 
 void TForm3::Timer1Timer() {
-    if (!m_alarm.Tick(LocalNow(), FromPicker(DateTimePicker1.Value())))
-        return;
+    if (!m_alarm.Tick(LocalNow(), FromPicker(DateTimePicker1.Value()))) return;
     // Disarm first: no further tick can fire while the message is on screen.
     CheckBox1.SetChecked(false);
     const std::wstring text = L"Alarm:" + Edit1.Text();

@@ -29,8 +29,7 @@ Point SpatialPoint(Point p0, Point c1, Point c2, Point p1, float t) {
 
 // The segment for `frame`: index of the key at or before it, and its progress (0..1)
 // towards the next key. Returns false when the value is simply keys[index].start.
-template <class V>
-bool FindSegment(const std::vector<Keyframe<V>>& keys, float frame, size_t& index, float& x) {
+template <class V> bool FindSegment(const std::vector<Keyframe<V>>& keys, float frame, size_t& index, float& x) {
     if (frame <= keys.front().time || keys.size() == 1) {
         index = 0;
         return false;
@@ -39,8 +38,8 @@ bool FindSegment(const std::vector<Keyframe<V>>& keys, float frame, size_t& inde
         index = keys.size() - 1;
         return false;
     }
-    auto it = std::upper_bound(keys.begin(), keys.end(), frame,
-                               [](float f, const Keyframe<V>& k) { return f < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), frame, [](float f, const Keyframe<V>& k) { return f < k.time; });
     index = static_cast<size_t>(it - keys.begin()) - 1;
     const Keyframe<V>& k = keys[index];
     if (k.hold) return false;
@@ -49,8 +48,7 @@ bool FindSegment(const std::vector<Keyframe<V>>& keys, float frame, size_t& inde
     return true;
 }
 
-template <class V>
-float Progress(const Keyframe<V>& k, int component, float x) {
+template <class V> float Progress(const Keyframe<V>& k, int component, float x) {
     const int c = std::clamp(component, 0, 3);
     return EaseProgress(k.outX[c], k.outY[c], k.inX[c], k.inY[c], x);
 }
@@ -76,7 +74,10 @@ float EaseProgress(float ox, float oy, float ix, float iy, float x) {
     t = x;
     for (int i = 0; i < 40; ++i) {
         t = 0.5f * (lo + hi);
-        if (CubicAt(ox, ix, t) < x) lo = t; else hi = t;
+        if (CubicAt(ox, ix, t) < x)
+            lo = t;
+        else
+            hi = t;
     }
     return CubicAt(oy, iy, t);
 }

@@ -6,8 +6,7 @@
 
 namespace movie {
 
-void Bitmap::Resize(int w, int h)
-{
+void Bitmap::Resize(int w, int h) {
     width = std::max(w, 0);
     height = std::max(h, 0);
     pixels.assign(static_cast<size_t>(width) * height, 0u);
@@ -16,17 +15,17 @@ void Bitmap::Resize(int w, int h)
 namespace {
 // Clearing to transparent (or white) is a memset, which the C library does with
 // the widest stores the processor has.
-void FillPixels(uint32_t* p, size_t n, uint32_t argb)
-{
-    if ((argb & 0xffu) * 0x01010101u == argb) std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
-    else std::fill(p, p + n, argb);
+void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
+    if ((argb & 0xffu) * 0x01010101u == argb)
+        std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
+    else
+        std::fill(p, p + n, argb);
 }
 }  // namespace
 
 void Bitmap::Clear(uint32_t argb) { FillPixels(pixels.data(), pixels.size(), argb); }
 
-void Bitmap::Clear(uint32_t argb, const IntRect& area)
-{
+void Bitmap::Clear(uint32_t argb, const IntRect& area) {
     const IntRect r = Intersect(area, Bounds());
     if (r.left == 0 && r.right == width) {  // whole rows: one block
         FillPixels(Row(r.top), static_cast<size_t>(r.Height()) * width, argb);
@@ -35,8 +34,7 @@ void Bitmap::Clear(uint32_t argb, const IntRect& area)
     for (int y = r.top; y < r.bottom; ++y) FillPixels(Row(y) + r.left, static_cast<size_t>(r.Width()), argb);
 }
 
-void AlphaMask::Resize(int w, int h)
-{
+void AlphaMask::Resize(int w, int h) {
     width = std::max(w, 0);
     height = std::max(h, 0);
     alpha.assign(static_cast<size_t>(width) * height, uint8_t{0});
@@ -44,14 +42,12 @@ void AlphaMask::Resize(int w, int h)
 
 void AlphaMask::Clear(uint8_t value) { std::fill(alpha.begin(), alpha.end(), value); }
 
-void AlphaMask::Clear(uint8_t value, const IntRect& area)
-{
+void AlphaMask::Clear(uint8_t value, const IntRect& area) {
     const IntRect r = Intersect(area, Bounds());
     for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, value);
 }
 
-void UnpremultiplyToRgba(uint32_t argb, uint8_t rgba[4])
-{
+void UnpremultiplyToRgba(uint32_t argb, uint8_t rgba[4]) {
     const uint32_t a = argb >> 24;
     if (a == 0) {
         rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;

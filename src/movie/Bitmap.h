@@ -15,7 +15,7 @@ struct Bitmap {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
 
-    void Resize(int w, int h);                    // negative sizes count as 0; contents cleared
+    void Resize(int w, int h);  // negative sizes count as 0; contents cleared
     void Clear(uint32_t argb = 0);
     void Clear(uint32_t argb, const IntRect& area);
     IntRect Bounds() const { return {0, 0, width, height}; }
@@ -28,7 +28,7 @@ struct AlphaMask {
     int width = 0, height = 0;
     std::vector<uint8_t> alpha;
 
-    void Resize(int w, int h);                    // contents cleared to 0
+    void Resize(int w, int h);  // contents cleared to 0
     void Clear(uint8_t value = 0);
     void Clear(uint8_t value, const IntRect& area);
     IntRect Bounds() const { return {0, 0, width, height}; }
@@ -39,13 +39,11 @@ struct AlphaMask {
 // Straight-alpha RGBA bytes (R, G, B, A in memory) from a premultiplied pixel, for PNG output.
 void UnpremultiplyToRgba(uint32_t argb, uint8_t rgba[4]);
 
-
 // Pixel arithmetic on premultiplied 0xAARRGGBB, shared by the fill and composite loops.
 namespace pixel {
 
 // Each channel of c times f / 256, f in 0..256 (two channels per multiply).
-inline uint32_t Scale(uint32_t c, uint32_t f)
-{
+inline uint32_t Scale(uint32_t c, uint32_t f) {
     const uint32_t rb = (((c & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
     const uint32_t ag = (((c >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u;
     return rb | ag;
@@ -72,8 +70,7 @@ inline uint32_t Over(uint32_t src, uint32_t dst) { return src + Scale(dst, Facto
 namespace movie::pixel {
 
 // Each channel of four pixels times its pixel's factor (0..256) / 256.
-inline __m128i Scale4(__m128i c, __m128i f)
-{
+inline __m128i Scale4(__m128i c, __m128i f) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i f16 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
     const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi32(f16, f16));
@@ -83,8 +80,7 @@ inline __m128i Scale4(__m128i c, __m128i f)
 
 inline __m128i Factor4(__m128i v) { return _mm_add_epi32(v, _mm_srli_epi32(v, 7)); }
 
-inline __m128i Over4(__m128i src, __m128i dst)
-{
+inline __m128i Over4(__m128i src, __m128i dst) {
     const __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
     return _mm_add_epi8(src, Scale4(dst, Factor4(keep)));
 }
@@ -92,8 +88,7 @@ inline __m128i Over4(__m128i src, __m128i dst)
 inline __m128i Load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 // Four mask bytes as four 32-bit lanes.
-inline __m128i LoadBytes4(const uint8_t* p)
-{
+inline __m128i LoadBytes4(const uint8_t* p) {
     const __m128i zero = _mm_setzero_si128();
     int v;
     __builtin_memcpy(&v, p, 4);
@@ -102,4 +97,3 @@ inline __m128i LoadBytes4(const uint8_t* p)
 
 }  // namespace movie::pixel
 #endif
-

@@ -37,8 +37,7 @@ void AddSpan(Spans& out, float from, float to) {
 
 // Between two keys with the same value nothing moves (the interpolation a + (b - a) * p
 // gives a exactly), unless a spatial curve takes the value around a loop.
-template <class V>
-void AddProperty(const Animated<V>& property, Spans& out) {
+template <class V> void AddProperty(const Animated<V>& property, Spans& out) {
     for (size_t i = 0; i + 1 < property.keys.size(); ++i) {
         const Keyframe<V>& key = property.keys[i];
         const Keyframe<V>& next = property.keys[i + 1];
@@ -51,8 +50,8 @@ void AddProperty(const Animated<V>& property, Spans& out) {
 }
 
 void AddTransform(const Transform& t, Spans& out) {
-    for (const AnimatedVec* p : {&t.anchor, &t.position, &t.scale, &t.rotation, &t.opacity, &t.skew, &t.skewAxis,
-                                 &t.positionX, &t.positionY})
+    for (const AnimatedVec* p :
+         {&t.anchor, &t.position, &t.scale, &t.rotation, &t.opacity, &t.skew, &t.skewAxis, &t.positionX, &t.positionY})
         AddProperty(*p, out);
 }
 
@@ -60,11 +59,12 @@ void AddShape(const ShapeItem& s, Spans& out) {
     AddTransform(s.transform, out);
     AddProperty(s.path, out);
     AddProperty(s.stops, out);
-    for (const AnimatedVec* p : {&s.position, &s.size, &s.roundness, &s.points, &s.rotation, &s.innerRadius,
-                                 &s.innerRoundness, &s.outerRadius, &s.outerRoundness, &s.color, &s.opacity,
-                                 &s.width, &s.miterLimit, &s.startPoint, &s.endPoint, &s.highlightLength,
-                                 &s.highlightAngle, &s.trimStart, &s.trimEnd, &s.trimOffset, &s.copies, &s.offset,
-                                 &s.startOpacity, &s.endOpacity, &s.radius})
+    for (const AnimatedVec* p :
+         {&s.position,        &s.size,           &s.roundness,    &s.points,         &s.rotation,
+          &s.innerRadius,     &s.innerRoundness, &s.outerRadius,  &s.outerRoundness, &s.color,
+          &s.opacity,         &s.width,          &s.miterLimit,   &s.startPoint,     &s.endPoint,
+          &s.highlightLength, &s.highlightAngle, &s.trimStart,    &s.trimEnd,        &s.trimOffset,
+          &s.copies,          &s.offset,         &s.startOpacity, &s.endOpacity,     &s.radius})
         AddProperty(*p, out);
     for (const DashEntry& d : s.dashes) AddProperty(d.length, out);
     for (const ShapeItem& child : s.items) AddShape(child, out);
@@ -156,8 +156,7 @@ ChangeMap ChangeMap::Build(const Model& model, bool digitsFromClock) {
 
 float ChangeMap::Next(float frame) const {
     // The first span that ends after `frame`: either `frame` lies in it or it comes next.
-    auto it = std::upper_bound(m_spans.begin(), m_spans.end(), frame,
-                               [](float f, const Span& s) { return f < s.to; });
+    auto it = std::upper_bound(m_spans.begin(), m_spans.end(), frame, [](float f, const Span& s) { return f < s.to; });
     if (it == m_spans.end()) return kInfinity;
     return std::max(frame, it->from);
 }

@@ -8,29 +8,25 @@ namespace movie {
 
 namespace {
 
-IntRect Clip(const IntRect& area, int w1, int h1, int w2, int h2)
-{
+IntRect Clip(const IntRect& area, int w1, int h1, int w2, int h2) {
     return Intersect(area, IntRect{0, 0, std::min(w1, w2), std::min(h1, h2)});
 }
 
-uint32_t OpacityFactor(float opacity)
-{
+uint32_t OpacityFactor(float opacity) {
     if (!(opacity > 0)) return 0;
     if (opacity >= 1) return 256;
     return static_cast<uint32_t>(opacity * 256.0f + 0.5f);
 }
 
 // a * b / 255 for bytes, rounded.
-inline uint32_t Mul255(uint32_t a, uint32_t b)
-{
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
     const uint32_t t = a * b + 128;
     return (t + (t >> 8)) >> 8;
 }
 
 }  // namespace
 
-void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area)
-{
+void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area) {
     const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
     const uint32_t f = OpacityFactor(opacity);
     if (r.Empty() || f == 0) return;
@@ -55,8 +51,7 @@ void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
     }
 }
 
-void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area)
-{
+void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area) {
     const IntRect r = Clip(area, layer.width, layer.height, mask.width, mask.height);
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = layer.Row(y);
@@ -68,16 +63,17 @@ void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area)
             uint32_t m4;
             __builtin_memcpy(&m4, m + x, 4);
             if (m4 == 0xffffffffu) continue;
-            if (m4 == 0) pixel::Store4(d + x, _mm_setzero_si128());
-            else pixel::Store4(d + x, pixel::Scale4(pixel::Load4(d + x), pixel::Factor4(pixel::LoadBytes4(m + x))));
+            if (m4 == 0)
+                pixel::Store4(d + x, _mm_setzero_si128());
+            else
+                pixel::Store4(d + x, pixel::Scale4(pixel::Load4(d + x), pixel::Factor4(pixel::LoadBytes4(m + x))));
         }
 #endif
         for (; x < r.right; ++x) d[x] = pixel::Scale(d[x], pixel::Factor(m[x]));
     }
 }
 
-void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRect& area)
-{
+void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRect& area) {
     const IntRect r = Clip(area, layer.width, layer.height, matte.width, matte.height);
     const bool luma = mode == MatteMode::Luma || mode == MatteMode::LumaInverted;
     const bool inverted = mode == MatteMode::AlphaInverted || mode == MatteMode::LumaInverted;
@@ -104,9 +100,7 @@ void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRec
 namespace {
 // One op over a rectangle; the op is a template argument so that the loop has no
 // branch per pixel and vectorizes.
-template <typename Op>
-void CombineRows(AlphaMask& dst, const AlphaMask& src, const IntRect& r, Op op)
-{
+template <typename Op> void CombineRows(AlphaMask& dst, const AlphaMask& src, const IntRect& r, Op op) {
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* d = dst.Row(y);
         const uint8_t* s = src.Row(y);
@@ -115,23 +109,26 @@ void CombineRows(AlphaMask& dst, const AlphaMask& src, const IntRect& r, Op op)
 }
 }  // namespace
 
-void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area)
-{
+void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area) {
     const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
     if (r.Empty()) return;
     switch (op) {
-    case MaskOp::Add: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return a + b - Mul255(a, b); });
-    case MaskOp::Subtract: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return Mul255(b, 255 - a); });
-    case MaskOp::Intersect: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return Mul255(a, b); });
+    case MaskOp::Add:
+        return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return a + b - Mul255(a, b); });
+    case MaskOp::Subtract:
+        return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return Mul255(b, 255 - a); });
+    case MaskOp::Intersect:
+        return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return Mul255(a, b); });
     case MaskOp::Difference:
         return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return a + b - 2 * Mul255(a, b); });
-    case MaskOp::Lighten: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return std::max(a, b); });
-    case MaskOp::Darken: return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return std::min(a, b); });
+    case MaskOp::Lighten:
+        return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return std::max(a, b); });
+    case MaskOp::Darken:
+        return CombineRows(dst, src, r, [](uint32_t a, uint32_t b) { return std::min(a, b); });
     }
 }
 
-void InvertMask(AlphaMask& mask, const IntRect& area)
-{
+void InvertMask(AlphaMask& mask, const IntRect& area) {
     const IntRect r = Intersect(area, mask.Bounds());
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* d = mask.Row(y);
@@ -139,8 +136,7 @@ void InvertMask(AlphaMask& mask, const IntRect& area)
     }
 }
 
-void ScaleMask(AlphaMask& mask, float opacity, const IntRect& area)
-{
+void ScaleMask(AlphaMask& mask, float opacity, const IntRect& area) {
     const uint32_t f = OpacityFactor(opacity);
     if (f == 256) return;
     const IntRect r = Intersect(area, mask.Bounds());

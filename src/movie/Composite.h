@@ -27,7 +27,7 @@ void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRec
 // Difference d = s + d - 2*s*d; Lighten d = max(s, d); Darken d = min(s, d).
 enum class MaskOp { Add, Subtract, Intersect, Difference, Lighten, Darken };
 void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area);
-void InvertMask(AlphaMask& mask, const IntRect& area);                 // m = 255 - m
-void ScaleMask(AlphaMask& mask, float opacity, const IntRect& area);   // m *= opacity
+void InvertMask(AlphaMask& mask, const IntRect& area);                // m = 255 - m
+void ScaleMask(AlphaMask& mask, float opacity, const IntRect& area);  // m *= opacity
 
 }  // namespace movie

@@ -17,8 +17,7 @@ struct Interval {
 };
 
 // The pattern with negative and non-finite entries as 0 and an odd count doubled.
-std::vector<double> Normalized(const std::vector<float>& pattern, double& sum)
-{
+std::vector<double> Normalized(const std::vector<float>& pattern, double& sum) {
     std::vector<double> on;
     sum = 0;
     for (float v : pattern) {
@@ -35,8 +34,7 @@ std::vector<double> Normalized(const std::vector<float>& pattern, double& sum)
 
 // The on intervals of a contour of length len; false when there would be too many.
 bool Intervals(const std::vector<double>& on, size_t startIndex, double startRemaining, double len,
-               std::vector<Interval>& dashes)
-{
+               std::vector<Interval>& dashes) {
     size_t i = startIndex;
     double remaining = startRemaining;
     double d = 0;
@@ -62,8 +60,7 @@ bool Intervals(const std::vector<double>& on, size_t startIndex, double startRem
 }
 }  // namespace
 
-Path DashPath(const Path& path, const std::vector<float>& pattern, float offset)
-{
+Path DashPath(const Path& path, const std::vector<float>& pattern, float offset) {
     double sum = 0;
     const std::vector<double> on = Normalized(pattern, sum);
     if (!(sum > 0) || !std::isfinite(sum)) return path;
@@ -76,8 +73,8 @@ Path DashPath(const Path& path, const std::vector<float>& pattern, float offset)
     if (phase < 0) phase += sum;
     if (phase >= sum) phase = 0;
     size_t startIndex = 0;
-    for (size_t guard = 0; guard < on.size() && (phase > on[startIndex] || (phase == on[startIndex] && on[startIndex] > 0));
-         ++guard) {
+    for (size_t guard = 0;
+         guard < on.size() && (phase > on[startIndex] || (phase == on[startIndex] && on[startIndex] > 0)); ++guard) {
         phase -= on[startIndex];
         startIndex = (startIndex + 1) % on.size();
     }
@@ -110,8 +107,7 @@ Path DashPath(const Path& path, const std::vector<float>& pattern, float offset)
                 out.MoveTo(p);
                 out.LineTo(p + t * eps);
             }
-            if (wrap && k + 1 == dashes.size())
-                m.Extract(c, 0, static_cast<float>(dashes.front().to), out, false);
+            if (wrap && k + 1 == dashes.size()) m.Extract(c, 0, static_cast<float>(dashes.front().to), out, false);
         }
     }
     return out;

@@ -17,8 +17,7 @@ namespace {
 constexpr int kMaxCubicSegments = 512;
 }
 
-int CubicSegmentCount(Point p0, Point p1, Point p2, Point p3, float tolerance)
-{
+int CubicSegmentCount(Point p0, Point p1, Point p2, Point p3, float tolerance) {
     const Point d1 = p0 - p1 * 2 + p2;
     const Point d2 = p1 - p2 * 2 + p3;
     const float dd = std::max(d1.x * d1.x + d1.y * d1.y, d2.x * d2.x + d2.y * d2.y);
@@ -28,23 +27,20 @@ int CubicSegmentCount(Point p0, Point p1, Point p2, Point p3, float tolerance)
     return std::max(1, static_cast<int>(n));
 }
 
-Point EvalCubic(Point p0, Point p1, Point p2, Point p3, float t)
-{
+Point EvalCubic(Point p0, Point p1, Point p2, Point p3, float t) {
     const float u = 1 - t;
     const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
     return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
 }
 
-void FlattenCubic(Point p0, Point p1, Point p2, Point p3, float tolerance, std::vector<Point>& out)
-{
+void FlattenCubic(Point p0, Point p1, Point p2, Point p3, float tolerance, std::vector<Point>& out) {
     const int n = CubicSegmentCount(p0, p1, p2, p3, tolerance);
     const float step = 1.0f / static_cast<float>(n);
     for (int i = 1; i < n; ++i) out.push_back(EvalCubic(p0, p1, p2, p3, static_cast<float>(i) * step));
     out.push_back(p3);  // the end point exactly, so that contours close without gaps
 }
 
-void FlattenPath(const Path& path, float tolerance, std::vector<Polyline>& out)
-{
+void FlattenPath(const Path& path, float tolerance, std::vector<Polyline>& out) {
     const auto& verbs = path.Verbs();
     const auto& pts = path.Points();
     size_t pi = 0;

@@ -10,8 +10,7 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kMaxIntCoord = 16777216.0f;  // 2^24: still exact in a float
 
-int ClampToInt(float v)
-{
+int ClampToInt(float v) {
     if (!(v > -kMaxIntCoord)) return v != v ? 0 : -static_cast<int>(kMaxIntCoord);
     if (!(v < kMaxIntCoord)) return static_cast<int>(kMaxIntCoord);
     return static_cast<int>(v);
@@ -21,16 +20,14 @@ int ClampToInt(float v)
 float Length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 float Distance(Point a, Point b) { return Length(b - a); }
 
-IntRect Intersect(const IntRect& a, const IntRect& b)
-{
+IntRect Intersect(const IntRect& a, const IntRect& b) {
     IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
     if (r.Empty()) return {};
     return r;
 }
 
-IntRect RoundOut(const Rect& r)
-{
+IntRect RoundOut(const Rect& r) {
     if (r.Empty()) return {};
     return {ClampToInt(std::floor(r.left)), ClampToInt(std::floor(r.top)), ClampToInt(std::ceil(r.right)),
             ClampToInt(std::ceil(r.bottom))};
@@ -42,17 +39,24 @@ Point Matrix::MapVector(Point v) const { return {a * v.x + c * v.y, b * v.x + d 
 Matrix Matrix::Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
 Matrix Matrix::Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
 
-Matrix Matrix::Rotate(float degrees)
-{
+Matrix Matrix::Rotate(float degrees) {
     // Exact quarter turns keep axis-aligned shapes on whole pixels.
     float r = std::fmod(degrees, 360.0f);
     if (r < 0) r += 360.0f;
     float s, co;
-    if (r == 0) { s = 0; co = 1; }
-    else if (r == 90) { s = 1; co = 0; }
-    else if (r == 180) { s = 0; co = -1; }
-    else if (r == 270) { s = -1; co = 0; }
-    else {
+    if (r == 0) {
+        s = 0;
+        co = 1;
+    } else if (r == 90) {
+        s = 1;
+        co = 0;
+    } else if (r == 180) {
+        s = 0;
+        co = -1;
+    } else if (r == 270) {
+        s = -1;
+        co = 0;
+    } else {
         const float rad = degrees * kPi / 180.0f;
         s = std::sin(rad);
         co = std::cos(rad);
@@ -60,21 +64,18 @@ Matrix Matrix::Rotate(float degrees)
     return {co, s, -s, co, 0, 0};
 }
 
-Matrix Matrix::Skew(float skewDegrees, float axisDegrees)
-{
+Matrix Matrix::Skew(float skewDegrees, float axisDegrees) {
     const float t = std::tan(skewDegrees * kPi / 180.0f);
     const Matrix shear{1, 0, -t, 1, 0, 0};
     return Rotate(axisDegrees).Then(shear).Then(Rotate(-axisDegrees));
 }
 
-Matrix Matrix::Then(const Matrix& n) const
-{
-    return {n.a * a + n.c * b,          n.b * a + n.d * b,          n.a * c + n.c * d,
-            n.b * c + n.d * d,          n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
+Matrix Matrix::Then(const Matrix& n) const {
+    return {n.a * a + n.c * b, n.b * a + n.d * b,          n.a * c + n.c * d,
+            n.b * c + n.d * d, n.a * tx + n.c * ty + n.tx, n.b * tx + n.d * ty + n.ty};
 }
 
-bool Matrix::Invert(Matrix& out) const
-{
+bool Matrix::Invert(Matrix& out) const {
     const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
     if (det == 0 || !std::isfinite(det)) return false;
     const double inv = 1.0 / det;
@@ -94,8 +95,7 @@ bool Matrix::Invert(Matrix& out) const
 
 bool Matrix::IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
 
-float Matrix::MaxScale() const
-{
+float Matrix::MaxScale() const {
     // Larger singular value of [a c; b d].
     const double p = static_cast<double>(a) * a + static_cast<double>(b) * b;
     const double q = static_cast<double>(c) * c + static_cast<double>(d) * d;

@@ -53,7 +53,8 @@ std::string Where(std::string_view text, size_t offset) {
             ++column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " + std::to_string(offset) + ")";
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " + std::to_string(offset) +
+           ")";
 }
 
 // Deepest bracket nesting, ignoring strings; returns the offset where `limit` is passed.
@@ -63,8 +64,10 @@ size_t FindTooDeep(std::string_view text, int limit) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -86,9 +89,12 @@ uint32_t ParseHexColor(const std::string& s) {
     for (size_t i = 0; i < 6; ++i) {
         const char c = i < hex.size() ? hex[i] : '0';
         uint32_t v = 0;
-        if (c >= '0' && c <= '9') v = static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') v = static_cast<uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') v = static_cast<uint32_t>(c - 'A' + 10);
+        if (c >= '0' && c <= '9')
+            v = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            v = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            v = static_cast<uint32_t>(c - 'A' + 10);
         rgb = rgb * 16 + v;
     }
     return 0xFF000000u | rgb;
@@ -119,11 +125,13 @@ public:
         if (!(m.frameRate > 0 && m.frameRate <= 1000))
             return r.Fail(root.contains("fr") ? "/fr" : "", "the frame rate \"fr\" must be above 0 and at most 1000");
         if (!(m.outPoint > m.inPoint)) return r.Fail("/op", "the out point \"op\" must come after the in point \"ip\"");
-        if (root.contains("ddd") && root["ddd"].is_number() && root["ddd"].get<double>() != 0) r.Skip("3D layers (ddd)");
+        if (root.contains("ddd") && root["ddd"].is_number() && root["ddd"].get<double>() != 0)
+            r.Skip("3D layers (ddd)");
         if (root.contains("fonts") || root.contains("chars")) r.Skip("fonts and glyphs (text is not supported)");
         if (!IndexAssets(root)) return false;
         auto layers = root.find("layers");
-        if (layers == root.end() || !layers->is_array()) return r.Fail("/layers", "expected an array of layers \"layers\"");
+        if (layers == root.end() || !layers->is_array())
+            return r.Fail("/layers", "expected an array of layers \"layers\"");
         m.compositions.emplace_back();
         m.compositions[0].width = m.width;
         m.compositions[0].height = m.height;
@@ -162,9 +170,11 @@ private:
         for (size_t i = 0; i < m_pending.size(); ++i) {
             const Json& a = *m_pending[i].first;
             Composition& c = m_model.compositions[i + 1];
-            if (!m_reader.Number(a, "w", m_pending[i].second, c.width) || !m_reader.Number(a, "h", m_pending[i].second, c.height))
+            if (!m_reader.Number(a, "w", m_pending[i].second, c.width) ||
+                !m_reader.Number(a, "h", m_pending[i].second, c.height))
                 return false;
-            if (!a["layers"].is_array()) return m_reader.Fail(m_pending[i].second + "/layers", "expected an array of layers");
+            if (!a["layers"].is_array())
+                return m_reader.Fail(m_pending[i].second + "/layers", "expected an array of layers");
             if (!Layers(a["layers"], m_pending[i].second + "/layers", c)) return false;
         }
         return true;
@@ -198,7 +208,8 @@ private:
                 } else if (i > 0) {
                     source = static_cast<int>(i) - 1;
                 }
-                if (source < 0 || source == static_cast<int>(i)) l.matte = MatteKind::None;
+                if (source < 0 || source == static_cast<int>(i))
+                    l.matte = MatteKind::None;
                 else {
                     l.matteLayer = source;
                     comp.layers[static_cast<size_t>(source)].isMatte = true;
@@ -230,7 +241,8 @@ private:
         if (!r.Integer(j, "ind", ptr, l.id)) return false;
         const std::string where = "layer " + std::to_string(position) + " " + Quote(l.name);
         if (!r.Number(j, "ip", ptr, l.inPoint) || !r.Number(j, "op", ptr, l.outPoint) ||
-            !r.Number(j, "st", ptr, l.startTime) || !r.Number(j, "sr", ptr, l.stretch) || !r.Bool(j, "hd", ptr, l.hidden))
+            !r.Number(j, "st", ptr, l.startTime) || !r.Number(j, "sr", ptr, l.stretch) ||
+            !r.Bool(j, "hd", ptr, l.hidden))
             return false;
         if (!(std::fabs(l.stretch) > 1e-3f)) l.stretch = 1;
         if (j.contains("parent")) {
@@ -241,8 +253,11 @@ private:
         int td = 0, tt = 0;
         if (!r.Integer(j, "td", ptr, td) || !r.Integer(j, "tt", ptr, tt)) return false;
         l.isMatte = td != 0;
-        l.matte = tt == 1 ? MatteKind::Alpha : tt == 2 ? MatteKind::AlphaInverted : tt == 3 ? MatteKind::Luma
-                : tt == 4 ? MatteKind::LumaInverted : MatteKind::None;
+        l.matte = tt == 1   ? MatteKind::Alpha
+                  : tt == 2 ? MatteKind::AlphaInverted
+                  : tt == 3 ? MatteKind::Luma
+                  : tt == 4 ? MatteKind::LumaInverted
+                            : MatteKind::None;
         if (tt > 4) r.Skip(where + ": matte mode " + std::to_string(tt) + " skipped");
         if (j.contains("tp")) {
             int tp = -1;
@@ -253,9 +268,13 @@ private:
         if (!Masks(j, ptr, where, l)) return false;
         NoteUnsupported(j, where);
         switch (ty) {
-        case 0: return Precomp(j, ptr, where, l);
-        case 1: return Solid(j, ptr, l);
-        case 3: l.kind = LayerKind::Null; return true;
+        case 0:
+            return Precomp(j, ptr, where, l);
+        case 1:
+            return Solid(j, ptr, l);
+        case 3:
+            l.kind = LayerKind::Null;
+            return true;
         case 4: {
             l.kind = LayerKind::Shape;
             auto shapes = j.find("shapes");
@@ -263,7 +282,11 @@ private:
         }
         default:
             l.kind = LayerKind::Unsupported;
-            r.Skip(where + ": " + (ty == 2 ? "image layer" : ty == 5 ? "text layer" : "layer type " + std::to_string(ty)) + " skipped");
+            r.Skip(where + ": " +
+                   (ty == 2   ? "image layer"
+                    : ty == 5 ? "text layer"
+                              : "layer type " + std::to_string(ty)) +
+                   " skipped");
             return true;
         }
     }
@@ -272,10 +295,12 @@ private:
         Reader& r = m_reader;
         if (j.contains("ef") && j["ef"].is_array() && !j["ef"].empty()) r.Skip(where + ": effects (ef) skipped");
         if (j.contains("bm") && j["bm"].is_number() && j["bm"].get<double>() != 0)
-            r.Skip(where + ": blend mode " + std::to_string(static_cast<int>(std::clamp(j["bm"].get<double>(), -1e6, 1e6))) +
-                   " drawn as normal");
-        if (j.contains("ao") && j["ao"].is_number() && j["ao"].get<double>() != 0) r.Skip(where + ": auto-orient (ao) skipped");
-        if (j.contains("ddd") && j["ddd"].is_number() && j["ddd"].get<double>() != 0) r.Skip(where + ": 3D layer drawn flat");
+            r.Skip(where + ": blend mode " +
+                   std::to_string(static_cast<int>(std::clamp(j["bm"].get<double>(), -1e6, 1e6))) + " drawn as normal");
+        if (j.contains("ao") && j["ao"].is_number() && j["ao"].get<double>() != 0)
+            r.Skip(where + ": auto-orient (ao) skipped");
+        if (j.contains("ddd") && j["ddd"].is_number() && j["ddd"].get<double>() != 0)
+            r.Skip(where + ": 3D layer drawn flat");
         if (j.contains("sy") && j["sy"].is_array() && !j["sy"].empty()) r.Skip(where + ": layer styles (sy) skipped");
     }
 
@@ -294,12 +319,18 @@ private:
                 !m_reader.Shape(mj, "pt", mp, mask.path) || !m_reader.Vector(mj, "o", mp, mask.opacity))
                 return false;
             const char c = mode.empty() ? 'a' : mode[0];
-            mask.mode = c == 's' ? MaskMode::Subtract : c == 'i' ? MaskMode::Intersect : c == 'l' ? MaskMode::Lighten
-                      : c == 'd' ? MaskMode::Darken : c == 'f' ? MaskMode::Difference : c == 'n' ? MaskMode::None : MaskMode::Add;
+            mask.mode = c == 's'   ? MaskMode::Subtract
+                        : c == 'i' ? MaskMode::Intersect
+                        : c == 'l' ? MaskMode::Lighten
+                        : c == 'd' ? MaskMode::Darken
+                        : c == 'f' ? MaskMode::Difference
+                        : c == 'n' ? MaskMode::None
+                                   : MaskMode::Add;
             if (mj.contains("x")) {
                 AnimatedVec expansion;
                 if (!m_reader.Vector(mj, "x", mp, expansion)) return false;
-                if (expansion.IsAnimated() || expansion.value[0] != 0) m_reader.Skip(where + ": mask expansion (x) skipped");
+                if (expansion.IsAnimated() || expansion.value[0] != 0)
+                    m_reader.Skip(where + ": mask expansion (x) skipped");
             }
             l.masks.push_back(std::move(mask));
         }
@@ -309,7 +340,8 @@ private:
     bool Precomp(const Json& j, const std::string& ptr, const std::string& where, Layer& l) {
         l.kind = LayerKind::Precomp;
         std::string ref;
-        if (!m_reader.String(j, "refId", ptr, ref) || !m_reader.Number(j, "w", ptr, l.width) || !m_reader.Number(j, "h", ptr, l.height))
+        if (!m_reader.String(j, "refId", ptr, ref) || !m_reader.Number(j, "w", ptr, l.width) ||
+            !m_reader.Number(j, "h", ptr, l.height))
             return false;
         auto it = m_assetIndex.find(ref);
         if (it == m_assetIndex.end()) {
@@ -329,7 +361,8 @@ private:
     bool Solid(const Json& j, const std::string& ptr, Layer& l) {
         l.kind = LayerKind::Solid;
         std::string color = "#000000";
-        if (!m_reader.String(j, "sc", ptr, color) || !m_reader.Number(j, "sw", ptr, l.width) || !m_reader.Number(j, "sh", ptr, l.height))
+        if (!m_reader.String(j, "sc", ptr, color) || !m_reader.Number(j, "sw", ptr, l.width) ||
+            !m_reader.Number(j, "sh", ptr, l.height))
             return false;
         l.solidColor = ParseHexColor(color);
         return true;
@@ -388,12 +421,17 @@ void FinishModel(Model& m, Reader& r) {
 size_t LocateJsonPointer(std::string_view text, std::string_view pointer) {
     size_t pos = 0;
     auto skipSpace = [&] {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\n' || text[pos] == '\r' || text[pos] == '\t')) ++pos;
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\n' || text[pos] == '\r' || text[pos] == '\t'))
+            ++pos;
     };
     auto skipString = [&] {  // at the opening quote
         for (++pos; pos < text.size(); ++pos) {
-            if (text[pos] == '\\') ++pos;
-            else if (text[pos] == '"') { ++pos; return; }
+            if (text[pos] == '\\')
+                ++pos;
+            else if (text[pos] == '"') {
+                ++pos;
+                return;
+            }
         }
     };
     auto readString = [&]() {
@@ -404,14 +442,25 @@ size_t LocateJsonPointer(std::string_view text, std::string_view pointer) {
     auto skipValue = [&] {
         skipSpace();
         if (pos >= text.size()) return;
-        if (text[pos] == '"') { skipString(); return; }
+        if (text[pos] == '"') {
+            skipString();
+            return;
+        }
         if (text[pos] == '{' || text[pos] == '[') {
             int depth = 0;
             for (; pos < text.size(); ++pos) {
                 const char c = text[pos];
-                if (c == '"') { skipString(); --pos; continue; }
-                if (c == '{' || c == '[') ++depth;
-                else if ((c == '}' || c == ']') && --depth == 0) { ++pos; return; }
+                if (c == '"') {
+                    skipString();
+                    --pos;
+                    continue;
+                }
+                if (c == '{' || c == '[')
+                    ++depth;
+                else if ((c == '}' || c == ']') && --depth == 0) {
+                    ++pos;
+                    return;
+                }
             }
             return;
         }
@@ -435,11 +484,16 @@ size_t LocateJsonPointer(std::string_view text, std::string_view pointer) {
                 const std::string key = readString();
                 skipSpace();
                 ++pos;  // ':'
-                if (key == token) { found = true; break; }
+                if (key == token) {
+                    found = true;
+                    break;
+                }
                 skipValue();
                 skipSpace();
-                if (pos < text.size() && text[pos] == ',') ++pos;
-                else return std::string_view::npos;
+                if (pos < text.size() && text[pos] == ',')
+                    ++pos;
+                else
+                    return std::string_view::npos;
             }
             if (!found) return std::string_view::npos;
         } else if (text[pos] == '[') {
@@ -448,8 +502,10 @@ size_t LocateJsonPointer(std::string_view text, std::string_view pointer) {
             for (long i = 0; i < index; ++i) {
                 skipValue();
                 skipSpace();
-                if (pos < text.size() && text[pos] == ',') ++pos;
-                else return std::string_view::npos;
+                if (pos < text.size() && text[pos] == ',')
+                    ++pos;
+                else
+                    return std::string_view::npos;
             }
         } else {
             return std::string_view::npos;
@@ -461,7 +517,8 @@ size_t LocateJsonPointer(std::string_view text, std::string_view pointer) {
 
 LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits) {
     if (json.size() > limits.maxBytes)
-        return Failure("the file is too large (" + std::to_string(json.size()) + " bytes, limit " + std::to_string(limits.maxBytes) + ")");
+        return Failure("the file is too large (" + std::to_string(json.size()) + " bytes, limit " +
+                       std::to_string(limits.maxBytes) + ")");
     if (json.empty()) return Failure("the file is empty");
     if (const size_t deep = FindTooDeep(json, limits.maxDepth); deep != std::string_view::npos)
         return Failure(Where(json, deep) + ": nesting deeper than " + std::to_string(limits.maxDepth) + " levels");
@@ -469,7 +526,8 @@ LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits) {
     if (root.is_discarded()) {
         SyntaxErrorFinder finder;
         Json::sax_parse(json.begin(), json.end(), &finder, nlohmann::detail::input_format_t::json, /*strict=*/true);
-        return Failure(Where(json, finder.position > 0 ? finder.position - 1 : 0) + ": invalid JSON: " + finder.message);
+        return Failure(Where(json, finder.position > 0 ? finder.position - 1 : 0) +
+                       ": invalid JSON: " + finder.message);
     }
     auto model = std::make_shared<Model>();
     DocumentLoader loader(limits, *model);
@@ -479,7 +537,7 @@ LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits) {
         std::string pointer = r.ErrorPointer();
         // Point at the element, or at its closest ancestor that exists.
         size_t at = std::string_view::npos;
-        for (std::string p = pointer; ; p = p.substr(0, p.rfind('/'))) {
+        for (std::string p = pointer;; p = p.substr(0, p.rfind('/'))) {
             at = LocateJsonPointer(json, p == "/" ? "" : p);
             if (at != std::string_view::npos || p.empty() || p == "/") break;
         }

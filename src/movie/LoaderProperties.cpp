@@ -33,17 +33,20 @@ void Reader::Skip(const std::string& what) {
 
 bool Reader::CountKeyframes(size_t n, const std::string& pointer) {
     m_keyframes += n;
-    return m_keyframes <= m_limits.maxKeyframes || Fail(pointer, "too many keyframes (limit " + std::to_string(m_limits.maxKeyframes) + ")");
+    return m_keyframes <= m_limits.maxKeyframes ||
+           Fail(pointer, "too many keyframes (limit " + std::to_string(m_limits.maxKeyframes) + ")");
 }
 
 bool Reader::CountPoints(size_t n, const std::string& pointer) {
     m_points += n;
-    return m_points <= m_limits.maxPoints || Fail(pointer, "too many path points (limit " + std::to_string(m_limits.maxPoints) + ")");
+    return m_points <= m_limits.maxPoints ||
+           Fail(pointer, "too many path points (limit " + std::to_string(m_limits.maxPoints) + ")");
 }
 
 bool Reader::CountShapeItems(size_t n, const std::string& pointer) {
     m_shapeItems += n;
-    return m_shapeItems <= m_limits.maxShapeItems || Fail(pointer, "too many shapes (limit " + std::to_string(m_limits.maxShapeItems) + ")");
+    return m_shapeItems <= m_limits.maxShapeItems ||
+           Fail(pointer, "too many shapes (limit " + std::to_string(m_limits.maxShapeItems) + ")");
 }
 
 float Reader::Clamp(double v) const {
@@ -80,18 +83,24 @@ bool Reader::Integer(const Json& obj, const char* key, const std::string& ptr, i
 bool Reader::Bool(const Json& obj, const char* key, const std::string& ptr, bool& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (it->is_boolean()) out = it->get<bool>();
-    else if (it->is_number()) out = it->get<double>() != 0;
-    else return Fail(ptr + "/" + key, "expected true or false");
+    if (it->is_boolean())
+        out = it->get<bool>();
+    else if (it->is_number())
+        out = it->get<double>() != 0;
+    else
+        return Fail(ptr + "/" + key, "expected true or false");
     return true;
 }
 
 bool Reader::String(const Json& obj, const char* key, const std::string& ptr, std::string& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (it->is_string()) out = it->get<std::string>();
-    else if (it->is_number()) out = std::to_string(static_cast<long long>(std::clamp(it->get<double>(), -1e15, 1e15)));
-    else return Fail(ptr + "/" + key, "expected a string");
+    if (it->is_string())
+        out = it->get<std::string>();
+    else if (it->is_number())
+        out = std::to_string(static_cast<long long>(std::clamp(it->get<double>(), -1e15, 1e15)));
+    else
+        return Fail(ptr + "/" + key, "expected a string");
     return true;
 }
 
@@ -112,8 +121,8 @@ bool Reader::ValueOf(const Json& v, const std::string& ptr, Vec& out) {
 namespace {
 
 // Easing handle component list: a number applies to every component.
-bool Handles(Reader& r, const Json& obj, const char* key, const std::string& ptr,
-             std::array<float, 4>& x, std::array<float, 4>& y) {
+bool Handles(Reader& r, const Json& obj, const char* key, const std::string& ptr, std::array<float, 4>& x,
+             std::array<float, 4>& y) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
     if (!it->is_object()) return r.Fail(ptr + "/" + key, "expected an easing handle {x, y}");
@@ -164,8 +173,10 @@ bool Reader::Keyframes(const Json& array, const std::string& ptr, Animated<V>& o
             gotEnd = true;
         }
         if (!hasStart) {  // the closing key of old files: its value is the previous key's end
-            if (!out.keys.empty() && hasEnd.back()) key.start = ends.back();
-            else if (!out.keys.empty()) key.start = out.keys.back().start;
+            if (!out.keys.empty() && hasEnd.back())
+                key.start = ends.back();
+            else if (!out.keys.empty())
+                key.start = out.keys.back().start;
         }
         bool hold = key.hold;
         if (!Bool(kj, "h", kp, hold)) return false;
@@ -210,9 +221,8 @@ bool Reader::Vector(const Json& obj, const char* key, const std::string& ptr, An
     auto k = it->find("k");
     if (k == it->end()) return Fail(p, "property has no value \"k\"");
     if (IsKeyframeArray(*k))
-        return Keyframes(*k, p + "/k", out, [this](const Json& v, const std::string& vp, Vec& o) {
-            return ValueOf(v, vp, o);
-        });
+        return Keyframes(*k, p + "/k", out,
+                         [this](const Json& v, const std::string& vp, Vec& o) { return ValueOf(v, vp, o); });
     return ValueOf(*k, p + "/k", out.value);
 }
 
@@ -262,9 +272,8 @@ bool Reader::Shape(const Json& obj, const char* key, const std::string& ptr, Ani
     auto k = it->find("k");
     if (k == it->end()) return Fail(p, "shape has no value \"k\"");
     if (IsKeyframeArray(*k) && !k->front().contains("v"))
-        return Keyframes(*k, p + "/k", out, [this](const Json& v, const std::string& vp, BezierShape& o) {
-            return ShapeValue(v, vp, o);
-        });
+        return Keyframes(*k, p + "/k", out,
+                         [this](const Json& v, const std::string& vp, BezierShape& o) { return ShapeValue(v, vp, o); });
     return ShapeValue(*k, p + "/k", out.value);
 }
 

@@ -16,8 +16,7 @@ using Json = nlohmann::json;
 
 class Reader {
 public:
-    Reader(const LoadLimits& limits, std::vector<std::string>& skipped)
-        : m_limits(limits), m_skipped(skipped) {}
+    Reader(const LoadLimits& limits, std::vector<std::string>& skipped) : m_limits(limits), m_skipped(skipped) {}
 
     bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
@@ -45,14 +44,14 @@ public:
     bool TransformOf(const Json& obj, const std::string& ptr, Transform& out);
 
     // Shapes (LoaderShapes.cpp).
-    bool ShapeList(const Json& array, const std::string& ptr, const std::string& where,
-                   std::vector<ShapeItem>& out, int depth);
+    bool ShapeList(const Json& array, const std::string& ptr, const std::string& where, std::vector<ShapeItem>& out,
+                   int depth);
 
 private:
     bool ValueOf(const Json& v, const std::string& ptr, Vec& out);
     bool ShapeValue(const Json& v, const std::string& ptr, BezierShape& out);
-    bool ShapeItemOf(const Json& obj, const std::string& ptr, const std::string& where,
-                     ShapeItem& out, bool& keep, int depth);
+    bool ShapeItemOf(const Json& obj, const std::string& ptr, const std::string& where, ShapeItem& out, bool& keep,
+                     int depth);
     bool Paint(const Json& obj, const std::string& ptr, const std::string& where, ShapeItem& out);
     template <class V, class ReadValue>
     bool Keyframes(const Json& array, const std::string& ptr, Animated<V>& out, ReadValue read);

@@ -78,8 +78,8 @@ bool Reader::Paint(const Json& obj, const std::string& ptr, const std::string& w
     return true;
 }
 
-bool Reader::ShapeItemOf(const Json& obj, const std::string& ptr, const std::string& where,
-                         ShapeItem& out, bool& keep, int depth) {
+bool Reader::ShapeItemOf(const Json& obj, const std::string& ptr, const std::string& where, ShapeItem& out, bool& keep,
+                         int depth) {
     keep = false;
     if (!obj.is_object()) return Fail(ptr, "expected a shape object");
     std::string ty;
@@ -105,7 +105,8 @@ bool Reader::ShapeItemOf(const Json& obj, const std::string& ptr, const std::str
     }
     if (ty == "rc") {
         out.kind = ShapeKind::Rect;
-        return Vector(obj, "p", ptr, out.position) && Vector(obj, "s", ptr, out.size) && Vector(obj, "r", ptr, out.roundness);
+        return Vector(obj, "p", ptr, out.position) && Vector(obj, "s", ptr, out.size) &&
+               Vector(obj, "r", ptr, out.roundness);
     }
     if (ty == "el") {
         out.kind = ShapeKind::Ellipse;
@@ -126,8 +127,10 @@ bool Reader::ShapeItemOf(const Json& obj, const std::string& ptr, const std::str
                Vector(obj, "os", ptr, out.outerRoundness);
     }
     if (ty == "fl" || ty == "st" || ty == "gf" || ty == "gs") {
-        out.kind = ty == "fl" ? ShapeKind::Fill : ty == "st" ? ShapeKind::Stroke
-                 : ty == "gf" ? ShapeKind::GradientFill : ShapeKind::GradientStroke;
+        out.kind = ty == "fl"   ? ShapeKind::Fill
+                   : ty == "st" ? ShapeKind::Stroke
+                   : ty == "gf" ? ShapeKind::GradientFill
+                                : ShapeKind::GradientStroke;
         return Paint(obj, ptr, where, out);
     }
     if (ty == "tm") {
@@ -167,8 +170,8 @@ bool Reader::ShapeItemOf(const Json& obj, const std::string& ptr, const std::str
     return true;
 }
 
-bool Reader::ShapeList(const Json& array, const std::string& ptr, const std::string& where,
-                       std::vector<ShapeItem>& out, int depth) {
+bool Reader::ShapeList(const Json& array, const std::string& ptr, const std::string& where, std::vector<ShapeItem>& out,
+                       int depth) {
     if (!array.is_array()) return Fail(ptr, "expected an array of shapes");
     if (!CountShapeItems(array.size(), ptr)) return false;
     out.reserve(array.size());

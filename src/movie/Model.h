@@ -24,8 +24,7 @@ struct BezierShape {
 };
 
 // One keyframe: the value at `time`, held or eased towards the next keyframe's value.
-template <class V>
-struct Keyframe {
+template <class V> struct Keyframe {
     float time = 0;
     V start{};
     bool hold = false;
@@ -37,10 +36,9 @@ struct Keyframe {
     std::vector<float> arcLengths;  // cumulative lengths along the spatial curve, for even speed
 };
 
-template <class V>
-struct Animated {
-    V value{};                         // the value when not animated
-    std::vector<Keyframe<V>> keys;     // sorted by time; empty when static
+template <class V> struct Animated {
+    V value{};                      // the value when not animated
+    std::vector<Keyframe<V>> keys;  // sorted by time; empty when static
     bool IsAnimated() const { return !keys.empty(); }
 };
 
@@ -59,8 +57,18 @@ struct Transform {
 };
 
 enum class ShapeKind : uint8_t {
-    Group, Rect, Ellipse, Path, Star, Fill, Stroke, GradientFill, GradientStroke,
-    Trim, Repeater, RoundCorners
+    Group,
+    Rect,
+    Ellipse,
+    Path,
+    Star,
+    Fill,
+    Stroke,
+    GradientFill,
+    GradientStroke,
+    Trim,
+    Repeater,
+    RoundCorners
 };
 
 enum class LineCapKind : uint8_t { Butt, Round, Square };
@@ -74,10 +82,10 @@ struct DashEntry {
 // One element of a shape layer's tree. A fat record: only the fields of its kind are used.
 struct ShapeItem {
     ShapeKind kind = ShapeKind::Group;
-    bool reversed = false;             // "d": 3 draws rect/ellipse/star counter-clockwise
+    bool reversed = false;  // "d": 3 draws rect/ellipse/star counter-clockwise
     // Group
     std::vector<ShapeItem> items;
-    Transform transform;               // the group's "tr"
+    Transform transform;  // the group's "tr"
     // Rect: position, size, roundness. Ellipse: position, size.
     AnimatedVec position, size, roundness;
     // Path
@@ -100,7 +108,7 @@ struct ShapeItem {
     bool trimIndividually = false;
     // Repeater
     AnimatedVec copies, offset, startOpacity, endOpacity;
-    bool repeatBelow = false;          // "m": 2 puts later copies below earlier ones
+    bool repeatBelow = false;  // "m": 2 puts later copies below earlier ones
     // Round corners
     AnimatedVec radius;
 };
@@ -119,8 +127,8 @@ struct Mask {
 struct Layer {
     LayerKind kind = LayerKind::Null;
     std::string name;
-    int id = -1;                       // "ind"
-    int parent = -1;                   // index into the composition's layers, -1 for none
+    int id = -1;      // "ind"
+    int parent = -1;  // index into the composition's layers, -1 for none
     float inPoint = 0, outPoint = 0, startTime = 0, stretch = 1;
     bool hidden = false;
     Transform transform;
@@ -131,30 +139,30 @@ struct Layer {
     uint32_t solidColor = 0xFF000000;  // straight ARGB
     std::vector<ShapeItem> shapes;
     std::vector<Mask> masks;
-    bool isMatte = false;              // "td": this layer only serves as the next one's matte
+    bool isMatte = false;  // "td": this layer only serves as the next one's matte
     MatteKind matte = MatteKind::None;
-    int matteLayer = -1;               // index of the matte source layer
+    int matteLayer = -1;  // index of the matte source layer
     // Clock extension
-    int digitSlot = -1;                // 0..5 for clock.h10 .. clock.s1
-    bool hover = false;                // hover.NAME: its name is `name`
+    int digitSlot = -1;  // 0..5 for clock.h10 .. clock.s1
+    bool hover = false;  // hover.NAME: its name is `name`
 };
 
 struct Composition {
     std::string id;
     float width = 0, height = 0;
-    std::vector<Layer> layers;         // as in the file: first is on top
+    std::vector<Layer> layers;  // as in the file: first is on top
 };
 
 struct Marker {
     std::string name;
-    float time = 0, duration = 0;      // frames
+    float time = 0, duration = 0;  // frames
 };
 
 struct Model {
     float width = 0, height = 0, frameRate = 30, inPoint = 0, outPoint = 0;
     std::vector<Composition> compositions;  // [0] is the top composition
     std::vector<Marker> markers;
-    std::vector<std::string> skipped;       // unsupported features met while loading
+    std::vector<std::string> skipped;  // unsupported features met while loading
 };
 
 }  // namespace movie

@@ -61,15 +61,18 @@ uint32_t FindBackground(const Model& m) {
     const Composition& c = m.compositions[0];
     for (size_t i = c.layers.size(); i-- > 0;) {
         const Layer& l = c.layers[i];
-        if (l.kind != LayerKind::Solid || l.hidden || l.isMatte || !l.masks.empty() || l.matte != MatteKind::None) continue;
+        if (l.kind != LayerKind::Solid || l.hidden || l.isMatte || !l.masks.empty() || l.matte != MatteKind::None)
+            continue;
         if (l.transform.opacity.IsAnimated() || l.transform.opacity.value[0] < 100) continue;
         if (l.inPoint > m.inPoint || l.outPoint < m.outPoint || l.parent >= 0) continue;
         const Transform& t = l.transform;
-        if (t.position.IsAnimated() || t.scale.IsAnimated() || t.rotation.IsAnimated() || t.anchor.IsAnimated() || t.splitPosition)
+        if (t.position.IsAnimated() || t.scale.IsAnimated() || t.rotation.IsAnimated() || t.anchor.IsAnimated() ||
+            t.splitPosition)
             continue;
         if (t.rotation.value[0] != 0 || t.skew.value[0] != 0) continue;
         const float sx = t.scale.value[0] / 100, sy = t.scale.value[1] / 100;
-        const float left = t.position.value[0] - t.anchor.value[0] * sx, top = t.position.value[1] - t.anchor.value[1] * sy;
+        const float left = t.position.value[0] - t.anchor.value[0] * sx,
+                    top = t.position.value[1] - t.anchor.value[1] * sy;
         if (left <= 0 && top <= 0 && left + l.width * sx >= m.width && top + l.height * sy >= m.height)
             return l.solidColor;
     }
@@ -85,8 +88,8 @@ struct Movie::Impl {
     Renderer renderer;
     ClockSource clock = SystemLocalTime;
     bool playing = false;
-    bool resume = false;         // Play() was called: the time base restarts at the next frame
-    double pausedElapsed = 0;    // seconds into the segment when paused
+    bool resume = false;       // Play() was called: the time base restarts at the next frame
+    double pausedElapsed = 0;  // seconds into the segment when paused
     // Segments
     Segment segment;
     double segmentStart = 0;
@@ -101,8 +104,8 @@ struct Movie::Impl {
     int lastWidth = 0, lastHeight = 0;
     bool hasHoverLayers = false;
     // When the picture can change
-    double lastSeconds = 0;      // the time of the last Render
-    bool followsClock = false;   // digit slots or clock segments
+    double lastSeconds = 0;                       // the time of the last Render
+    bool followsClock = false;                    // digit slots or clock segments
     mutable std::optional<ChangeMap> changes[2];  // digits as authored, digits from the clock
 
     const Marker* FindMarker(const std::string& name) const {
@@ -125,7 +128,8 @@ struct Movie::Impl {
 
     Matrix Fit(int width, int height, IntRect* stage) const {
         const float s = std::min(static_cast<float>(width) / model->width, static_cast<float>(height) / model->height);
-        const float ox = (static_cast<float>(width) - model->width * s) / 2, oy = (static_cast<float>(height) - model->height * s) / 2;
+        const float ox = (static_cast<float>(width) - model->width * s) / 2,
+                    oy = (static_cast<float>(height) - model->height * s) / 2;
         if (stage) {
             auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
             *stage = {edge(ox), edge(oy), edge(ox + model->width * s), edge(oy + model->height * s)};
@@ -154,9 +158,12 @@ struct Movie::Impl {
 
     void UpdateClock(const LocalTime& t, double now) {
         if (haveTime) {
-            if (t.hour != lastTime.hour) Request("hour", kHour, now);
-            else if (t.minute != lastTime.minute) Request("minute", kMinute, now);
-            else if (t.second != lastTime.second) Request("second", kSecond, now);
+            if (t.hour != lastTime.hour)
+                Request("hour", kHour, now);
+            else if (t.minute != lastTime.minute)
+                Request("minute", kMinute, now);
+            else if (t.second != lastTime.second)
+                Request("second", kSecond, now);
         }
         lastTime = t;
         haveTime = true;
@@ -223,7 +230,8 @@ void Movie::Adopt(LoadResult&& loaded) {
         for (const Layer& l : m_impl->model->compositions[0].layers) m_impl->hasHoverLayers |= l.hover;
         for (const Composition& c : m_impl->model->compositions)
             for (const Layer& l : c.layers) m_impl->followsClock |= l.digitSlot >= 0;
-        for (const char* name : {"second", "minute", "hour"}) m_impl->followsClock |= m_impl->FindMarker(name) != nullptr;
+        for (const char* name : {"second", "minute", "hour"})
+            m_impl->followsClock |= m_impl->FindMarker(name) != nullptr;
     }
 }
 

@@ -39,7 +39,7 @@ constexpr uint32_t kDefaultBackground = 0xFF1E1E1E;
 
 class Movie {
 public:
-    Movie();                                   // empty: renders only its background
+    Movie();                                      // empty: renders only its background
     explicit Movie(const std::string& utf8Path);  // loads a file; see Ok() and Error()
     static Movie FromBytes(std::string_view json);
     Movie(Movie&&) noexcept;
@@ -47,14 +47,14 @@ public:
     ~Movie();
 
     bool Ok() const;
-    const std::string& Error() const;                // why loading failed, with where
-    const std::vector<std::string>& Skipped() const; // unsupported features met
+    const std::string& Error() const;                 // why loading failed, with where
+    const std::vector<std::string>& Skipped() const;  // unsupported features met
     const Model* GetModel() const;
 
-    float Width() const;       // stage size in movie units
+    float Width() const;  // stage size in movie units
     float Height() const;
     float FrameRate() const;
-    float InPoint() const;     // frames
+    float InPoint() const;  // frames
     float OutPoint() const;
     uint32_t Background() const;  // premultiplied ARGB
 

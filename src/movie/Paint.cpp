@@ -23,14 +23,12 @@ constexpr float kPi = 3.14159265358979323846f;
 
 float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN -> 0
 
-Color LerpColor(const Color& a, const Color& b, float t)
-{
+Color LerpColor(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 // Colour of sorted stops at offset t (pad outside the stops).
-Color StopColor(const std::vector<GradientStop>& stops, float t)
-{
+Color StopColor(const std::vector<GradientStop>& stops, float t) {
     if (t <= stops.front().offset) return stops.front().color;
     for (size_t i = 1; i < stops.size(); ++i) {
         if (t <= stops[i].offset) {
@@ -42,8 +40,7 @@ Color StopColor(const std::vector<GradientStop>& stops, float t)
     return stops.back().color;
 }
 
-float OpacityAt(const std::vector<OpacityStop>& stops, float t)
-{
+float OpacityAt(const std::vector<OpacityStop>& stops, float t) {
     if (stops.empty()) return 1;
     if (t <= stops.front().offset) return stops.front().opacity;
     for (size_t i = 1; i < stops.size(); ++i) {
@@ -60,21 +57,16 @@ float OpacityAt(const std::vector<OpacityStop>& stops, float t)
 // v is the table position t * 255 + 0.5. With SSE2, max/min and the square root
 // below are single instructions instead of compares, branches and an errno check.
 #if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
-inline int TableIndex(float v)
-{
+inline int TableIndex(float v) {
     // maxss returns its second operand when the first is NaN.
     const __m128 x = _mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_setzero_ps()), _mm_set_ss(255.0f));
     return _mm_cvttss_si32(x);
 }
 
-inline float SqrtOrZero(float v)
-{
-    return _mm_cvtss_f32(_mm_sqrt_ss(_mm_max_ss(_mm_set_ss(v), _mm_setzero_ps())));
-}
+inline float SqrtOrZero(float v) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_max_ss(_mm_set_ss(v), _mm_setzero_ps()))); }
 
 // Four table entries; SSE2 has no gather, so through memory.
-inline void LookUp4(__m128i indices, const uint32_t* table, uint32_t* out)
-{
+inline void LookUp4(__m128i indices, const uint32_t* table, uint32_t* out) {
     alignas(16) int32_t k[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(k), indices);
     out[0] = table[k[0]];
@@ -83,8 +75,7 @@ inline void LookUp4(__m128i indices, const uint32_t* table, uint32_t* out)
     out[3] = table[k[3]];
 }
 #else
-inline int TableIndex(float v)
-{
+inline int TableIndex(float v) {
     v = v > 0 ? v : 0;
     v = v < 255 ? v : 255;
     return static_cast<int>(v);
@@ -94,16 +85,14 @@ inline float SqrtOrZero(float v) { return v > 0 ? std::sqrt(v) : 0.0f; }
 #endif
 }  // namespace
 
-uint32_t PremultipliedArgb(const Color& c)
-{
+uint32_t PremultipliedArgb(const Color& c) {
     const float a = Clamp01(c.a);
     const auto ch = [a](float v) { return static_cast<uint32_t>(Clamp01(v) * a * 255.0f + 0.5f); };
     return (static_cast<uint32_t>(a * 255.0f + 0.5f) << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
 }
 
 std::vector<GradientStop> MergeGradientStops(const std::vector<GradientStop>& colors,
-                                             const std::vector<OpacityStop>& opacities)
-{
+                                             const std::vector<OpacityStop>& opacities) {
     if (colors.empty()) return {};
     std::vector<float> offsets;
     for (const auto& s : colors) offsets.push_back(s.offset);
@@ -120,8 +109,7 @@ std::vector<GradientStop> MergeGradientStops(const std::vector<GradientStop>& co
     return out;
 }
 
-PaintShader::PaintShader(const Paint& paint)
-{
+PaintShader::PaintShader(const Paint& paint) {
     m_kind = paint.kind;
     if (m_kind == Paint::Kind::Solid) {
         m_solid = PremultipliedArgb(paint.color);
@@ -170,8 +158,7 @@ struct TableCacheEntry {
     bool opaque = false;
 };
 
-bool SameStops(const std::vector<GradientStop>& a, const std::vector<GradientStop>& b)
-{
+bool SameStops(const std::vector<GradientStop>& a, const std::vector<GradientStop>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         const GradientStop &x = a[i], &y = b[i];
@@ -183,8 +170,7 @@ bool SameStops(const std::vector<GradientStop>& a, const std::vector<GradientSto
 }
 }  // namespace
 
-void PaintShader::BuildTable(const std::vector<GradientStop>& stops)
-{
+void PaintShader::BuildTable(const std::vector<GradientStop>& stops) {
     constexpr size_t kEntries = 8;
     thread_local std::array<TableCacheEntry, kEntries> cache;
     thread_local size_t next = 0;
@@ -207,8 +193,7 @@ void PaintShader::BuildTable(const std::vector<GradientStop>& stops)
     e.opaque = m_opaque;
 }
 
-void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
-{
+void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const {
     if (m_kind == Paint::Kind::Solid) {
         std::fill(out, out + count, m_solid);
         return;
@@ -241,7 +226,8 @@ void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const
 #if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
     {
         const __m128 lane = _mm_set_ps(3, 2, 1, 0), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
-        const __m128 dx04 = _mm_set1_ps(dx0), dy04 = _mm_set1_ps(dy0), sx = _mm_set1_ps(step.x), sy = _mm_set1_ps(step.y);
+        const __m128 dx04 = _mm_set1_ps(dx0), dy04 = _mm_set1_ps(dy0), sx = _mm_set1_ps(step.x),
+                     sy = _mm_set1_ps(step.y);
         const __m128 cx4 = _mm_set1_ps(cx), cy4 = _mm_set1_ps(cy), a4 = _mm_set1_ps(m_a);
         const __m128 scale = _mm_set1_ps(m_invA * 255.0f), half = _mm_set1_ps(0.5f);
         for (; i + 4 <= count; i += 4) {

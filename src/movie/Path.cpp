@@ -5,33 +5,27 @@
 
 namespace movie {
 
-void Path::MoveTo(Point p)
-{
+void Path::MoveTo(Point p) {
     m_verbs.push_back(Verb::Move);
     m_points.push_back(p);
     m_open = true;
     m_contourStart = p;
 }
 
-void Path::EnsureContour()
-{
+void Path::EnsureContour() {
     if (m_open) return;
     // After a Close the pen is back at the contour's start; else at the last point.
-    const Point at = m_verbs.empty()                  ? Point{}
-                     : m_verbs.back() == Verb::Close ? m_contourStart
-                                                      : m_points.back();
+    const Point at = m_verbs.empty() ? Point{} : m_verbs.back() == Verb::Close ? m_contourStart : m_points.back();
     MoveTo(at);
 }
 
-void Path::LineTo(Point p)
-{
+void Path::LineTo(Point p) {
     EnsureContour();
     m_verbs.push_back(Verb::Line);
     m_points.push_back(p);
 }
 
-void Path::CubicTo(Point c1, Point c2, Point p)
-{
+void Path::CubicTo(Point c1, Point c2, Point p) {
     EnsureContour();
     m_verbs.push_back(Verb::Cubic);
     m_points.push_back(c1);
@@ -39,15 +33,13 @@ void Path::CubicTo(Point c1, Point c2, Point p)
     m_points.push_back(p);
 }
 
-void Path::Close()
-{
+void Path::Close() {
     if (!m_open) return;  // nothing to close: an empty or already closed contour
     m_verbs.push_back(Verb::Close);
     m_open = false;
 }
 
-void Path::AddPath(const Path& other)
-{
+void Path::AddPath(const Path& other) {
     if (other.Empty()) return;
     m_verbs.insert(m_verbs.end(), other.m_verbs.begin(), other.m_verbs.end());
     m_points.insert(m_points.end(), other.m_points.begin(), other.m_points.end());
@@ -55,27 +47,23 @@ void Path::AddPath(const Path& other)
     m_contourStart = other.m_contourStart;
 }
 
-void Path::Transform(const Matrix& m)
-{
+void Path::Transform(const Matrix& m) {
     for (Point& p : m_points) p = m.Map(p);
     m_contourStart = m.Map(m_contourStart);
 }
 
-void Path::Clear()
-{
+void Path::Clear() {
     m_verbs.clear();
     m_points.clear();
     m_open = false;
 }
 
-void Path::Reserve(size_t verbs, size_t points)
-{
+void Path::Reserve(size_t verbs, size_t points) {
     m_verbs.reserve(verbs);
     m_points.reserve(points);
 }
 
-Rect Path::Bounds() const
-{
+Rect Path::Bounds() const {
     if (m_points.empty()) return {};
     Rect r{m_points[0].x, m_points[0].y, m_points[0].x, m_points[0].y};
     for (const Point& p : m_points) {

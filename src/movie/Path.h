@@ -37,7 +37,7 @@ private:
 
     std::vector<Verb> m_verbs;
     std::vector<Point> m_points;
-    bool m_open = false;       // a contour is started (MoveTo seen, not yet closed)
+    bool m_open = false;  // a contour is started (MoveTo seen, not yet closed)
     Point m_contourStart;
 };
 

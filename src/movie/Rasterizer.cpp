@@ -12,7 +12,7 @@
 namespace movie {
 
 namespace {
-constexpr float kMaxCoord = 4194304.0f;        // 2^22 pixels: far outside any target
+constexpr float kMaxCoord = 4194304.0f;          // 2^22 pixels: far outside any target
 constexpr std::size_t kMaxBandCells = 1u << 18;  // 1 MB of float cells per band
 
 struct Scratch {
@@ -22,14 +22,12 @@ struct Scratch {
     std::vector<uint32_t> colors;
 };
 
-Scratch& ThreadScratch()
-{
+Scratch& ThreadScratch() {
     thread_local Scratch scratch;
     return scratch;
 }
 
-bool ControlBoxOutside(const Point* p, const IntRect& clip)
-{
+bool ControlBoxOutside(const Point* p, const IntRect& clip) {
     const auto all = [p](auto test) { return test(p[0]) && test(p[1]) && test(p[2]) && test(p[3]); };
     const float l = static_cast<float>(clip.left), t = static_cast<float>(clip.top);
     const float r = static_cast<float>(clip.right), b = static_cast<float>(clip.bottom);
@@ -42,13 +40,11 @@ bool ControlBoxOutside(const Point* p, const IntRect& clip)
 class OutlineBuilder {
 public:
     OutlineBuilder(Outline& outline, const Matrix& m, float tolerance, const IntRect* clip)
-        : m_out(outline), m_matrix(m), m_tolerance(tolerance > 0.01f ? tolerance : 0.01f), m_clip(clip)
-    {
+        : m_out(outline), m_matrix(m), m_tolerance(tolerance > 0.01f ? tolerance : 0.01f), m_clip(clip) {
         if (!(tolerance > 0)) m_tolerance = 0.2f;  // NaN or non-positive
     }
 
-    void Add(const Path& path)
-    {
+    void Add(const Path& path) {
         const auto& pts = path.Points();
         size_t pi = 0;
         bool open = false;
@@ -84,8 +80,7 @@ public:
     }
 
 private:
-    Point Device(Point p)
-    {
+    Point Device(Point p) {
         const Point q = m_matrix.Map(p);
         if (!std::isfinite(q.x) || !std::isfinite(q.y)) {
             m_bad = true;
@@ -94,8 +89,7 @@ private:
         return {std::clamp(q.x, -kMaxCoord, kMaxCoord), std::clamp(q.y, -kMaxCoord, kMaxCoord)};
     }
 
-    void AddCubic(Point c1, Point c2, Point end)
-    {
+    void AddCubic(Point c1, Point c2, Point end) {
         const Point ctrl[4] = {m_last, c1, c2, end};
         if (m_clip && ControlBoxOutside(ctrl, *m_clip)) {
             // Outside the clip only the end points matter (see the file comment).
@@ -112,8 +106,7 @@ private:
         m_last = end;
     }
 
-    void AddEdge(Point a, Point b)
-    {
+    void AddEdge(Point a, Point b) {
         if (a.y == b.y || m_bad) return;
         Edge e = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1.0f} : Edge{b.x, b.y, a.x, a.y, -1.0f};
         Rect& r = m_out.m_bounds;
@@ -134,22 +127,19 @@ private:
     std::vector<Point> m_flat;
 };
 
-Outline Outline::Build(const Path& path, const Matrix& toDevice, float tolerance)
-{
+Outline Outline::Build(const Path& path, const Matrix& toDevice, float tolerance) {
     Outline o;
     OutlineBuilder(o, toDevice, tolerance, nullptr).Add(path);
     return o;
 }
 
-Outline Outline::Build(const Path& path, const Matrix& toDevice, float tolerance, const IntRect& clip)
-{
+Outline Outline::Build(const Path& path, const Matrix& toDevice, float tolerance, const IntRect& clip) {
     Outline o;
     OutlineBuilder(o, toDevice, tolerance, &clip).Add(path);
     return o;
 }
 
-IntRect Outline::Bounds() const
-{
+IntRect Outline::Bounds() const {
     if (m_edges.empty()) return {};
     // A zero-width outline still needs its column for the bounds to be non-empty.
     Rect r = m_bounds;
@@ -157,8 +147,7 @@ IntRect Outline::Bounds() const
     return RoundOut(r);
 }
 
-bool Outline::Contains(Point p, FillRule rule) const
-{
+bool Outline::Contains(Point p, FillRule rule) const {
     int winding = 0;
     for (const Edge& e : m_edges) {
         if (p.y < e.y0 || p.y >= e.y1) continue;
@@ -192,13 +181,10 @@ namespace {
 class Accumulator {
 public:
     Accumulator(float* cells, int stride, uint64_t* touched, int words, int width)
-        : m_cells(cells), m_stride(stride), m_touched(touched), m_words(words), m_width(static_cast<float>(width))
-    {
-    }
+        : m_cells(cells), m_stride(stride), m_touched(touched), m_words(words), m_width(static_cast<float>(width)) {}
 
     // y0 < y1, both inside the band; x anywhere.
-    void AddClipped(float x0, float y0, float x1, float y1, float dir)
-    {
+    void AddClipped(float x0, float y0, float x1, float y1, float dir) {
         const float w = m_width;
         if (x0 >= w && x1 >= w) return;
         if (x0 <= 0 && x1 <= 0) return AddLine(0, y0, 0, y1, dir);
@@ -232,14 +218,12 @@ public:
 private:
     // ceil(v) - 1 for v >= 0: the last cell a span ending at v reaches (std::ceil
     // is a slow instruction sequence without SSE4.1).
-    static int CeilMinusOne(float v)
-    {
+    static int CeilMinusOne(float v) {
         const int i = static_cast<int>(v);
         return static_cast<float>(i) < v ? i : i - 1;
     }
 
-    void AddLine(float x0, float y0, float x1, float y1, float dir)
-    {
+    void AddLine(float x0, float y0, float x1, float y1, float dir) {
         if (!(y1 > y0)) return;
         const int r0 = static_cast<int>(y0);
         const int r1 = std::max(r0, CeilMinusOne(y1));
@@ -258,8 +242,7 @@ private:
     }
 
     // Marks cells from..to (inclusive) a word at a time: long flat edges touch many.
-    void Touch(int row, int from, int to)
-    {
+    void Touch(int row, int from, int to) {
         uint64_t* bits = m_touched + static_cast<std::ptrdiff_t>(row) * m_words;
         const int w0 = from >> 6, w1 = to >> 6;
         const uint64_t first = ~uint64_t{0} << (from & 63);
@@ -274,8 +257,7 @@ private:
     }
 
     // The part of an edge inside one row: x from xa to xb, signed height h.
-    void AddRowSegment(int row, float xa, float xb, float h)
-    {
+    void AddRowSegment(int row, float xa, float xb, float h) {
         if (xa > xb) std::swap(xa, xb);
         float* c = m_cells + static_cast<std::ptrdiff_t>(row) * m_stride;
         const int ia = static_cast<int>(xa);
@@ -313,14 +295,12 @@ private:
 
 // The fill rule applied to a pixel's accumulated winding area, times 255 * opacity.
 // Written without branches or std::floor (a slow sequence without SSE4.1).
-template <bool kEvenOdd>
-inline uint8_t CoverageByte(float acc, float scale)
-{
+template <bool kEvenOdd> inline uint8_t CoverageByte(float acc, float scale) {
     float a = std::fabs(acc);
     if constexpr (kEvenOdd) {
-        a = a < 1e6f ? a : 1e6f;                               // keeps the int conversion defined
+        a = a < 1e6f ? a : 1e6f;                                     // keeps the int conversion defined
         a -= 2.0f * static_cast<float>(static_cast<int>(a * 0.5f));  // fold into 0..2
-        a = 1.0f - std::fabs(1.0f - a);                        // triangle wave: 0, 1 at 1, 0
+        a = 1.0f - std::fabs(1.0f - a);                              // triangle wave: 0, 1 at 1, 0
     } else {
         a = a < 1.0f ? a : 1.0f;
     }
@@ -330,16 +310,15 @@ inline uint8_t CoverageByte(float acc, float scale)
 // Hands the sink every row's coverage: Span(y, x, n, coverage[]) where edges pass,
 // Run(y, x, n, coverage) for the constant stretches between and after them.
 template <bool kEvenOdd, typename Sink>
-void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink)
-{
+void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink) {
     uint8_t* cover = s.cover.data();
     for (int r = 0; r < rows; ++r) {
         float* c = s.cells.data() + static_cast<std::ptrdiff_t>(r) * stride;
         uint64_t* bits = s.touched.data() + static_cast<std::ptrdiff_t>(r) * words;
         const int y = top + r;
         float acc = 0;
-        int x = 0;             // first pixel not handed over yet
-        int spanStart = -1;    // start of the pending Span, if any
+        int x = 0;           // first pixel not handed over yet
+        int spanStart = -1;  // start of the pending Span, if any
         for (int w = 0; w < words; ++w) {
             uint64_t b = bits[w];
             if (b == 0) continue;
@@ -373,14 +352,13 @@ void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, i
 }
 
 template <typename Sink>
-void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink)
-{
+void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink) {
     Scratch& s = ThreadScratch();
     const int width = area.Width();
     const int stride = width + 2;
     const int words = (stride + 63) / 64;
-    const int bandRows = std::clamp(static_cast<int>(kMaxBandCells / static_cast<std::size_t>(stride)), 1,
-                                    area.Height());
+    const int bandRows =
+        std::clamp(static_cast<int>(kMaxBandCells / static_cast<std::size_t>(stride)), 1, area.Height());
     const std::size_t cellsNeeded = static_cast<std::size_t>(stride) * bandRows;
     if (s.cells.size() < cellsNeeded) s.cells.resize(cellsNeeded, 0.0f);
     const std::size_t wordsNeeded = static_cast<std::size_t>(words) * bandRows;
@@ -416,8 +394,7 @@ void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float
     }
 }
 
-IntRect FillArea(const Outline& outline, const IntRect& clip, int width, int height)
-{
+IntRect FillArea(const Outline& outline, const IntRect& clip, int width, int height) {
     return Intersect(Intersect(clip, IntRect{0, 0, width, height}), outline.Bounds());
 }
 
@@ -429,8 +406,7 @@ struct SolidSink {
     uint32_t src;
     bool opaque;
 
-    void Span(int y, int x, int n, const uint8_t* cov)
-    {
+    void Span(int y, int x, int n, const uint8_t* cov) {
         uint32_t* d = target.Row(y) + x;
         int i = 0;
 #if MOVIE_PIXEL_SSE2
@@ -442,13 +418,14 @@ struct SolidSink {
 #endif
         for (; i < n; ++i) {
             const uint32_t c = cov[i];
-            if (c == 255 && opaque) d[i] = src;
-            else if (c != 0) d[i] = pixel::Over(pixel::Scale(src, pixel::Factor(c)), d[i]);
+            if (c == 255 && opaque)
+                d[i] = src;
+            else if (c != 0)
+                d[i] = pixel::Over(pixel::Scale(src, pixel::Factor(c)), d[i]);
         }
     }
 
-    void Run(int y, int x, int n, uint8_t cov)
-    {
+    void Run(int y, int x, int n, uint8_t cov) {
         uint32_t* d = target.Row(y) + x;
         const uint32_t s = cov == 255 ? src : pixel::Scale(src, pixel::Factor(cov));
         if (pixel::Alpha(s) == 255) {
@@ -471,8 +448,7 @@ struct ShaderSink {
     const PaintShader& shader;
     uint32_t* colors;
 
-    void Span(int y, int x, int n, const uint8_t* cov)
-    {
+    void Span(int y, int x, int n, const uint8_t* cov) {
         uint32_t* d = target.Row(y) + x;
         shader.ShadeRow(x, y, n, colors);
         int i = 0;
@@ -485,8 +461,7 @@ struct ShaderSink {
         for (; i < n; ++i) d[i] = pixel::Over(pixel::Scale(colors[i], pixel::Factor(cov[i])), d[i]);
     }
 
-    void Run(int y, int x, int n, uint8_t cov)
-    {
+    void Run(int y, int x, int n, uint8_t cov) {
         uint32_t* d = target.Row(y) + x;
         if (cov == 255 && shader.IsOpaque()) {
             shader.ShadeRow(x, y, n, d);
@@ -508,16 +483,16 @@ struct ShaderSink {
 struct MaskSink {
     AlphaMask& target;
 
-    static uint8_t Union(uint32_t c, uint32_t m) { return static_cast<uint8_t>(c + ((m * (255 - c) * 257 + 32896) >> 16)); }
+    static uint8_t Union(uint32_t c, uint32_t m) {
+        return static_cast<uint8_t>(c + ((m * (255 - c) * 257 + 32896) >> 16));
+    }
 
-    void Span(int y, int x, int n, const uint8_t* cov)
-    {
+    void Span(int y, int x, int n, const uint8_t* cov) {
         uint8_t* m = target.Row(y) + x;
         for (int i = 0; i < n; ++i) m[i] = Union(cov[i], m[i]);
     }
 
-    void Run(int y, int x, int n, uint8_t cov)
-    {
+    void Run(int y, int x, int n, uint8_t cov) {
         uint8_t* m = target.Row(y) + x;
         if (cov == 255) {
             std::fill(m, m + n, uint8_t{255});
@@ -530,8 +505,7 @@ struct MaskSink {
 }  // namespace
 
 void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint, float opacity,
-                 const IntRect& clip)
-{
+                 const IntRect& clip) {
     if (!(opacity > 0) || outline.Empty()) return;
     const IntRect area = FillArea(outline, clip, target.width, target.height);
     if (area.Empty()) return;
@@ -549,8 +523,7 @@ void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Pa
     Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
 }
 
-void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip)
-{
+void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip) {
     if (!(opacity > 0) || outline.Empty()) return;
     const IntRect area = FillArea(outline, clip, target.width, target.height);
     if (area.Empty()) return;

@@ -32,10 +32,9 @@ public:
     static Outline Build(const Path& path, const Matrix& toDevice, float tolerance);
     // As above, but curves whose control points all lie outside `clip` become single
     // lines (exact for the pixels inside clip), so geometry outside costs nothing.
-    static Outline Build(const Path& path, const Matrix& toDevice, float tolerance,
-                         const IntRect& clip);
+    static Outline Build(const Path& path, const Matrix& toDevice, float tolerance, const IntRect& clip);
 
-    IntRect Bounds() const;      // pixels that may be touched (empty when Empty())
+    IntRect Bounds() const;  // pixels that may be touched (empty when Empty())
     Rect ExactBounds() const { return m_bounds; }
     bool Empty() const { return m_edges.empty(); }
     const std::vector<Edge>& Edges() const { return m_edges; }
@@ -53,11 +52,10 @@ private:
 // accumulated per cell (see the Accumulator class in Rasterizer.cpp); geometry
 // outside the clip costs nothing. Source-over of paint x coverage x opacity into
 // target, inside the clip and the target.
-void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint,
-                 float opacity, const IntRect& clip);
+void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint, float opacity,
+                 const IntRect& clip);
 // Coverage x opacity joined into the mask as a union: m = c + m - c*m (on a cleared
 // mask that is simply the coverage). Use CombineMask (Composite.h) for the other ops.
-void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity,
-                 const IntRect& clip);
+void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip);
 
 }  // namespace movie

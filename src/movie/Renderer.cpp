@@ -20,8 +20,8 @@ namespace movie {
 namespace {
 
 constexpr float kTolerance = kFlattenTolerance;  // device pixels
-constexpr float kMaxDashes = 20000;       // dash count along a path before dashing is dropped
-constexpr float kMaxFrameDashes = 200000; // and along all the paths of a frame
+constexpr float kMaxDashes = 20000;              // dash count along a path before dashing is dropped
+constexpr float kMaxFrameDashes = 200000;        // and along all the paths of a frame
 
 struct Hasher {
     uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -80,12 +80,18 @@ IntRect CentresInside(const Rect& r) {
 
 MaskOp OpOf(MaskMode mode) {
     switch (mode) {
-    case MaskMode::Subtract: return MaskOp::Subtract;
-    case MaskMode::Intersect: return MaskOp::Intersect;
-    case MaskMode::Lighten: return MaskOp::Lighten;
-    case MaskMode::Darken: return MaskOp::Darken;
-    case MaskMode::Difference: return MaskOp::Difference;
-    default: return MaskOp::Add;
+    case MaskMode::Subtract:
+        return MaskOp::Subtract;
+    case MaskMode::Intersect:
+        return MaskOp::Intersect;
+    case MaskMode::Lighten:
+        return MaskOp::Lighten;
+    case MaskMode::Darken:
+        return MaskOp::Darken;
+    case MaskMode::Difference:
+        return MaskOp::Difference;
+    default:
+        return MaskOp::Add;
     }
 }
 
@@ -199,8 +205,10 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
             const Outline* o = MaskOutlineFor(mask, inner, key);
             m_outlines.push_back(o);
             const IntRect covered = mask.inverted ? inner : o->Bounds();
-            if (mask.mode == MaskMode::Intersect || mask.mode == MaskMode::Darken) region = Intersect(region, covered);
-            else if (mask.mode != MaskMode::Subtract) region = Union(region, covered);
+            if (mask.mode == MaskMode::Intersect || mask.mode == MaskMode::Darken)
+                region = Intersect(region, covered);
+            else if (mask.mode != MaskMode::Subtract)
+                region = Union(region, covered);
         }
         bounds = Intersect(bounds, region);
     }
@@ -210,7 +218,8 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         m.Add(0x4D415454u + static_cast<uint64_t>(node.matteMode));
         key = m.h;
         const IntRect matteBounds = Prepare(*node.matte, inner, key);
-        if (node.matteMode == MatteMode::Alpha || node.matteMode == MatteMode::Luma) bounds = Intersect(bounds, matteBounds);
+        if (node.matteMode == MatteMode::Alpha || node.matteMode == MatteMode::Luma)
+            bounds = Intersect(bounds, matteBounds);
         draws += 2;  // a matte always needs the layer
     }
     m_groups[index] = {bounds, draws};
@@ -220,8 +229,10 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
 Bitmap& Renderer::AcquireBitmap(int width, int height, const IntRect& area) {
     if (m_bitmapsInUse == m_bitmaps.size()) m_bitmaps.emplace_back();
     Bitmap& b = m_bitmaps[m_bitmapsInUse++];
-    if (b.width != width || b.height != height) b.Resize(width, height);
-    else b.Clear(0, area);
+    if (b.width != width || b.height != height)
+        b.Resize(width, height);
+    else
+        b.Clear(0, area);
     return b;
 }
 
@@ -271,7 +282,8 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
     if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
     const IntRect area = Intersect(info.bounds, inner);
     if (!NeedsLayer(node, info.draws)) {
-        for (const RenderNode& child : node.children) Draw(child, target, area.Empty() ? IntRect{} : inner, opacity * node.opacity);
+        for (const RenderNode& child : node.children)
+            Draw(child, target, area.Empty() ? IntRect{} : inner, opacity * node.opacity);
         return;
     }
     if (area.Empty() || opacity * node.opacity <= 0) {
@@ -305,7 +317,8 @@ void Renderer::Skip(const RenderNode& node) {
     if (node.matte) Skip(*node.matte);
 }
 
-bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background, bool skipIfUnchanged) {
+bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background,
+                      bool skipIfUnchanged) {
     ++m_frame;
     m_frameDashes = 0;
     m_outlines.clear();

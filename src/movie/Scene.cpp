@@ -23,10 +23,10 @@
 namespace movie {
 namespace {
 
-constexpr int kMaxDepth = 24;            // precomps inside precomps, groups inside repeaters
-constexpr size_t kWorkBudget = 60000;    // draws and layer visits per frame
-constexpr size_t kPointBudget = 2000000; // path points made per frame, copies included
-constexpr float kMaxCopies = 500;        // per repeater
+constexpr int kMaxDepth = 24;             // precomps inside precomps, groups inside repeaters
+constexpr size_t kWorkBudget = 60000;     // draws and layer visits per frame
+constexpr size_t kPointBudget = 2000000;  // path points made per frame, copies included
+constexpr float kMaxCopies = 500;         // per repeater
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -51,7 +51,9 @@ Matrix RepeaterMatrix(const Transform& tr, float t, float n) {
     const Vec a = Evaluate(tr.anchor, t), s = Evaluate(tr.scale, t), p = Evaluate(tr.position, t);
     const float r = EvaluateScalar(tr.rotation, t);
     const float sx = std::pow(std::max(s[0] / 100, 0.0f), n), sy = std::pow(std::max(s[1] / 100, 0.0f), n);
-    return Matrix::Translate(-a[0], -a[1]).Then(Matrix::Scale(sx, sy)).Then(Matrix::Rotate(r * n))
+    return Matrix::Translate(-a[0], -a[1])
+        .Then(Matrix::Scale(sx, sy))
+        .Then(Matrix::Rotate(r * n))
         .Then(Matrix::Translate(a[0] + p[0] * n, a[1] + p[1] * n));
 }
 
@@ -90,8 +92,8 @@ class Builder {
 public:
     Builder(const Model& model, const DigitOverrides& digits) : m_model(model), m_digits(digits) {}
 
-    void Composition(const movie::Composition& comp, float frame, const Matrix& toDevice,
-                     std::vector<RenderNode>& out, int depth) {
+    void Composition(const movie::Composition& comp, float frame, const Matrix& toDevice, std::vector<RenderNode>& out,
+                     int depth) {
         if (depth > kMaxDepth) return;
         for (size_t k = comp.layers.size(); k-- > 0 && !Exhausted();) {
             const Layer& layer = comp.layers[k];
@@ -155,8 +157,8 @@ private:
         return p;
     }
 
-    bool LayerNode(const movie::Composition& comp, size_t index, float frame, const Matrix& toDevice,
-                   RenderNode& node, int depth) {
+    bool LayerNode(const movie::Composition& comp, size_t index, float frame, const Matrix& toDevice, RenderNode& node,
+                   int depth) {
         if (!Spend()) return false;
         const Layer& layer = comp.layers[index];
         const float local = LocalTime(layer, frame);
@@ -177,18 +179,20 @@ private:
             draw.draw.path = SolidPath(layer);
             draw.draw.toDevice = device;
             const uint32_t c = layer.solidColor;
-            draw.draw.paint.color = {static_cast<float>((c >> 16) & 255) / 255, static_cast<float>((c >> 8) & 255) / 255,
-                                     static_cast<float>(c & 255) / 255, 1};
+            draw.draw.paint.color = {static_cast<float>((c >> 16) & 255) / 255,
+                                     static_cast<float>((c >> 8) & 255) / 255, static_cast<float>(c & 255) / 255, 1};
             node.children.push_back(std::move(draw));
             break;
         }
         case LayerKind::Precomp: {
             if (layer.composition < 0) return false;
             float childFrame = (frame - layer.startTime) / layer.stretch;
-            if (layer.hasTimeRemap) childFrame = EvaluateScalar(layer.timeRemap, local) * m_model.frameRate / layer.stretch;
+            if (layer.hasTimeRemap)
+                childFrame = EvaluateScalar(layer.timeRemap, local) * m_model.frameRate / layer.stretch;
             if (layer.digitSlot >= 0 && m_digits.digits[layer.digitSlot] >= 0)
                 childFrame = static_cast<float>(m_digits.digits[layer.digitSlot]);
-            Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children, depth + 1);
+            Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children,
+                        depth + 1);
             // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
             // axis-aligned, else an inner group masked by the turned rectangle.
             if (layer.width > 0 && layer.height > 0 && !node.children.empty()) {
@@ -238,8 +242,10 @@ private:
         const Layer& matteLayer = comp.layers[source];
         if (!InRange(matteLayer, frame) || !LayerNode(comp, source, frame, toDevice, *matte, depth)) return inverted;
         node.matte = std::move(matte);
-        node.matteMode = layer.matte == MatteKind::Alpha ? MatteMode::Alpha : layer.matte == MatteKind::AlphaInverted
-                       ? MatteMode::AlphaInverted : layer.matte == MatteKind::Luma ? MatteMode::Luma : MatteMode::LumaInverted;
+        node.matteMode = layer.matte == MatteKind::Alpha           ? MatteMode::Alpha
+                         : layer.matte == MatteKind::AlphaInverted ? MatteMode::AlphaInverted
+                         : layer.matte == MatteKind::Luma          ? MatteMode::Luma
+                                                                   : MatteMode::LumaInverted;
         return true;
     }
 
@@ -275,8 +281,8 @@ private:
             std::vector<float> lengths;
             for (const Path& p : paths) lengths.push_back(PathLength(p));
             TrimPlan& plan = m_plans.emplace_back();
-            plan.ranges = PlanIndividualTrim(lengths, EvaluateScalar(trim.trimStart, t), EvaluateScalar(trim.trimEnd, t),
-                                             EvaluateScalar(trim.trimOffset, t));
+            plan.ranges = PlanIndividualTrim(lengths, EvaluateScalar(trim.trimStart, t),
+                                             EvaluateScalar(trim.trimEnd, t), EvaluateScalar(trim.trimOffset, t));
             plans.push_back({&trim, &plan});
         }
         return plans;
@@ -285,7 +291,8 @@ private:
     static BezierShape ShapeGeometry(const ShapeItem& item, float t) {
         switch (item.kind) {
         case ShapeKind::Rect:
-            return RectShape(XY(Evaluate(item.position, t)), XY(Evaluate(item.size, t)), EvaluateScalar(item.roundness, t), item.reversed);
+            return RectShape(XY(Evaluate(item.position, t)), XY(Evaluate(item.size, t)),
+                             EvaluateScalar(item.roundness, t), item.reversed);
         case ShapeKind::Ellipse:
             return EllipseShape(XY(Evaluate(item.position, t)), XY(Evaluate(item.size, t)), item.reversed);
         case ShapeKind::Star:
@@ -325,13 +332,19 @@ private:
             d.stroke = true;
             d.rule = FillRule::NonZero;
             d.style.width = std::max(0.0f, EvaluateScalar(item.width, t));
-            d.style.cap = item.cap == LineCapKind::Round ? LineCap::Round : item.cap == LineCapKind::Square ? LineCap::Square : LineCap::Butt;
-            d.style.join = item.join == LineJoinKind::Round ? LineJoin::Round : item.join == LineJoinKind::Bevel ? LineJoin::Bevel : LineJoin::Miter;
+            d.style.cap = item.cap == LineCapKind::Round    ? LineCap::Round
+                          : item.cap == LineCapKind::Square ? LineCap::Square
+                                                            : LineCap::Butt;
+            d.style.join = item.join == LineJoinKind::Round   ? LineJoin::Round
+                           : item.join == LineJoinKind::Bevel ? LineJoin::Bevel
+                                                              : LineJoin::Miter;
             d.style.miterLimit = std::max(1.0f, EvaluateScalar(item.miterLimit, t));
             for (const DashEntry& e : item.dashes) {
                 const float v = EvaluateScalar(e.length, t);
-                if (e.kind == 'o') d.dashOffset = v;
-                else d.dashes.push_back(std::max(0.0f, v));
+                if (e.kind == 'o')
+                    d.dashOffset = v;
+                else
+                    d.dashes.push_back(std::max(0.0f, v));
             }
         }
         return node;
@@ -340,14 +353,16 @@ private:
     // Appends the draws of items[0, count) to `draws` (top first) and their paths in this
     // group's space to `geometry`. `outer` lists the modifiers of enclosing groups.
     void Shapes(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toDevice,
-                const Modifiers& outer, std::vector<RenderNode>& draws,
-                std::vector<Path>& geometry, int depth) {
+                const Modifiers& outer, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth) {
         if (depth > kMaxDepth) return;
         const Plans plans = PlanTrims(items, count, t, depth);
         for (size_t i = 0; i < count && !Exhausted(); ++i) {
             const ShapeItem& item = items[i];
             switch (item.kind) {
-            case ShapeKind::Rect: case ShapeKind::Ellipse: case ShapeKind::Star: case ShapeKind::Path: {
+            case ShapeKind::Rect:
+            case ShapeKind::Ellipse:
+            case ShapeKind::Star:
+            case ShapeKind::Path: {
                 const Modifiers mods = ModifiersAfter(items, i, count, outer, plans);
                 BezierShape shape = ShapeGeometry(item, t);
                 ApplyRounding(shape, mods, t);
@@ -363,8 +378,8 @@ private:
                 const Matrix g = TransformMatrix(item.transform, t, &opacity);
                 std::vector<RenderNode> inner;
                 std::vector<Path> innerGeometry;
-                Shapes(item.items, item.items.size(), t, g.Then(toDevice), ModifiersAfter(items, i, count, outer, plans),
-                       inner, innerGeometry, depth + 1);
+                Shapes(item.items, item.items.size(), t, g.Then(toDevice),
+                       ModifiersAfter(items, i, count, outer, plans), inner, innerGeometry, depth + 1);
                 for (Path& p : innerGeometry) {
                     p.Transform(g);
                     geometry.push_back(std::move(p));
@@ -372,7 +387,10 @@ private:
                 AppendWithOpacity(inner, opacity, draws);
                 break;
             }
-            case ShapeKind::Fill: case ShapeKind::Stroke: case ShapeKind::GradientFill: case ShapeKind::GradientStroke:
+            case ShapeKind::Fill:
+            case ShapeKind::Stroke:
+            case ShapeKind::GradientFill:
+            case ShapeKind::GradientStroke:
                 if (!geometry.empty() && !m_geometryOnly && Spend() && SpendPoints(PointCount(geometry)))
                     draws.push_back(PaintNode(item, geometry, t, toDevice));
                 break;
@@ -386,8 +404,8 @@ private:
         }
     }
 
-    static Modifiers ModifiersAfter(const std::vector<ShapeItem>& items, size_t i, size_t count,
-                                    const Modifiers& outer, const Plans& plans) {
+    static Modifiers ModifiersAfter(const std::vector<ShapeItem>& items, size_t i, size_t count, const Modifiers& outer,
+                                    const Plans& plans) {
         Modifiers mods;
         for (size_t j = i + 1; j < count; ++j) {
             const ShapeItem& m = items[j];
@@ -421,12 +439,13 @@ private:
     }
 
     void Repeat(const std::vector<ShapeItem>& items, size_t index, float t, const Matrix& toDevice,
-                const Modifiers& outer, const Plans& plans, std::vector<RenderNode>& draws,
-                std::vector<Path>& geometry, int depth) {
+                const Modifiers& outer, const Plans& plans, std::vector<RenderNode>& draws, std::vector<Path>& geometry,
+                int depth) {
         const ShapeItem& rep = items[index];
         const float copies = std::clamp(std::round(EvaluateScalar(rep.copies, t)), 0.0f, kMaxCopies);
         const float offset = EvaluateScalar(rep.offset, t);
-        const float so = Clamp01(EvaluateScalar(rep.startOpacity, t) / 100), eo = Clamp01(EvaluateScalar(rep.endOpacity, t) / 100);
+        const float so = Clamp01(EvaluateScalar(rep.startOpacity, t) / 100),
+                    eo = Clamp01(EvaluateScalar(rep.endOpacity, t) / 100);
         std::vector<RenderNode> repeated;
         std::vector<Path> repeatedGeometry;
         const Modifiers mods = ModifiersAfter(items, index, items.size(), outer, plans);
@@ -444,8 +463,11 @@ private:
             std::vector<RenderNode> one;
             AppendWithOpacity(copyDraws, opacity, one);
             // Above: each copy over the one before; below: under it.
-            if (!rep.repeatBelow) repeated.insert(repeated.begin(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
-            else for (RenderNode& d : one) repeated.push_back(std::move(d));
+            if (!rep.repeatBelow)
+                repeated.insert(repeated.begin(), std::make_move_iterator(one.begin()),
+                                std::make_move_iterator(one.end()));
+            else
+                for (RenderNode& d : one) repeated.push_back(std::move(d));
         }
         draws = std::move(repeated);
         geometry = std::move(repeatedGeometry);

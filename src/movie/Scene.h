@@ -19,11 +19,11 @@
 namespace movie {
 
 struct DrawNode {
-    Path path;                      // in the space of the group that holds the paint
+    Path path;  // in the space of the group that holds the paint
     Matrix toDevice;
     bool stroke = false;
     StrokeStyle style;
-    std::vector<float> dashes;      // on/off lengths, empty for a solid line
+    std::vector<float> dashes;  // on/off lengths, empty for a solid line
     float dashOffset = 0;
     FillRule rule = FillRule::NonZero;
     Paint paint;
@@ -40,14 +40,14 @@ struct MaskNode {
 
 struct RenderNode {
     bool isGroup = false;
-    DrawNode draw;                  // !isGroup
+    DrawNode draw;                     // !isGroup
     std::vector<RenderNode> children;  // isGroup: bottom to top
-    float opacity = 1;              // isGroup: applied through an offscreen layer when < 1
+    float opacity = 1;                 // isGroup: applied through an offscreen layer when < 1
     std::vector<MaskNode> masks;
     std::unique_ptr<RenderNode> matte;
     MatteMode matteMode = MatteMode::Alpha;
     bool hasClip = false;
-    Rect clip;                      // device-space clip (precomp bounds), when hasClip
+    Rect clip;  // device-space clip (precomp bounds), when hasClip
 };
 
 // The clock digits shown by the six digit slots, -1 where the slot plays as authored.
@@ -63,8 +63,8 @@ RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, c
 // The hover areas of the top composition at `frame`: for every layer named hover.NAME
 // that is in range, its shapes' outlines mapped to device space by `toDevice`.
 struct HoverArea {
-    std::string name;               // NAME without the "hover." prefix
-    Path area;                      // device space
+    std::string name;  // NAME without the "hover." prefix
+    Path area;         // device space
 };
 std::vector<HoverArea> BuildHoverAreas(const Model& model, float frame, const Matrix& toDevice);
 

@@ -102,8 +102,8 @@ BezierShape EllipseShape(Point c, Point size, bool reversed) {
     return s;
 }
 
-BezierShape StarShape(bool polygon, Point c, float points, float rotation, float innerRadius,
-                      float outerRadius, float innerRoundness, float outerRoundness, bool reversed) {
+BezierShape StarShape(bool polygon, Point c, float points, float rotation, float innerRadius, float outerRadius,
+                      float innerRoundness, float outerRoundness, bool reversed) {
     const int n = static_cast<int>(std::clamp(std::floor(points), polygon ? 3.0f : 2.0f, 1000.0f));
     const int count = polygon ? n : n * 2;
     const float step = 2 * kPi / static_cast<float>(count);
@@ -158,8 +158,10 @@ void AppendToPath(const BezierShape& shape, Path& out) {
     auto segment = [&](size_t from, size_t to) {
         const Point c1 = shape.vertices[from] + shape.outTangents[from];
         const Point c2 = shape.vertices[to] + shape.inTangents[to];
-        if (c1 == shape.vertices[from] && c2 == shape.vertices[to]) out.LineTo(shape.vertices[to]);
-        else out.CubicTo(c1, c2, shape.vertices[to]);
+        if (c1 == shape.vertices[from] && c2 == shape.vertices[to])
+            out.LineTo(shape.vertices[to]);
+        else
+            out.CubicTo(c1, c2, shape.vertices[to]);
     };
     for (size_t i = 1; i < n; ++i) segment(i - 1, i);
     if (shape.closed) {
@@ -177,8 +179,8 @@ Path TrimSimultaneously(const Path& path, float startPercent, float endPercent, 
     return TrimPath(path, ranges[0][0], ranges[1][1]);  // start > end wraps round
 }
 
-std::vector<TrimRange> PlanIndividualTrim(const std::vector<float>& lengths, float startPercent,
-                                          float endPercent, float offsetDegrees) {
+std::vector<TrimRange> PlanIndividualTrim(const std::vector<float>& lengths, float startPercent, float endPercent,
+                                          float offsetDegrees) {
     float ranges[2][2];
     const int count = TrimRanges(startPercent, endPercent, offsetDegrees, ranges);
     float total = 0;

@@ -15,8 +15,8 @@ namespace movie {
 BezierShape RectShape(Point center, Point size, float roundness, bool reversed);
 BezierShape EllipseShape(Point center, Point size, bool reversed);
 // points is clamped to 3..1000 (polygon) or 2..1000 (star); roundness in percent.
-BezierShape StarShape(bool polygon, Point center, float points, float rotation, float innerRadius,
-                      float outerRadius, float innerRoundness, float outerRoundness, bool reversed);
+BezierShape StarShape(bool polygon, Point center, float points, float rotation, float innerRadius, float outerRadius,
+                      float innerRoundness, float outerRoundness, bool reversed);
 BezierShape RoundCorners(const BezierShape& shape, float radius);
 void AppendToPath(const BezierShape& shape, Path& out);
 
@@ -26,8 +26,8 @@ Path TrimSimultaneously(const Path& path, float startPercent, float endPercent, 
 // lengths of the paths in order, gives each path its part as up to two fraction ranges
 // {start1, end1, start2, end2} (start2 < 0 when there is one range).
 using TrimRange = std::array<float, 4>;
-std::vector<TrimRange> PlanIndividualTrim(const std::vector<float>& lengths, float startPercent,
-                                          float endPercent, float offsetDegrees);
+std::vector<TrimRange> PlanIndividualTrim(const std::vector<float>& lengths, float startPercent, float endPercent,
+                                          float offsetDegrees);
 Path ApplyTrimRange(const Path& path, const TrimRange& range);
 
 }  // namespace movie

@@ -31,24 +31,21 @@ struct Vertex {
     bool smooth;  // inside a flattened curve
 };
 
-Point Normalized(Point v)
-{
+Point Normalized(Point v) {
     const float len = Length(v);
     return len > 0 ? v * (1.0f / len) : Point{1, 0};
 }
 
 Point Left(Point d) { return {-d.y, d.x}; }  // d turned a quarter towards +90 degrees
 
-bool SamePoint(Point a, Point b)
-{
+bool SamePoint(Point a, Point b) {
     const float eps = 1e-6f * (1 + std::fabs(a.x) + std::fabs(a.y));
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
 }
 
 class Stroker {
 public:
-    Stroker(const StrokeStyle& style, float tolerance) : m_style(style)
-    {
+    Stroker(const StrokeStyle& style, float tolerance) : m_style(style) {
         m_hw = style.width * 0.5f;
         m_tolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : m_hw * 0.01f;
         m_tolerance = std::max(m_tolerance, m_hw * 1e-4f);
@@ -59,8 +56,7 @@ public:
         m_miterCosLimit = 2 / (limit * limit) - 1;  // miter while dot(dIn, dOut) >= this
     }
 
-    void StrokeContour(std::vector<Vertex>& v, bool closed)
-    {
+    void StrokeContour(std::vector<Vertex>& v, bool closed) {
         // Repeated points say nothing about direction; drop them.
         std::vector<Vertex> pts;
         pts.reserve(v.size());
@@ -69,15 +65,16 @@ public:
         if (closed && pts.size() > 1 && SamePoint(pts.back().p, pts.front().p)) pts.pop_back();
         if (pts.size() == 1) return DrawDot(pts[0].p);
         if (pts.size() < 2) return;
-        if (closed) StrokeClosed(pts);
-        else StrokeOpen(pts);
+        if (closed)
+            StrokeClosed(pts);
+        else
+            StrokeOpen(pts);
     }
 
     Path Take() { return std::move(m_out); }
 
 private:
-    void DrawDot(Point p)
-    {
+    void DrawDot(Point p) {
         if (m_style.cap == LineCap::Round) {
             const int n = std::clamp(static_cast<int>(std::ceil(2 * kPi / m_arcStep)), 8, kMaxArcSegments);
             m_out.MoveTo(p + Point{m_hw, 0});
@@ -95,8 +92,7 @@ private:
         }
     }
 
-    void StrokeOpen(const std::vector<Vertex>& pts)
-    {
+    void StrokeOpen(const std::vector<Vertex>& pts) {
         const size_t n = pts.size();
         const Point d0 = Normalized(pts[1].p - pts[0].p);
         m_out.MoveTo(pts[0].p + Left(d0) * m_hw);
@@ -110,8 +106,7 @@ private:
         m_out.Close();
     }
 
-    void StrokeClosed(const std::vector<Vertex>& pts)
-    {
+    void StrokeClosed(const std::vector<Vertex>& pts) {
         const size_t n = pts.size();
         const auto at = [&](size_t i) { return pts[i % n]; };
         // Left side, starting on the first segment so that every vertex gets its join.
@@ -131,8 +126,7 @@ private:
 
     // Join at `pivot` between prev->pivot and pivot->next, on the left side; the pen
     // is somewhere on the previous segment's left offset line.
-    void Join(Point prev, Point pivot, Point next, bool smooth)
-    {
+    void Join(Point prev, Point pivot, Point next, bool smooth) {
         const Point dIn = Normalized(pivot - prev), dOut = Normalized(next - pivot);
         const Point a = Left(dIn) * m_hw, b = Left(dOut) * m_hw;
         const float cross = Cross(dIn, dOut), dot = Dot(dIn, dOut);
@@ -168,8 +162,7 @@ private:
     }
 
     // From pivot + from, `sweep` radians round pivot (the end point itself not added).
-    void Arc(Point pivot, Point from, float sweep)
-    {
+    void Arc(Point pivot, Point from, float sweep) {
         const float steps = std::ceil(std::fabs(sweep) / m_arcStep);
         const int n = steps >= 1 ? (steps < kMaxArcSegments ? static_cast<int>(steps) : kMaxArcSegments) : 1;
         const float step = sweep / static_cast<float>(n);
@@ -182,8 +175,7 @@ private:
     }
 
     // Cap at the end p of a segment heading d: from p + left to p - left.
-    void Cap(Point p, Point d)
-    {
+    void Cap(Point p, Point d) {
         const Point a = Left(d) * m_hw;
         if (m_style.cap == LineCap::Round) {
             Arc(p, a, -kPi);
@@ -205,8 +197,7 @@ private:
 
 }  // namespace
 
-Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance)
-{
+Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance) {
     if (!(style.width > 0) || !std::isfinite(style.width)) return {};
     Stroker stroker(style, tolerance);
     const float flattenTolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : style.width * 0.005f;

@@ -16,28 +16,36 @@ namespace {
 constexpr int kTableSteps = 64;
 
 // The part of a cubic between parameters t0 <= t1.
-void SubCubic(const Point p[4], float t0, float t1, Point out[4])
-{
+void SubCubic(const Point p[4], float t0, float t1, Point out[4]) {
     // Split at t1, keep the left half; split that at t0 / t1, keep the right half.
     const auto split = [](const Point q[4], float t, Point left[4], Point right[4]) {
         const Point ab = Lerp(q[0], q[1], t), bc = Lerp(q[1], q[2], t), cd = Lerp(q[2], q[3], t);
         const Point abc = Lerp(ab, bc, t), bcd = Lerp(bc, cd, t), mid = Lerp(abc, bcd, t);
         if (left) {
-            left[0] = q[0]; left[1] = ab; left[2] = abc; left[3] = mid;
+            left[0] = q[0];
+            left[1] = ab;
+            left[2] = abc;
+            left[3] = mid;
         }
         if (right) {
-            right[0] = mid; right[1] = bcd; right[2] = cd; right[3] = q[3];
+            right[0] = mid;
+            right[1] = bcd;
+            right[2] = cd;
+            right[3] = q[3];
         }
     };
     Point left[4];
-    if (t1 < 1) split(p, t1, left, nullptr);
-    else std::copy(p, p + 4, left);
-    if (t0 > 0 && t1 > 0) split(left, t0 / t1, nullptr, out);
-    else std::copy(left, left + 4, out);
+    if (t1 < 1)
+        split(p, t1, left, nullptr);
+    else
+        std::copy(p, p + 4, left);
+    if (t0 > 0 && t1 > 0)
+        split(left, t0 / t1, nullptr, out);
+    else
+        std::copy(left, left + 4, out);
 }
 
-Point CubicTangent(const Point p[4], float t)
-{
+Point CubicTangent(const Point p[4], float t) {
     const float u = 1 - t;
     Point d = (p[1] - p[0]) * (3 * u * u) + (p[2] - p[1]) * (6 * u * t) + (p[3] - p[2]) * (3 * t * t);
     if (Length(d) == 0) d = p[3] - p[0];  // coincident control points at this end
@@ -45,8 +53,7 @@ Point CubicTangent(const Point p[4], float t)
 }
 }  // namespace
 
-PathMeasure::PathMeasure(const Path& path)
-{
+PathMeasure::PathMeasure(const Path& path) {
     const auto& pts = path.Points();
     size_t pi = 0;
     Point start, last;
@@ -105,8 +112,7 @@ PathMeasure::PathMeasure(const Path& path)
 float PathMeasure::ContourLength(int contour) const { return m_contours[contour].length; }
 bool PathMeasure::ContourClosed(int contour) const { return m_contours[contour].closed; }
 
-float PathMeasure::SegmentT(const Segment& seg, float s) const
-{
+float PathMeasure::SegmentT(const Segment& seg, float s) const {
     if (!(seg.length > 0)) return 0;
     if (!seg.cubic) return std::clamp(s / seg.length, 0.0f, 1.0f);
     const float* table = m_tables.data() + seg.table;
@@ -117,8 +123,7 @@ float PathMeasure::SegmentT(const Segment& seg, float s) const
     return (static_cast<float>(i - 1) + f) / kTableSteps;
 }
 
-void PathMeasure::AddSegment(Path& out, const Segment& seg, float t0, float t1) const
-{
+void PathMeasure::AddSegment(Path& out, const Segment& seg, float t0, float t1) const {
     if (!seg.cubic) {
         out.LineTo(Lerp(seg.p[0], seg.p[3], t1));
         return;
@@ -128,16 +133,17 @@ void PathMeasure::AddSegment(Path& out, const Segment& seg, float t0, float t1) 
     out.CubicTo(q[1], q[2], q[3]);
 }
 
-void PathMeasure::Extract(int contour, float from, float to, Path& out, bool moveTo) const
-{
+void PathMeasure::Extract(int contour, float from, float to, Path& out, bool moveTo) const {
     const Contour& c = m_contours[contour];
     from = std::clamp(from, 0.0f, c.length);
     to = std::clamp(to, 0.0f, c.length);
     if (!(from <= to)) return;
     Point p, t;
     PointAndTangent(contour, from, p, t);
-    if (moveTo || out.Empty()) out.MoveTo(p);
-    else if (!(out.Points().back() == p)) out.LineTo(p);
+    if (moveTo || out.Empty())
+        out.MoveTo(p);
+    else if (!(out.Points().back() == p))
+        out.LineTo(p);
     if (from == to) return;  // a lone point; dashes turn it into a dot themselves
     for (int i = c.first; i < c.first + c.count; ++i) {
         const Segment& seg = m_segments[i];
@@ -148,8 +154,7 @@ void PathMeasure::Extract(int contour, float from, float to, Path& out, bool mov
     }
 }
 
-void PathMeasure::AppendContour(int contour, Path& out) const
-{
+void PathMeasure::AppendContour(int contour, Path& out) const {
     const Contour& c = m_contours[contour];
     if (c.count == 0) return;
     out.MoveTo(m_segments[c.first].p[0]);
@@ -162,8 +167,7 @@ void PathMeasure::AppendContour(int contour, Path& out) const
     if (c.closed) out.Close();
 }
 
-void PathMeasure::PointAndTangent(int contour, float distance, Point& point, Point& tangent) const
-{
+void PathMeasure::PointAndTangent(int contour, float distance, Point& point, Point& tangent) const {
     const Contour& c = m_contours[contour];
     point = {};
     tangent = {1, 0};
@@ -188,8 +192,7 @@ void PathMeasure::PointAndTangent(int contour, float distance, Point& point, Poi
 
 float PathLength(const Path& path) { return PathMeasure(path).Length(); }
 
-Path TrimPath(const Path& path, float start, float end)
-{
+Path TrimPath(const Path& path, float start, float end) {
     start = std::clamp(std::isfinite(start) ? start : 0.0f, 0.0f, 1.0f);
     end = std::clamp(std::isfinite(end) ? end : 0.0f, 0.0f, 1.0f);
     if (start == end) return {};
@@ -205,8 +208,10 @@ Path TrimPath(const Path& path, float start, float end)
             const float len = m.ContourLength(i);
             const float from = std::max(a, offset) - offset, to = std::min(b, offset + len) - offset;
             if (from < to) {
-                if (from == 0 && to == len && m.ContourClosed(i) && !continueFirst) m.AppendContour(i, out);
-                else m.Extract(i, from, to, out, !continueFirst);
+                if (from == 0 && to == len && m.ContourClosed(i) && !continueFirst)
+                    m.AppendContour(i, out);
+                else
+                    m.Extract(i, from, to, out, !continueFirst);
             }
             continueFirst = false;
             offset += len;

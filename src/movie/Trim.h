@@ -42,9 +42,9 @@ public:
 private:
     struct Segment {
         bool cubic;
-        Point p[4];          // line: p[0], p[3]
-        float start, length; // start: arc length from the contour's start
-        int table;           // cubic: index of 65 cumulative lengths in m_tables
+        Point p[4];           // line: p[0], p[3]
+        float start, length;  // start: arc length from the contour's start
+        int table;            // cubic: index of 65 cumulative lengths in m_tables
     };
     struct Contour {
         int first, count;  // segments

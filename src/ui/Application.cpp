@@ -31,26 +31,24 @@ std::wstring FileStem(std::wstring_view path) {
 }
 
 bool SameName(std::wstring_view a, std::wstring_view b) {
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
-} // namespace
+}  // namespace
 
 Application::Application() { g_current = this; }
 
 Application::~Application() {
     DestroyForms();
     SetCurrentTheme(nullptr);
-    if (g_current == this)
-        g_current = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
 
 Application* Application::Current() { return g_current; }
 
 void Application::Initialize(const TitleRule& titleRule) {
-    if (!m_com)
-        m_com.emplace(COINIT_APARTMENTTHREADED);
+    if (!m_com) m_com.emplace(COINIT_APARTMENTTHREADED);
     EnableDpiAwareness();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -62,15 +60,12 @@ bool Application::ApplyTheme(std::wstring_view name) {
     SetCurrentTheme(nullptr);  // before the themes it may point into are replaced
     std::vector<std::wstring> errors;
     m_themes = LoadThemeResources(GetModuleHandleW(nullptr), errors);
-    for (const std::wstring& error : errors)
-        ShowException(std::make_exception_ptr(Error(error)));
+    for (const std::wstring& error : errors) ShowException(std::make_exception_ptr(Error(error)));
     for (const Theme& theme : m_themes)
-        if (SameName(theme.name, name))
-            SetCurrentTheme(&theme);
+        if (SameName(theme.name, name)) SetCurrentTheme(&theme);
     if (!CurrentTheme())
         ShowException(std::make_exception_ptr(Error(L"Style \"" + std::wstring(name) + L"\" not found.")));
-    for (const std::unique_ptr<Form>& form : m_forms)
-        form->ApplyTheme();
+    for (const std::unique_ptr<Form>& form : m_forms) form->ApplyTheme();
     return CurrentTheme() != nullptr;
 }
 
@@ -82,8 +77,7 @@ Form& Application::Adopt(std::unique_ptr<Form> form) {
 void Application::BuildForm(Form& form, const FormSettings& settings, std::function<void()> onCreate,
                             std::vector<ControlSpec> rows) {
     bool isMain = m_mainForm == nullptr;
-    if (isMain)
-        m_mainForm = &form;
+    if (isMain) m_mainForm = &form;
     // With the main form on the task bar, the others are owned by it: no buttons of
     // their own, and they stay above it.
     HWND owner = !isMain && m_mainFormOnTaskBar ? m_mainForm->Handle() : nullptr;
@@ -100,8 +94,7 @@ int Application::Run() {
         DestroyForms();
         return 1;
     }
-    if (!m_mainForm || !m_mainForm->Handle())
-        return 0;
+    if (!m_mainForm || !m_mainForm->Handle()) return 0;
     m_running = true;
     int exitCode = 0;
     MSG message{};
@@ -111,8 +104,7 @@ int Application::Run() {
             exitCode = static_cast<int>(message.wParam);
             break;
         }
-        if (got == -1)
-            break;
+        if (got == -1) break;
         DispatchOne(message);
     }
     m_running = false;
@@ -125,8 +117,7 @@ void Application::DispatchOne(MSG& message) {
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (root) {
         for (const std::unique_ptr<Form>& form : m_forms)
-            if (form->Handle() == root && IsDialogMessageW(root, &message))
-                return;
+            if (form->Handle() == root && IsDialogMessageW(root, &message)) return;
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -144,13 +135,11 @@ void Application::ProcessMessages() {
 }
 
 void Application::Terminate() {
-    if (m_mainForm)
-        m_mainForm->Close();
+    if (m_mainForm) m_mainForm->Close();
 }
 
 void Application::OnMainFormDestroyed() {
-    if (m_running)
-        PostQuitMessage(0);
+    if (m_running) PostQuitMessage(0);
 }
 
 void Application::HandleException(const std::exception_ptr& error) noexcept {
@@ -178,8 +167,7 @@ void Application::ShowException(const std::exception_ptr& error) noexcept {
 void Application::DestroyForms() noexcept {
     // Owned forms go with their owner; destroying in reverse order keeps that simple.
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
-        if (HWND window = (*it)->Handle())
-            DestroyWindow(window);
+        if (HWND window = (*it)->Handle()) DestroyWindow(window);
     m_forms.clear();
     m_mainForm = nullptr;
 }
@@ -195,4 +183,4 @@ void ReportError(const std::exception_ptr& error) noexcept {
     }
 }
 
-} // namespace ui
+}  // namespace ui

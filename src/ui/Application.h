@@ -95,8 +95,7 @@ private:
 template <class T> void Application::CreateForm(T*& reference) {
     static_assert(std::is_base_of_v<Form, T>, "a form class derives from ui::Form");
     reference = nullptr;
-    if (m_startupFailed)
-        return;
+    if (m_startupFailed) return;
     try {
         auto form = std::make_unique<T>();
         T& typed = *form;
@@ -112,4 +111,4 @@ template <class T> void Application::CreateForm(T*& reference) {
     }
 }
 
-} // namespace ui
+}  // namespace ui

@@ -19,20 +19,16 @@ void CheckBox::Create(Form& form, const ControlSpec& spec) {
     SendMessageW(m_window, BM_SETCHECK, spec.checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool CheckBox::Checked() const {
-    return m_window && SendMessageW(m_window, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool CheckBox::Checked() const { return m_window && SendMessageW(m_window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void CheckBox::SetChecked(bool checked) {
-    if (Checked() == checked)
-        return;
+    if (Checked() == checked) return;
     SendMessageW(m_window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     Fire();  // a change by the program runs the handler like a click does
 }
 
 void CheckBox::OnCommand(WORD code) {
-    if (code == BN_CLICKED)
-        Fire();  // the auto check box has already changed its state
+    if (code == BN_CLICKED) Fire();  // the auto check box has already changed its state
 }
 
 // The design's colours, else the form's (which follow the theme).
@@ -40,19 +36,16 @@ COLORREF CheckBox::Back() const { return m_color.set ? m_color.rgb : m_form->Bac
 COLORREF CheckBox::Fore() const { return m_textColor.set ? m_textColor.rgb : m_form->TextColor(); }
 
 HBRUSH CheckBox::OnCtlColor(HDC dc) {
-    if (!CurrentTheme() && !m_color.set && !m_textColor.set)
-        return nullptr;
+    if (!CurrentTheme() && !m_color.set && !m_textColor.set) return nullptr;
     SetTextColor(dc, Fore());
     SetBkColor(dc, Back());
     return CachedBrush(Back());
 }
 
 bool CheckBox::OnNotify(NMHDR& header, LRESULT& result) {
-    if (header.code != NM_CUSTOMDRAW || !CurrentTheme())
-        return false;
+    if (header.code != NM_CUSTOMDRAW || !CurrentTheme()) return false;
     auto& draw = reinterpret_cast<NMCUSTOMDRAW&>(header);
-    if (draw.dwDrawStage != CDDS_PREPAINT)
-        return false;
+    if (draw.dwDrawStage != CDDS_PREPAINT) return false;
     Draw(draw.hdc, draw.rc, draw.uItemState);
     result = CDRF_SKIPDEFAULT;
     return true;
@@ -90,8 +83,7 @@ void CheckBox::Draw(HDC dc, const RECT& bounds, UINT state) const {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, enabled ? Fore() : theme.disabledText);
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
-    if (!(state & CDIS_SHOWKEYBOARDCUES))
-        format |= DT_HIDEPREFIX;  // underlines only once the keyboard is in use
+    if (!(state & CDIS_SHOWKEYBOARDCUES)) format |= DT_HIDEPREFIX;  // underlines only once the keyboard is in use
     DrawTextW(dc, caption.c_str(), -1, &text, format);
     if (state & CDIS_FOCUS) {
         RECT measured = text;
@@ -103,4 +95,4 @@ void CheckBox::Draw(HDC dc, const RECT& bounds, UINT state) const {
     }
 }
 
-} // namespace ui
+}  // namespace ui

@@ -7,56 +7,45 @@
 namespace ui {
 
 void Control::SetEnabled(bool enabled) {
-    if (m_window)
-        EnableWindow(m_window, enabled);
+    if (m_window) EnableWindow(m_window, enabled);
 }
 
 bool Control::Enabled() const { return m_window && IsWindowEnabled(m_window); }
 
 void Control::SetVisible(bool visible) {
-    if (m_window)
-        ShowWindow(m_window, visible ? SW_SHOWNA : SW_HIDE);
+    if (m_window) ShowWindow(m_window, visible ? SW_SHOWNA : SW_HIDE);
 }
 
-bool Control::Visible() const {
-    return m_window && (GetWindowLongPtrW(m_window, GWL_STYLE) & WS_VISIBLE) != 0;
-}
+bool Control::Visible() const { return m_window && (GetWindowLongPtrW(m_window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 void Control::SetText(std::wstring_view text) {
-    if (m_window)
-        SetWindowTextW(m_window, std::wstring(text).c_str());
+    if (m_window) SetWindowTextW(m_window, std::wstring(text).c_str());
 }
 
 std::wstring Control::Text() const {
-    if (!m_window)
-        return {};
+    if (!m_window) return {};
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_window)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(m_window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
-void Control::CreateChild(Form& form, const ControlSpec& spec, const wchar_t* className, DWORD style,
-                          DWORD exStyle, void* param) {
+void Control::CreateChild(Form& form, const ControlSpec& spec, const wchar_t* className, DWORD style, DWORD exStyle,
+                          void* param) {
     const Bounds96& b = spec.bounds;
     style |= WS_CHILD | WS_CLIPSIBLINGS;
-    if (spec.visible)
-        style |= WS_VISIBLE;
-    if (!spec.enabled)
-        style |= WS_DISABLED;
+    if (spec.visible) style |= WS_VISIBLE;
+    if (!spec.enabled) style |= WS_DISABLED;
     m_window = CreateWindowExW(exStyle, className, std::wstring(spec.text).c_str(), style, form.Scale(b.left),
                                form.Scale(b.top), form.Scale(b.width), form.Scale(b.height), form.Handle(),
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), GetModuleHandleW(nullptr),
-                               param);
-    if (!m_window)
-        ThrowLastError(L"CreateWindowExW", className);
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), GetModuleHandleW(nullptr), param);
+    if (!m_window) ThrowLastError(L"CreateWindowExW", className);
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
 }
 
 void RegisterChildClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing))
-        return;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing)) return;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
@@ -64,8 +53,7 @@ void RegisterChildClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor) 
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = cursor;
     windowClass.lpszClassName = name;
-    if (!RegisterClassExW(&windowClass))
-        ThrowLastError(L"RegisterClassExW", name);
+    if (!RegisterClassExW(&windowClass)) ThrowLastError(L"RegisterClassExW", name);
 }
 
 SYSTEMTIME ToSystemTime(const DateTime& value) {
@@ -79,8 +67,7 @@ SYSTEMTIME ToSystemTime(const DateTime& value) {
     time.wMilliseconds = static_cast<WORD>(value.millisecond);
     // The day of the week follows from the date.
     FILETIME file{};
-    if (SystemTimeToFileTime(&time, &file))
-        FileTimeToSystemTime(&file, &time);
+    if (SystemTimeToFileTime(&time, &file)) FileTimeToSystemTime(&file, &time);
     return time;
 }
 
@@ -88,4 +75,4 @@ DateTime FromSystemTime(const SYSTEMTIME& value) {
     return {value.wYear, value.wMonth, value.wDay, value.wHour, value.wMinute, value.wSecond, value.wMilliseconds};
 }
 
-} // namespace ui
+}  // namespace ui

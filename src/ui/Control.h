@@ -37,8 +37,7 @@ public:
 
 protected:
     friend class Form;
-    template <class T>
-    friend LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class T> friend LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Builds the control from its row; the form's window exists.
     virtual void Create(Form& form, const ControlSpec& spec) = 0;
@@ -48,9 +47,7 @@ protected:
     // A brush for WM_CTLCOLOR*, having set the DC's colours; nullptr: the system's.
     virtual HBRUSH OnCtlColor(HDC /*dc*/) { return nullptr; }
     // Messages of the form's own window, offered to every control in design order.
-    virtual bool OnFormMessage(UINT /*message*/, WPARAM, LPARAM, LRESULT& /*result*/) {
-        return false;
-    }
+    virtual bool OnFormMessage(UINT /*message*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
     // The form's DPI changed: fonts are rebuilt, the form lays out afterwards.
     virtual void OnDpiChanged() {}
     // The form's window is being destroyed.
@@ -58,12 +55,11 @@ protected:
 
     // Creates the control's child window at its scaled place, with the form's font.
     // `param` reaches the window as lpCreateParams (for our own window classes).
-    void CreateChild(Form& form, const ControlSpec& spec, const wchar_t* className, DWORD style,
-                     DWORD exStyle = 0, void* param = nullptr);
+    void CreateChild(Form& form, const ControlSpec& spec, const wchar_t* className, DWORD style, DWORD exStyle = 0,
+                     void* param = nullptr);
     // Runs the bound handler (if any); errors go to the caller.
     void Fire() const {
-        if (m_onEvent)
-            m_onEvent();
+        if (m_onEvent) m_onEvent();
     }
 
     Form* m_form = nullptr;
@@ -79,31 +75,26 @@ void RegisterChildClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor);
 
 template <class T> LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-} // namespace ui
+}  // namespace ui
 
 namespace ui {
 
-template <class T>
-LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+template <class T> LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE)
         SetWindowLongPtrW(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     auto* self = reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY)
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
     try {
         LRESULT result = 0;
-        if (self->HandleMessage(window, message, wParam, lParam, result))
-            return result;
+        if (self->HandleMessage(window, message, wParam, lParam, result)) return result;
         // Our classes keep the font the form gives them, for WM_GETFONT.
         if (message == WM_SETFONT) {
             self->m_childFont = reinterpret_cast<HFONT>(wParam);
             return 0;
         }
-        if (message == WM_GETFONT)
-            return reinterpret_cast<LRESULT>(self->m_childFont);
+        if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(self->m_childFont);
     } catch (...) {
         ReportError(std::current_exception());
         return 0;
@@ -111,4 +102,4 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-} // namespace ui
+}  // namespace ui

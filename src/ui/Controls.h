@@ -30,8 +30,8 @@ protected:
     HBRUSH OnCtlColor(HDC dc) override;
 
 private:
-    static LRESULT CALLBACK BorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK BorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR data);
     Color m_color{};
     Color m_textColor{};
 };
@@ -69,4 +69,4 @@ protected:
     void Create(Form& form, const ControlSpec& spec) override;
 };
 
-} // namespace ui
+}  // namespace ui

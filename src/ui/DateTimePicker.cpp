@@ -10,14 +10,12 @@ namespace ui {
 
 void DateTimePicker::Create(Form& form, const ControlSpec& spec) {
     CreateChild(form, spec, DATETIMEPICK_CLASSW, WS_TABSTOP | DTS_TIMEFORMAT);
-    if (spec.dateTime.year != 0)
-        SetValue(spec.dateTime);
+    if (spec.dateTime.year != 0) SetValue(spec.dateTime);
 }
 
 DateTime DateTimePicker::Value() const {
     SYSTEMTIME time{};
-    if (m_window)
-        SendMessageW(m_window, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+    if (m_window) SendMessageW(m_window, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
     return FromSystemTime(time);
 }
 
@@ -27,4 +25,4 @@ void DateTimePicker::SetValue(const DateTime& value) {
         throw Error(L"The time picker refused the value.");
 }
 
-} // namespace ui
+}  // namespace ui

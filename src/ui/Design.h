@@ -98,7 +98,7 @@ struct FormSettings {
     FormStyle style = fsNormal;
     FormPosition position = FormPosition::DesktopCenter;
     bool visible = false;
-    Color color{};      // background
+    Color color{};  // background
     Color textColor{};
     FontSpec font{};
 };
@@ -115,13 +115,13 @@ struct ControlSpec {
     bool checked = false;
     Color color{};
     Color textColor{};
-    std::function<void()> onEvent;  // click, change or tick, by kind
-    Control* link = nullptr;        // menu item: its menu; tray icon: its popup menu
-    unsigned interval = 0;          // timer, milliseconds
-    DateTime dateTime{};            // time picker
+    std::function<void()> onEvent;      // click, change or tick, by kind
+    Control* link = nullptr;            // menu item: its menu; tray icon: its popup menu
+    unsigned interval = 0;              // timer, milliseconds
+    DateTime dateTime{};                // time picker
     const wchar_t* resource = nullptr;  // image: name of an RCDATA resource holding a PNG
     ImageFit fit{};
-    int tabOrder = -1;              // -1: the order of the rows
+    int tabOrder = -1;  // -1: the order of the rows
 };
 
 template <class F> using Handler = void (F::*)();
@@ -175,8 +175,7 @@ template <class F> struct Design {
 };
 
 template <class F> std::function<void()> Bind(F& form, Handler<F> handler) {
-    if (!handler)
-        return {};
+    if (!handler) return {};
     return [&form, handler] { (form.*handler)(); };
 }
 
@@ -207,4 +206,4 @@ template <class F> std::vector<ControlSpec> ResolveRows(const Design<F>& design,
     return specs;
 }
 
-} // namespace ui
+}  // namespace ui

@@ -21,7 +21,7 @@ struct DpiFunctions {
     BOOL(WINAPI* systemParametersInfoForDpi)(UINT, UINT, void*, UINT, UINT) = nullptr;
     BOOL(WINAPI* setProcessDpiAwarenessContext)(DpiAwarenessContext) = nullptr;
     HRESULT(WINAPI* setProcessDpiAwareness)(int) = nullptr;  // shcore, Windows 8.1
-    BOOL(WINAPI* setProcessDpiAware)() = nullptr;           // Vista
+    BOOL(WINAPI* setProcessDpiAware)() = nullptr;            // Vista
 
     DpiFunctions() {
         HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -35,8 +35,7 @@ struct DpiFunctions {
     }
 
     template <class F> static void Load(HMODULE module, const char* name, F& function) {
-        if (module)
-            function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+        if (module) function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     }
 };
 
@@ -45,25 +44,22 @@ const DpiFunctions& Functions() {
     return functions;
 }
 
-} // namespace
+}  // namespace
 
 int Scale(int value96, UINT dpi) { return MulDiv(value96, static_cast<int>(dpi), kDesignDpi); }
 
 UINT SystemDpi() {
-    if (Functions().getDpiForSystem)
-        return Functions().getDpiForSystem();
+    if (Functions().getDpiForSystem) return Functions().getDpiForSystem();
     HDC screen = GetDC(nullptr);
     int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen)
-        ReleaseDC(nullptr, screen);
+    if (screen) ReleaseDC(nullptr, screen);
     return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 
 UINT DpiForWindow(HWND window) {
     if (window && Functions().getDpiForWindow) {
         UINT dpi = Functions().getDpiForWindow(window);
-        if (dpi)
-            return dpi;
+        if (dpi) return dpi;
     }
     return SystemDpi();
 }
@@ -78,8 +74,7 @@ RECT AdjustWindowRectForDpi(const RECT& client, DWORD style, DWORD exStyle, UINT
 }
 
 int SystemMetricForDpi(int index, UINT dpi) {
-    if (Functions().getSystemMetricsForDpi)
-        return Functions().getSystemMetricsForDpi(index, dpi);
+    if (Functions().getSystemMetricsForDpi) return Functions().getSystemMetricsForDpi(index, dpi);
     return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SystemDpi()));
 }
 
@@ -101,10 +96,8 @@ NONCLIENTMETRICSW NonClientMetricsForDpi(UINT dpi) {
 void EnableDpiAwareness() {
     const DpiFunctions& f = Functions();
     if (f.setProcessDpiAwarenessContext) {
-        if (f.setProcessDpiAwarenessContext(kPerMonitorV2) || f.setProcessDpiAwarenessContext(kPerMonitorV1))
-            return;
-        if (GetLastError() == ERROR_ACCESS_DENIED)
-            return;  // already set, by the manifest or earlier
+        if (f.setProcessDpiAwarenessContext(kPerMonitorV2) || f.setProcessDpiAwarenessContext(kPerMonitorV1)) return;
+        if (GetLastError() == ERROR_ACCESS_DENIED) return;  // already set, by the manifest or earlier
     }
     if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
         decltype(f.setProcessDpiAwareness) setAwareness = nullptr;
@@ -115,8 +108,7 @@ void EnableDpiAwareness() {
             return;
         }
     }
-    if (f.setProcessDpiAware)
-        f.setProcessDpiAware();
+    if (f.setProcessDpiAware) f.setProcessDpiAware();
 }
 
-} // namespace ui
+}  // namespace ui

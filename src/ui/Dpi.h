@@ -30,4 +30,4 @@ NONCLIENTMETRICSW NonClientMetricsForDpi(UINT dpi);
 // manifest has done it already. Harmless when one has.
 void EnableDpiAwareness();
 
-} // namespace ui
+}  // namespace ui

@@ -17,31 +17,25 @@ void Edit::Create(Form& form, const ControlSpec& spec) {
 
 HBRUSH Edit::OnCtlColor(HDC dc) {
     const Theme* theme = CurrentTheme();
-    if (!theme && !m_color.set && !m_textColor.set)
-        return nullptr;
+    if (!theme && !m_color.set && !m_textColor.set) return nullptr;
     COLORREF back = m_color.set ? m_color.rgb : theme ? theme->field : GetSysColor(COLOR_WINDOW);
     COLORREF text = m_textColor.set ? m_textColor.rgb : theme ? theme->fieldText : GetSysColor(COLOR_WINDOWTEXT);
-    if (!IsWindowEnabled(m_window))
-        text = theme ? theme->disabledText : GetSysColor(COLOR_GRAYTEXT);
+    if (!IsWindowEnabled(m_window)) text = theme ? theme->disabledText : GetSysColor(COLOR_GRAYTEXT);
     SetTextColor(dc, text);
     SetBkColor(dc, back);
     return CachedBrush(back);
 }
 
-LRESULT CALLBACK Edit::BorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                  DWORD_PTR) {
+LRESULT CALLBACK Edit::BorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     const Theme* theme = CurrentTheme();
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(window, &Edit::BorderProc, 1);
-    if (!theme || (message != WM_NCPAINT && message != WM_ENABLE && message != WM_SETFOCUS &&
-                   message != WM_KILLFOCUS))
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &Edit::BorderProc, 1);
+    if (!theme || (message != WM_NCPAINT && message != WM_ENABLE && message != WM_SETFOCUS && message != WM_KILLFOCUS))
         return result;
     // Over the system's sunken edge: a line in the border colour (gold when focused)
     // and one in the field colour.
     HDC dc = GetWindowDC(window);
-    if (!dc)
-        return result;
+    if (!dc) return result;
     RECT frame{};
     GetWindowRect(window, &frame);
     OffsetRect(&frame, -frame.left, -frame.top);
@@ -53,4 +47,4 @@ LRESULT CALLBACK Edit::BorderProc(HWND window, UINT message, WPARAM wParam, LPAR
     return result;
 }
 
-} // namespace ui
+}  // namespace ui

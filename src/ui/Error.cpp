@@ -20,7 +20,7 @@ std::wstring Describe(std::wstring_view call, std::wstring_view object, DWORD co
     return text;
 }
 
-} // namespace
+}  // namespace
 
 Win32Error::Win32Error(std::wstring_view call, std::wstring_view object, DWORD code)
     : Error(Describe(call, object, code)), m_code(code) {}
@@ -31,33 +31,28 @@ void ThrowLastError(std::wstring_view call, std::wstring_view object) {
 }
 
 void ThrowIfFailed(HRESULT result, std::wstring_view call, std::wstring_view object) {
-    if (FAILED(result))
-        throw Win32Error(call, object, static_cast<DWORD>(result));
+    if (FAILED(result)) throw Win32Error(call, object, static_cast<DWORD>(result));
 }
 
 std::wstring SystemMessage(DWORD code) {
     wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text;
     if (length && buffer) {
         text.assign(buffer, length);
-        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-            text.pop_back();
+        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
     }
-    if (buffer)
-        LocalFree(buffer);
+    if (buffer) LocalFree(buffer);
     wchar_t number[32];
     wsprintfW(number, code >= 0x80000000u ? L"0x%08X" : L"%u", code);
-    if (text.empty())
-        return std::wstring(L"error ") + number;
+    if (text.empty()) return std::wstring(L"error ") + number;
     return text + L" (" + number + L")";
 }
 
 std::wstring Widen(std::string_view utf8) {
-    if (utf8.empty())
-        return {};
+    if (utf8.empty()) return {};
     int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring text(static_cast<size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
@@ -65,13 +60,11 @@ std::wstring Widen(std::string_view utf8) {
 }
 
 std::string Narrow(std::wstring_view text) {
-    if (text.empty())
-        return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                   nullptr, nullptr);
+    if (text.empty()) return {};
+    int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
     return utf8;
 }
 
@@ -87,4 +80,4 @@ std::wstring MessageOf(const std::exception_ptr& error) {
     }
 }
 
-} // namespace ui
+}  // namespace ui

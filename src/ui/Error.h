@@ -50,4 +50,4 @@ std::wstring MessageOf(const std::exception_ptr& error);
 // defined with the application object.
 void ReportError(const std::exception_ptr& error) noexcept;
 
-} // namespace ui
+}  // namespace ui

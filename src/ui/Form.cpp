@@ -29,15 +29,12 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 DWORD StyleFor(const FormSettings& settings) {
     DWORD style = WS_CLIPCHILDREN | WS_CAPTION;
-    if (settings.border != BorderStyle::Single)
-        style |= WS_THICKFRAME;
+    if (settings.border != BorderStyle::Single) style |= WS_THICKFRAME;
     if (settings.borderIcons & biSystemMenu) {
         style |= WS_SYSMENU;
         if (settings.border != BorderStyle::SizeToolWin) {
-            if (settings.borderIcons & biMinimize)
-                style |= WS_MINIMIZEBOX;
-            if (settings.borderIcons & biMaximize)
-                style |= WS_MAXIMIZEBOX;
+            if (settings.borderIcons & biMinimize) style |= WS_MINIMIZEBOX;
+            if (settings.borderIcons & biMaximize) style |= WS_MAXIMIZEBOX;
         }
     }
     return style;
@@ -45,17 +42,14 @@ DWORD StyleFor(const FormSettings& settings) {
 
 DWORD ExStyleFor(const FormSettings& settings, bool mainOnTaskBar) {
     DWORD exStyle = WS_EX_CONTROLPARENT;
-    if (settings.border == BorderStyle::SizeToolWin)
-        exStyle |= WS_EX_TOOLWINDOW;
-    if (settings.style == fsStayOnTop)
-        exStyle |= WS_EX_TOPMOST;
+    if (settings.border == BorderStyle::SizeToolWin) exStyle |= WS_EX_TOOLWINDOW;
+    if (settings.style == fsStayOnTop) exStyle |= WS_EX_TOPMOST;
     // A tool window gets no task-bar button unless it asks for one.
-    if (mainOnTaskBar)
-        exStyle |= WS_EX_APPWINDOW;
+    if (mainOnTaskBar) exStyle |= WS_EX_APPWINDOW;
     return exStyle;
 }
 
-} // namespace
+}  // namespace
 
 Form::~Form() {
     // The derived part with the controls is gone already: detach, then destroy quietly.
@@ -67,15 +61,14 @@ Form::~Form() {
 
 int Form::Scale(int value96) const { return ui::Scale(value96, m_dpi); }
 
-void Form::Build(const FormSettings& settings, std::function<void()> onCreate,
-                 std::vector<ControlSpec> rows, bool isMain, bool onTaskBar, HWND owner) {
+void Form::Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ControlSpec> rows,
+                 bool isMain, bool onTaskBar, HWND owner) {
     m_settings = settings;
     m_onCreate = std::move(onCreate);
     m_isMain = isMain;
     m_style = settings.style;
     for (ControlSpec& row : rows) {
-        if (!row.control)
-            throw Error(L"A design row names no control.");
+        if (!row.control) throw Error(L"A design row names no control.");
         m_entries.push_back({row.control, std::move(row)});
     }
     CreateWindowForDesign(isMain && onTaskBar, owner);
@@ -94,8 +87,7 @@ void Form::Build(const FormSettings& settings, std::function<void()> onCreate,
             ReportError(std::current_exception());
         }
     }
-    if (m_settings.visible)
-        Show();
+    if (m_settings.visible) Show();
 }
 
 void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
@@ -107,16 +99,14 @@ void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
         windowClass.hInstance = Instance();
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         // The program's icon when it carries one; shared icons, never destroyed.
-        windowClass.hIcon = static_cast<HICON>(
-            LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-        windowClass.hIconSm = static_cast<HICON>(
-            LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                       GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-        if (!windowClass.hIcon)
-            windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        windowClass.hIcon =
+            static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        windowClass.hIconSm =
+            static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+        if (!windowClass.hIcon) windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
         windowClass.lpszClassName = kFormClass;
-        if (!RegisterClassExW(&windowClass))
-            ThrowLastError(L"RegisterClassExW", kFormClass);
+        if (!RegisterClassExW(&windowClass)) ThrowLastError(L"RegisterClassExW", kFormClass);
         return true;
     }();
     (void)registered;
@@ -135,11 +125,9 @@ void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
         y = GetSystemMetrics(SM_YVIRTUALSCREEN) +
             (GetSystemMetrics(SM_CYVIRTUALSCREEN) - (frame.bottom - frame.top)) / 2;
     }
-    HWND window = CreateWindowExW(exStyle, kFormClass, m_settings.caption, style, x, y,
-                                  frame.right - frame.left, frame.bottom - frame.top, owner,
-                                  nullptr, Instance(), this);
-    if (!window)
-        ThrowLastError(L"CreateWindowExW", m_settings.caption);
+    HWND window = CreateWindowExW(exStyle, kFormClass, m_settings.caption, style, x, y, frame.right - frame.left,
+                                  frame.bottom - frame.top, owner, nullptr, Instance(), this);
+    if (!window) ThrowLastError(L"CreateWindowExW", m_settings.caption);
 }
 
 void Form::CreateControls() {
@@ -156,15 +144,13 @@ void Form::CreateControls() {
 void Form::ApplyTabOrder() {
     std::vector<const Entry*> ordered;
     for (const Entry& entry : m_entries)
-        if (entry.control->Handle() && entry.spec.tabOrder >= 0)
-            ordered.push_back(&entry);
+        if (entry.control->Handle() && entry.spec.tabOrder >= 0) ordered.push_back(&entry);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Entry* a, const Entry* b) { return a->spec.tabOrder < b->spec.tabOrder; });
     // The z-order of the children is the tab order: put them first, in order.
     HWND previous = HWND_TOP;
     for (const Entry* entry : ordered) {
-        SetWindowPos(entry->control->Handle(), previous, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(entry->control->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = entry->control->Handle();
     }
 }
@@ -177,8 +163,7 @@ void Form::RebuildFont() {
     font.lfQuality = DEFAULT_QUALITY;
     lstrcpynW(font.lfFaceName, m_settings.font.face, LF_FACESIZE);
     HFONT created = CreateFontIndirectW(&font);
-    if (!created)
-        ThrowLastError(L"CreateFontIndirectW", m_settings.font.face);
+    if (!created) ThrowLastError(L"CreateFontIndirectW", m_settings.font.face);
     UniqueFont old = std::move(m_font);
     m_font.reset(created);
     for (Entry& entry : m_entries)
@@ -207,8 +192,7 @@ void Form::CenterOnDesktop() {
 }
 
 void Form::Layout() {
-    if (!m_window)
-        return;
+    if (!m_window) return;
     RECT client{};
     GetClientRect(m_window, &client);
     auto place = [](HWND child, int x, int y, int width, int height) {
@@ -218,8 +202,7 @@ void Form::Layout() {
     // lowest nearest to it.
     std::vector<const Entry*> docked;
     for (const Entry& entry : m_entries)
-        if (entry.control->Handle() && entry.spec.align == Align::Bottom)
-            docked.push_back(&entry);
+        if (entry.control->Handle() && entry.spec.align == Align::Bottom) docked.push_back(&entry);
     std::stable_sort(docked.begin(), docked.end(),
                      [](const Entry* a, const Entry* b) { return a->spec.bounds.top > b->spec.bounds.top; });
     int bottom = client.bottom;
@@ -230,8 +213,7 @@ void Form::Layout() {
     }
     for (const Entry& entry : m_entries) {
         HWND child = entry.control->Handle();
-        if (!child)
-            continue;
+        if (!child) continue;
         const Bounds96& b = entry.spec.bounds;
         if (entry.spec.align == Align::Client)
             place(child, 0, 0, client.right, std::max(0, bottom));
@@ -243,8 +225,7 @@ void Form::Layout() {
 void Form::OnDpiChanged(UINT dpi, const RECT* suggested) {
     m_dpi = dpi;
     RebuildFont();
-    for (Entry& entry : m_entries)
-        entry.control->OnDpiChanged();
+    for (Entry& entry : m_entries) entry.control->OnDpiChanged();
     if (suggested)
         SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -254,8 +235,7 @@ void Form::OnDpiChanged(UINT dpi, const RECT* suggested) {
 
 void Form::Show() {
     if (!m_positioned) {
-        if (m_settings.position == FormPosition::DesktopCenter)
-            CenterOnDesktop();
+        if (m_settings.position == FormPosition::DesktopCenter) CenterOnDesktop();
         m_positioned = true;
     }
     if (IsIconic(m_window))
@@ -271,8 +251,7 @@ void Form::Hide() { ShowWindow(m_window, SW_HIDE); }
 bool Form::Visible() const { return m_window && IsWindowVisible(m_window); }
 
 void Form::Close() {
-    if (m_window)
-        SendMessageW(m_window, WM_CLOSE, 0, 0);
+    if (m_window) SendMessageW(m_window, WM_CLOSE, 0, 0);
 }
 
 void Form::SetFormStyle(FormStyle style) {
@@ -282,9 +261,7 @@ void Form::SetFormStyle(FormStyle style) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-void Form::SetCaption(std::wstring_view caption) {
-    SetWindowTextW(m_window, std::wstring(caption).c_str());
-}
+void Form::SetCaption(std::wstring_view caption) { SetWindowTextW(m_window, std::wstring(caption).c_str()); }
 
 std::wstring Form::Caption() const {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_window)) + 1, L'\0');
@@ -293,31 +270,25 @@ std::wstring Form::Caption() const {
 }
 
 COLORREF Form::BackColor() const {
-    if (m_settings.color.set)
-        return m_settings.color.rgb;
-    if (const Theme* theme = CurrentTheme())
-        return theme->window;
+    if (m_settings.color.set) return m_settings.color.rgb;
+    if (const Theme* theme = CurrentTheme()) return theme->window;
     return GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF Form::TextColor() const {
-    if (m_settings.textColor.set)
-        return m_settings.textColor.rgb;
-    if (const Theme* theme = CurrentTheme())
-        return theme->windowText;
+    if (m_settings.textColor.set) return m_settings.textColor.rgb;
+    if (const Theme* theme = CurrentTheme()) return theme->windowText;
     return GetSysColor(COLOR_WINDOWTEXT);
 }
 
 Control* Form::ControlById(int id) const {
     int index = id - kFirstControlId;
-    if (index < 0 || index >= static_cast<int>(m_entries.size()))
-        return nullptr;
+    if (index < 0 || index >= static_cast<int>(m_entries.size())) return nullptr;
     return m_entries[static_cast<size_t>(index)].control;
 }
 
 void Form::ApplyTheme() {
-    if (!m_window)
-        return;
+    if (!m_window) return;
     const Theme* theme = CurrentTheme();
     BOOL dark = theme && theme->darkTitleBar;
     if (FAILED(DwmSetWindowAttribute(m_window, kDwmDarkMode, &dark, sizeof dark)))
@@ -333,8 +304,7 @@ void Form::ApplyTheme() {
 bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_COMMAND:
-        if (lParam == 0)
-            return false;  // menus and accelerators; IsDialogMessage's IDOK/IDCANCEL
+        if (lParam == 0) return false;  // menus and accelerators; IsDialogMessage's IDOK/IDCANCEL
         if (Control* control = ControlById(LOWORD(wParam))) {
             control->OnCommand(HIWORD(wParam));
             result = 0;
@@ -369,8 +339,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (RouteToControl(message, wParam, lParam, result))
-        return result;
+    if (RouteToControl(message, wParam, lParam, result)) return result;
     switch (message) {
     case WM_CLOSE:
         if (m_isMain)
@@ -379,11 +348,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             Hide();
         return 0;
     case WM_DESTROY:
-        for (Entry& entry : m_entries)
-            entry.control->OnDestroy();
+        for (Entry& entry : m_entries) entry.control->OnDestroy();
         if (m_isMain)
-            if (Application* application = Application::Current())
-                application->OnMainFormDestroyed();
+            if (Application* application = Application::Current()) application->OnMainFormDestroyed();
         return 0;
     case WM_ERASEBKGND: {
         RECT client{};
@@ -415,11 +382,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    if (OnMessage(message, wParam, lParam, result))
-        return result;
+    if (OnMessage(message, wParam, lParam, result)) return result;
     for (Entry& entry : m_entries)
-        if (entry.control->OnFormMessage(message, wParam, lParam, result))
-            return result;
+        if (entry.control->OnFormMessage(message, wParam, lParam, result)) return result;
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
@@ -430,8 +395,7 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
     auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return DefWindowProcW(window, message, wParam, lParam);  // before WM_NCCREATE
+    if (!form) return DefWindowProcW(window, message, wParam, lParam);  // before WM_NCCREATE
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         form->m_window = nullptr;
@@ -445,4 +409,4 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
 }
 
-} // namespace ui
+}  // namespace ui

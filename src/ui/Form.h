@@ -67,8 +67,8 @@ private:
         ControlSpec spec;
     };
 
-    void Build(const FormSettings& settings, std::function<void()> onCreate,
-               std::vector<ControlSpec> rows, bool isMain, bool onTaskBar, HWND owner);
+    void Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ControlSpec> rows, bool isMain,
+               bool onTaskBar, HWND owner);
     void CreateWindowForDesign(bool onTaskBar, HWND owner);
     void CreateControls();
     void ApplyTabOrder();
@@ -92,4 +92,4 @@ private:
     bool m_positioned = false;  // has been placed once; afterwards it stays where it was left
 };
 
-} // namespace ui
+}  // namespace ui

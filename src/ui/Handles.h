@@ -30,8 +30,7 @@ public:
     Type release() { return std::exchange(m_handle, Traits::Invalid()); }
     void reset(Type handle = Traits::Invalid()) {
         Type old = std::exchange(m_handle, handle);
-        if (old != Traits::Invalid())
-            Traits::Close(old);
+        if (old != Traits::Invalid()) Traits::Close(old);
     }
     explicit operator bool() const { return m_handle != Traits::Invalid(); }
 
@@ -62,8 +61,7 @@ public:
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     ~WindowDc() {
-        if (m_dc)
-            ReleaseDC(m_window, m_dc);
+        if (m_dc) ReleaseDC(m_window, m_dc);
     }
     HDC get() const { return m_dc; }
 
@@ -94,8 +92,7 @@ public:
     SelectGuard(const SelectGuard&) = delete;
     SelectGuard& operator=(const SelectGuard&) = delete;
     ~SelectGuard() {
-        if (m_previous && m_previous != HGDI_ERROR)
-            SelectObject(m_dc, m_previous);
+        if (m_previous && m_previous != HGDI_ERROR) SelectObject(m_dc, m_previous);
     }
 
 private:
@@ -106,13 +103,11 @@ private:
 // CoInitializeEx for this thread; uninitialised only if it succeeded (S_FALSE included).
 class ComInit {
 public:
-    explicit ComInit(DWORD model = COINIT_APARTMENTTHREADED)
-        : m_result(CoInitializeEx(nullptr, model)) {}
+    explicit ComInit(DWORD model = COINIT_APARTMENTTHREADED) : m_result(CoInitializeEx(nullptr, model)) {}
     ComInit(const ComInit&) = delete;
     ComInit& operator=(const ComInit&) = delete;
     ~ComInit() {
-        if (SUCCEEDED(m_result))
-            CoUninitialize();
+        if (SUCCEEDED(m_result)) CoUninitialize();
     }
     HRESULT Result() const { return m_result; }
 
@@ -143,12 +138,11 @@ public:
         return &m_ptr;
     }
     void reset() {
-        if (m_ptr)
-            std::exchange(m_ptr, nullptr)->Release();
+        if (m_ptr) std::exchange(m_ptr, nullptr)->Release();
     }
 
 private:
     T* m_ptr = nullptr;
 };
 
-} // namespace ui
+}  // namespace ui

@@ -19,15 +19,13 @@ void Image::Create(Form& form, const ControlSpec& spec) {
     ControlSpec bare = spec;
     bare.text = {};
     CreateChild(form, bare, kImageClass, 0, 0, this);
-    if (spec.resource)
-        LoadFromResource(spec.resource);
+    if (spec.resource) LoadFromResource(spec.resource);
 }
 
 void Image::SetFit(const ImageFit& fit) {
     m_fit = fit;
     m_scaled.reset();
-    if (m_window)
-        InvalidateRect(m_window, nullptr, TRUE);
+    if (m_window) InvalidateRect(m_window, nullptr, TRUE);
 }
 
 void Image::LoadFromResource(const wchar_t* name) {
@@ -35,26 +33,25 @@ void Image::LoadFromResource(const wchar_t* name) {
     HRSRC info = FindResourceW(module, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
     HGLOBAL data = info ? LoadResource(module, info) : nullptr;
     void* bytes = data ? LockResource(data) : nullptr;
-    if (!bytes)
-        ThrowLastError(L"FindResourceW", name);
+    if (!bytes) ThrowLastError(L"FindResourceW", name);
     if (!m_factory)
-        ThrowIfFailed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IWICImagingFactory, reinterpret_cast<void**>(m_factory.put())),
+        ThrowIfFailed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                       reinterpret_cast<void**>(m_factory.put())),
                       L"CoCreateInstance(WICImagingFactory)", name);
     ComPtr<IWICStream> stream;
     ThrowIfFailed(m_factory->CreateStream(stream.put()), L"IWICImagingFactory::CreateStream", name);
     ThrowIfFailed(stream->InitializeFromMemory(static_cast<BYTE*>(bytes), SizeofResource(module, info)),
                   L"IWICStream::InitializeFromMemory", name);
     ComPtr<IWICBitmapDecoder> decoder;
-    ThrowIfFailed(m_factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                                     decoder.put()),
-                  L"IWICImagingFactory::CreateDecoderFromStream", name);
+    ThrowIfFailed(
+        m_factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()),
+        L"IWICImagingFactory::CreateDecoderFromStream", name);
     ComPtr<IWICBitmapFrameDecode> frame;
     ThrowIfFailed(decoder->GetFrame(0, frame.put()), L"IWICBitmapDecoder::GetFrame", name);
     ComPtr<IWICFormatConverter> converter;
     ThrowIfFailed(m_factory->CreateFormatConverter(converter.put()), L"CreateFormatConverter", name);
-    ThrowIfFailed(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
-                                        nullptr, 0.0, WICBitmapPaletteTypeCustom),
+    ThrowIfFailed(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
+                                        0.0, WICBitmapPaletteTypeCustom),
                   L"IWICFormatConverter::Initialize", name);
     // Decoded once, kept in memory: the resource stream is only borrowed.
     ComPtr<IWICBitmap> bitmap;
@@ -65,8 +62,7 @@ void Image::LoadFromResource(const wchar_t* name) {
     ThrowIfFailed(bitmap->QueryInterface(IID_IWICBitmapSource, reinterpret_cast<void**>(m_picture.put())),
                   L"QueryInterface(IWICBitmapSource)", name);
     m_scaled.reset();
-    if (m_window)
-        InvalidateRect(m_window, nullptr, TRUE);
+    if (m_window) InvalidateRect(m_window, nullptr, TRUE);
 }
 
 RECT Image::PlaceIn(SIZE client) const {
@@ -89,11 +85,9 @@ RECT Image::PlaceIn(SIZE client) const {
 }
 
 void Image::ScaleTo(SIZE size) {
-    if (m_scaled && m_scaledSize.cx == size.cx && m_scaledSize.cy == size.cy)
-        return;
+    if (m_scaled && m_scaledSize.cx == size.cx && m_scaledSize.cy == size.cy) return;
     m_scaled.reset();
-    if (!m_picture || size.cx <= 0 || size.cy <= 0)
-        return;
+    if (!m_picture || size.cx <= 0 || size.cy <= 0) return;
     ComPtr<IWICBitmapScaler> scaler;
     ThrowIfFailed(m_factory->CreateBitmapScaler(scaler.put()), L"CreateBitmapScaler");
     ThrowIfFailed(scaler->Initialize(m_picture.get(), static_cast<UINT>(size.cx), static_cast<UINT>(size.cy),
@@ -108,8 +102,7 @@ void Image::ScaleTo(SIZE size) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap)
-        ThrowLastError(L"CreateDIBSection");
+    if (!bitmap) ThrowLastError(L"CreateDIBSection");
     UINT stride = static_cast<UINT>(size.cx) * 4;
     ThrowIfFailed(scaler->CopyPixels(nullptr, stride, stride * static_cast<UINT>(size.cy), static_cast<BYTE*>(bits)),
                   L"IWICBitmapScaler::CopyPixels");
@@ -163,4 +156,4 @@ bool Image::HandleMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& re
     }
 }
 
-} // namespace ui
+}  // namespace ui

@@ -36,4 +36,4 @@ private:
     SIZE m_scaledSize{};
 };
 
-} // namespace ui
+}  // namespace ui

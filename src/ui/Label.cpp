@@ -13,19 +13,16 @@ void Label::Create(Form& form, const ControlSpec& spec) {
     DWORD style = spec.textAlign == TextAlign::Center  ? SS_CENTER
                   : spec.textAlign == TextAlign::Right ? SS_RIGHT
                                                        : SS_LEFTNOWORDWRAP;
-    if (m_clickable)
-        style |= SS_NOTIFY;  // clicks, and a window that takes the pointer
+    if (m_clickable) style |= SS_NOTIFY;  // clicks, and a window that takes the pointer
     CreateChild(form, spec, L"STATIC", style);
 }
 
 void Label::OnCommand(WORD code) {
-    if (code == STN_CLICKED || code == STN_DBLCLK)
-        Fire();
+    if (code == STN_CLICKED || code == STN_DBLCLK) Fire();
 }
 
 HBRUSH Label::OnCtlColor(HDC dc) {
-    if (!m_color.set && !m_textColor.set)
-        return nullptr;  // the form's colours
+    if (!m_color.set && !m_textColor.set) return nullptr;  // the form's colours
     COLORREF back = m_color.set ? m_color.rgb : m_form->BackColor();
     SetTextColor(dc, m_textColor.set ? m_textColor.rgb : m_form->TextColor());
     SetBkColor(dc, back);
@@ -42,4 +39,4 @@ bool Label::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     return true;
 }
 
-} // namespace ui
+}  // namespace ui

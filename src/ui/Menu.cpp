@@ -14,28 +14,27 @@ namespace ui {
 namespace {
 
 // The characters a mnemonic may be given to automatically.
-bool MnemonicCandidate(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'); }
+bool MnemonicCandidate(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9');
+}
 
 wchar_t Mnemonic(const std::wstring& caption) {
     for (size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != L'&')
-            continue;
-        if (caption[i + 1] != L'&')
-            return static_cast<wchar_t>(std::towupper(caption[i + 1]));
+        if (caption[i] != L'&') continue;
+        if (caption[i + 1] != L'&') return static_cast<wchar_t>(std::towupper(caption[i + 1]));
         ++i;  // "&&" is a literal ampersand
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 void MenuItem::Create(Form&, const ControlSpec& spec) {
     m_caption = spec.text;
     m_visible = spec.visible;
     m_enabled = spec.enabled;
     auto* menu = dynamic_cast<PopupMenu*>(spec.link);
-    if (!menu)
-        throw Error(L"The menu item \"" + m_caption + L"\" is linked to no popup menu.");
+    if (!menu) throw Error(L"The menu item \"" + m_caption + L"\" is linked to no popup menu.");
     menu->m_items.push_back(this);
 }
 
@@ -43,21 +42,18 @@ void PopupMenu::Create(Form&, const ControlSpec&) {}
 
 bool PopupMenu::Owns(const MenuItem* item) const {
     for (const MenuItem* own : m_items)
-        if (own == item)
-            return true;
+        if (own == item) return true;
     return false;
 }
 
 UniqueMenu PopupMenu::BuildMenu() {
     UniqueMenu menu(CreatePopupMenu());
-    if (!menu)
-        ThrowLastError(L"CreatePopupMenu");
+    if (!menu) ThrowLastError(L"CreatePopupMenu");
     const Theme* theme = CurrentTheme();
     std::wstring used;
     m_shown.clear();
     for (MenuItem* item : m_items) {
-        if (!item->m_visible)
-            continue;
+        if (!item->m_visible) continue;
         item->m_shown = item->m_caption;
         if (wchar_t given = Mnemonic(item->m_caption)) {
             used += given;
@@ -103,8 +99,7 @@ MenuItem* PopupMenu::Popup(int x, int y) {
     // So that the menu closes when the user clicks elsewhere next time (our window
     // was brought to the foreground for it).
     PostMessageW(owner, WM_NULL, 0, 0);
-    if (chosen <= 0 || chosen > static_cast<int>(m_shown.size()))
-        return nullptr;
+    if (chosen <= 0 || chosen > static_cast<int>(m_shown.size())) return nullptr;
     MenuItem* item = m_shown[static_cast<size_t>(chosen - 1)];
     item->Click();
     return item;
@@ -134,8 +129,7 @@ void PopupMenu::Measure(MEASUREITEMSTRUCT& measure) {
 
 void PopupMenu::Draw(const DRAWITEMSTRUCT& draw) {
     const Theme* theme = CurrentTheme();
-    if (!theme)
-        return;
+    if (!theme) return;
     auto* item = reinterpret_cast<MenuItem*>(draw.itemData);
     bool selected = (draw.itemState & ODS_SELECTED) != 0;
     bool grayed = (draw.itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
@@ -152,8 +146,7 @@ void PopupMenu::Draw(const DRAWITEMSTRUCT& draw) {
     SetBkMode(draw.hDC, TRANSPARENT);
     SetTextColor(draw.hDC, grayed ? theme->disabledText : selected ? theme->menuHighlightText : theme->menuText);
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
-    if (draw.itemState & ODS_NOACCEL)
-        format |= DT_HIDEPREFIX;
+    if (draw.itemState & ODS_NOACCEL) format |= DT_HIDEPREFIX;
     DrawTextW(draw.hDC, item->m_shown.c_str(), -1, &text, format);
 }
 
@@ -161,24 +154,21 @@ bool PopupMenu::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     switch (message) {
     case WM_MEASUREITEM: {
         auto& measure = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (measure.CtlType != ODT_MENU || !Owns(reinterpret_cast<MenuItem*>(measure.itemData)))
-            return false;
+        if (measure.CtlType != ODT_MENU || !Owns(reinterpret_cast<MenuItem*>(measure.itemData))) return false;
         Measure(measure);
         result = TRUE;
         return true;
     }
     case WM_DRAWITEM: {
         auto& draw = *reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        if (draw.CtlType != ODT_MENU || !Owns(reinterpret_cast<MenuItem*>(draw.itemData)))
-            return false;
+        if (draw.CtlType != ODT_MENU || !Owns(reinterpret_cast<MenuItem*>(draw.itemData))) return false;
         Draw(draw);
         result = TRUE;
         return true;
     }
     case WM_MENUCHAR: {
         // Owner-drawn items have no text for the system to match: we match the mnemonic.
-        if (reinterpret_cast<HMENU>(lParam) != m_open || !m_open)
-            return false;
+        if (reinterpret_cast<HMENU>(lParam) != m_open || !m_open) return false;
         wchar_t key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(LOWORD(wParam))));
         for (size_t i = 0; i < m_shown.size(); ++i) {
             if (Mnemonic(m_shown[i]->m_shown) == key) {
@@ -194,4 +184,4 @@ bool PopupMenu::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     }
 }
 
-} // namespace ui
+}  // namespace ui

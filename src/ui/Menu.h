@@ -63,4 +63,4 @@ private:
     UINT m_fontDpi = 0;
 };
 
-} // namespace ui
+}  // namespace ui

@@ -22,8 +22,7 @@ void MovieHost::Create(Form& form, const ControlSpec& spec) {
 
 SIZE MovieHost::ClientSize() const {
     RECT client{};
-    if (m_window)
-        GetClientRect(m_window, &client);
+    if (m_window) GetClientRect(m_window, &client);
     return {client.right, client.bottom};
 }
 
@@ -37,8 +36,7 @@ void MovieHost::SetSurface(MovieSurface* surface) {
 }
 
 void MovieHost::Invalidate() const {
-    if (m_window)
-        InvalidateRect(m_window, nullptr, FALSE);
+    if (m_window) InvalidateRect(m_window, nullptr, FALSE);
 }
 
 bool MovieHost::HandleMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
@@ -59,8 +57,7 @@ bool MovieHost::HandleMessage(HWND window, UINT message, WPARAM, LPARAM lParam, 
         return true;
     }
     case WM_SIZE:
-        if (m_surface)
-            m_surface->Resize(LOWORD(lParam), HIWORD(lParam));
+        if (m_surface) m_surface->Resize(LOWORD(lParam), HIWORD(lParam));
         InvalidateRect(window, nullptr, FALSE);
         result = 0;
         return true;
@@ -69,14 +66,12 @@ bool MovieHost::HandleMessage(HWND window, UINT message, WPARAM, LPARAM lParam, 
             TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
             m_tracking = TrackMouseEvent(&track) != FALSE;
         }
-        if (m_surface)
-            m_surface->PointerMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (m_surface) m_surface->PointerMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         result = 0;
         return true;
     case WM_MOUSELEAVE:
         m_tracking = false;
-        if (m_surface)
-            m_surface->PointerLeave();
+        if (m_surface) m_surface->PointerLeave();
         result = 0;
         return true;
     default:
@@ -84,4 +79,4 @@ bool MovieHost::HandleMessage(HWND window, UINT message, WPARAM, LPARAM lParam, 
     }
 }
 
-} // namespace ui
+}  // namespace ui

@@ -26,4 +26,4 @@ private:
     bool m_tracking = false;  // TrackMouseEvent is armed for the next leave
 };
 
-} // namespace ui
+}  // namespace ui

@@ -19,4 +19,4 @@ public:
     virtual void PointerLeave() = 0;
 };
 
-} // namespace ui
+}  // namespace ui

@@ -35,32 +35,25 @@ constexpr ColorKey kColorKeys[] = {
 };
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 bool ParseColor(std::string_view value, COLORREF& color) {
-    if (value.size() != 7 || value[0] != '#')
-        return false;
+    if (value.size() != 7 || value[0] != '#') return false;
     int channels[3];
     for (int i = 0; i < 3; ++i) {
         int high = HexDigit(value[static_cast<size_t>(1 + 2 * i)]);
         int low = HexDigit(value[static_cast<size_t>(2 + 2 * i)]);
-        if (high < 0 || low < 0)
-            return false;
+        if (high < 0 || low < 0) return false;
         channels[i] = high * 16 + low;
     }
     color = RGB(channels[0], channels[1], channels[2]);
@@ -69,8 +62,7 @@ bool ParseColor(std::string_view value, COLORREF& color) {
 
 [[noreturn]] void Fail(std::wstring_view source, int line, std::wstring_view what) {
     std::wstring message = L"Theme \"" + std::wstring(source) + L"\"";
-    if (line > 0)
-        message += L", line " + std::to_wstring(line);
+    if (line > 0) message += L", line " + std::to_wstring(line);
     message += L": " + std::wstring(what);
     throw Error(message);
 }
@@ -80,7 +72,7 @@ const Theme*& Current() {
     return current;
 }
 
-} // namespace
+}  // namespace
 
 Theme ParseTheme(std::string_view text, std::wstring_view source) {
     Theme theme;
@@ -91,42 +83,33 @@ Theme ParseTheme(std::string_view text, std::wstring_view source) {
         std::string_view line = Trim(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
-        if (line.empty() || line.front() == '#')
-            continue;  // blank or comment
+        if (line.empty() || line.front() == '#') continue;  // blank or comment
         size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            Fail(source, lineNumber, L"expected \"key = value\"");
+        if (equals == std::string_view::npos) Fail(source, lineNumber, L"expected \"key = value\"");
         std::string_view key = Trim(line.substr(0, equals));
         std::string_view value = Trim(line.substr(equals + 1));
-        if (seen[key])
-            Fail(source, lineNumber, L"\"" + Widen(key) + L"\" is given twice");
+        if (seen[key]) Fail(source, lineNumber, L"\"" + Widen(key) + L"\" is given twice");
         seen[key] = true;
         if (key == "name") {
-            if (value.empty())
-                Fail(source, lineNumber, L"the name is empty");
+            if (value.empty()) Fail(source, lineNumber, L"the name is empty");
             theme.name = Widen(value);
             continue;
         }
         if (key == "title-bar") {
-            if (value != "dark" && value != "light")
-                Fail(source, lineNumber, L"title-bar is \"dark\" or \"light\"");
+            if (value != "dark" && value != "light") Fail(source, lineNumber, L"title-bar is \"dark\" or \"light\"");
             theme.darkTitleBar = value == "dark";
             continue;
         }
         const ColorKey* match = nullptr;
         for (const ColorKey& candidate : kColorKeys)
-            if (candidate.key == key)
-                match = &candidate;
-        if (!match)
-            Fail(source, lineNumber, L"unknown key \"" + Widen(key) + L"\"");
+            if (candidate.key == key) match = &candidate;
+        if (!match) Fail(source, lineNumber, L"unknown key \"" + Widen(key) + L"\"");
         if (!ParseColor(value, theme.*(match->member)))
             Fail(source, lineNumber, L"\"" + Widen(value) + L"\" is not a colour #RRGGBB");
     }
-    if (!seen["name"])
-        Fail(source, 0, L"no name");
+    if (!seen["name"]) Fail(source, 0, L"no name");
     for (const ColorKey& candidate : kColorKeys)
-        if (!seen[candidate.key])
-            Fail(source, 0, L"no colour for \"" + Widen(candidate.key) + L"\"");
+        if (!seen[candidate.key]) Fail(source, 0, L"no colour for \"" + Widen(candidate.key) + L"\"");
     return theme;
 }
 
@@ -139,9 +122,8 @@ struct LoadContext {
 };
 
 void ReadThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LoadContext& context) {
-    std::wstring label = IS_INTRESOURCE(name)
-                             ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name))
-                             : std::wstring(name);
+    std::wstring label =
+        IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : std::wstring(name);
     HRSRC info = FindResourceW(module, name, type);
     HGLOBAL data = info ? LoadResource(module, info) : nullptr;
     const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
@@ -168,14 +150,13 @@ BOOL CALLBACK OnThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PT
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Theme> LoadThemeResources(HMODULE module, std::vector<std::wstring>& errors) {
     LoadContext context{{}, &errors, nullptr};
     // No "THEME" resources at all is not an error: the caller reports the missing name.
     EnumResourceNamesW(module, L"THEME", OnThemeResource, reinterpret_cast<LONG_PTR>(&context));
-    if (context.failure)
-        std::rethrow_exception(context.failure);
+    if (context.failure) std::rethrow_exception(context.failure);
     return std::move(context.themes);
 }
 
@@ -186,9 +167,8 @@ void SetCurrentTheme(const Theme* theme) { Current() = theme; }
 HBRUSH CachedBrush(COLORREF color) {
     static std::map<COLORREF, UniqueBrush> brushes;
     UniqueBrush& brush = brushes[color];
-    if (!brush)
-        brush.reset(CreateSolidBrush(color));
+    if (!brush) brush.reset(CreateSolidBrush(color));
     return brush.get();
 }
 
-} // namespace ui
+}  // namespace ui

@@ -15,19 +15,19 @@ namespace ui {
 
 struct Theme {
     std::wstring name;
-    COLORREF window = 0;          // form surfaces
+    COLORREF window = 0;  // form surfaces
     COLORREF windowText = 0;
-    COLORREF field = 0;           // edit and check-box interiors
+    COLORREF field = 0;  // edit and check-box interiors
     COLORREF fieldText = 0;
     COLORREF fieldBorder = 0;
     COLORREF disabledText = 0;
-    COLORREF accent = 0;          // check marks, focus, highlight
-    COLORREF accentHot = 0;       // accent under the pointer
+    COLORREF accent = 0;     // check marks, focus, highlight
+    COLORREF accentHot = 0;  // accent under the pointer
     COLORREF menu = 0;
     COLORREF menuText = 0;
     COLORREF menuHighlight = 0;
     COLORREF menuHighlightText = 0;
-    COLORREF caption = 0;         // title bar, where Windows lets us colour it
+    COLORREF caption = 0;  // title bar, where Windows lets us colour it
     COLORREF captionText = 0;
     bool darkTitleBar = false;
 };
@@ -48,4 +48,4 @@ void SetCurrentTheme(const Theme* theme);
 // answers are asked for on every paint, and creating a brush each time leaks.
 HBRUSH CachedBrush(COLORREF color);
 
-} // namespace ui
+}  // namespace ui

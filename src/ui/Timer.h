@@ -24,4 +24,4 @@ private:
     bool m_enabled = true;
 };
 
-} // namespace ui
+}  // namespace ui

@@ -18,7 +18,7 @@ UINT TaskbarCreatedMessage() {
     return message;
 }
 
-} // namespace
+}  // namespace
 
 TrayIcon::~TrayIcon() { Remove(); }
 
@@ -28,17 +28,14 @@ void TrayIcon::Create(Form& form, const ControlSpec& spec) {
     m_visible = spec.visible;
     m_hint = spec.text;
     if (m_hint.empty())
-        if (Application* application = Application::Current())
-            m_hint = application->Title();
+        if (Application* application = Application::Current()) m_hint = application->Title();
     // The program's icon at the small-icon size of the form's DPI; the system's
     // application icon (shared, not ours to destroy) when the program has none.
     int size = SystemMetricForDpi(SM_CXSMICON, form.Dpi());
-    m_ownIcon.reset(static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0)));
+    m_ownIcon.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0)));
     m_icon = m_ownIcon ? m_ownIcon.get() : LoadIconW(nullptr, IDI_APPLICATION);
     (void)TaskbarCreatedMessage();
-    if (m_visible)
-        Add();
+    if (m_visible) Add();
 }
 
 NOTIFYICONDATAW TrayIcon::Data() const {
@@ -54,16 +51,14 @@ NOTIFYICONDATAW TrayIcon::Data() const {
 }
 
 void TrayIcon::Add() {
-    if (m_added || !m_owner)
-        return;
+    if (m_added || !m_owner) return;
     NOTIFYICONDATAW data = Data();
     // Without a notification area (no shell yet) this fails; "TaskbarCreated" retries.
     m_added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
 void TrayIcon::Remove() {
-    if (!m_added)
-        return;
+    if (!m_added) return;
     NOTIFYICONDATAW data = Data();
     Shell_NotifyIconW(NIM_DELETE, &data);
     m_added = false;
@@ -78,12 +73,10 @@ void TrayIcon::SetVisible(bool visible) {
 }
 
 void TrayIcon::OpenMenu() {
-    if (!m_menu)
-        return;
+    if (!m_menu) return;
     // The menu only closes on a click elsewhere if our window is in the foreground.
     SetForegroundWindow(m_owner);
-    if (Application* application = Application::Current())
-        application->ProcessMessages();
+    if (Application* application = Application::Current()) application->ProcessMessages();
     POINT point{};
     GetCursorPos(&point);
     m_menu->Popup(point.x, point.y);
@@ -93,16 +86,13 @@ bool TrayIcon::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     if (message == TaskbarCreatedMessage()) {
         // The shell restarted and forgot every icon.
         m_added = false;
-        if (m_visible)
-            Add();
+        if (m_visible) Add();
         return false;  // other icons of the form want to hear it too
     }
-    if (message != kCallbackMessage || wParam != static_cast<WPARAM>(m_id))
-        return false;
-    if (LOWORD(lParam) == WM_RBUTTONUP)
-        OpenMenu();
+    if (message != kCallbackMessage || wParam != static_cast<WPARAM>(m_id)) return false;
+    if (LOWORD(lParam) == WM_RBUTTONUP) OpenMenu();
     result = 0;
     return true;
 }
 
-} // namespace ui
+}  // namespace ui

@@ -47,4 +47,4 @@ private:
     bool m_added = false;
 };
 
-} // namespace ui
+}  // namespace ui

@@ -18,16 +18,26 @@ TimeFormatter Locale(std::wstring picture, std::wstring am, std::wstring pm) {
         auto two = [](int v) { return (v < 10 ? L"0" : L"") + std::to_wstring(v); };
         for (size_t i = 0; i < picture.size();) {
             size_t n = 1;
-            while (i + n < picture.size() && picture[i + n] == picture[i])
-                ++n;
+            while (i + n < picture.size() && picture[i + n] == picture[i]) ++n;
             const int h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
             switch (picture[i]) {
-            case L'h': out += n > 1 ? two(h12) : std::to_wstring(h12); break;
-            case L'H': out += n > 1 ? two(t.hour) : std::to_wstring(t.hour); break;
-            case L'm': out += two(t.minute); break;
-            case L's': out += two(t.second); break;
-            case L't': out += t.hour < 12 ? am : pm; break;
-            default: out.append(n, picture[i]);
+            case L'h':
+                out += n > 1 ? two(h12) : std::to_wstring(h12);
+                break;
+            case L'H':
+                out += n > 1 ? two(t.hour) : std::to_wstring(t.hour);
+                break;
+            case L'm':
+                out += two(t.minute);
+                break;
+            case L's':
+                out += two(t.second);
+                break;
+            case L't':
+                out += t.hour < 12 ? am : pm;
+                break;
+            default:
+                out.append(n, picture[i]);
             }
             i += n;
         }
@@ -47,9 +57,9 @@ struct Step {
 struct Case {
     const char* name;
     TimeFormatter format;
-    LocalDateTime alarm;        // the picker's value; its date is never used
-    std::vector<Step> steps;    // the first step arms
-    std::vector<int> firesAt;   // indexes of the ticks that fire
+    LocalDateTime alarm;       // the picker's value; its date is never used
+    std::vector<Step> steps;   // the first step arms
+    std::vector<int> firesAt;  // indexes of the ticks that fire
 };
 
 TEST(AlarmCheck, FiresOnceWhenTheSetTimeIsReached) {
@@ -61,60 +71,112 @@ TEST(AlarmCheck, FiresOnceWhenTheSetTimeIsReached) {
     using S = Step;
 
     const Case cases[] = {
-        {"a tick lands in the matching second", h24, picker,
-         {{S::Arm, At(1, 14, 36, 47, 400)}, {S::Tick, At(1, 14, 36, 48, 400)},
-          {S::Tick, At(1, 14, 36, 49, 400)}, {S::Tick, At(1, 14, 36, 50, 401)},
+        {"a tick lands in the matching second",
+         h24,
+         picker,
+         {{S::Arm, At(1, 14, 36, 47, 400)},
+          {S::Tick, At(1, 14, 36, 48, 400)},
+          {S::Tick, At(1, 14, 36, 49, 400)},
+          {S::Tick, At(1, 14, 36, 50, 401)},
           {S::Tick, At(1, 14, 36, 51, 400)}},
          {3}},
-        {"a late tick skips the matching second", h24, picker,
-         {{S::Arm, At(1, 14, 36, 48, 900)}, {S::Tick, At(1, 14, 36, 49, 900)},
-          {S::Tick, At(1, 14, 36, 51, 200)}, {S::Tick, At(1, 14, 36, 52, 200)}},
+        {"a late tick skips the matching second",
+         h24,
+         picker,
+         {{S::Arm, At(1, 14, 36, 48, 900)},
+          {S::Tick, At(1, 14, 36, 49, 900)},
+          {S::Tick, At(1, 14, 36, 51, 200)},
+          {S::Tick, At(1, 14, 36, 52, 200)}},
          {2}},
-        {"an hour asleep", h24, picker,
-         {{S::Arm, At(1, 13, 50, 0)}, {S::Tick, At(1, 13, 50, 1)}, {S::Tick, At(1, 14, 50, 1)},
+        {"an hour asleep",
+         h24,
+         picker,
+         {{S::Arm, At(1, 13, 50, 0)},
+          {S::Tick, At(1, 13, 50, 1)},
+          {S::Tick, At(1, 14, 50, 1)},
           {S::Tick, At(1, 14, 50, 2)}},
          {2}},
-        {"across midnight", h24, {2019, 4, 18, 0, 0, 0, 0},
-         {{S::Arm, At(1, 23, 59, 58, 500)}, {S::Tick, At(1, 23, 59, 59, 500)},
-          {S::Tick, At(2, 0, 0, 1, 100)}},
+        {"across midnight",
+         h24,
+         {2019, 4, 18, 0, 0, 0, 0},
+         {{S::Arm, At(1, 23, 59, 58, 500)}, {S::Tick, At(1, 23, 59, 59, 500)}, {S::Tick, At(2, 0, 0, 1, 100)}},
          {2}},
-        {"the next day when the time has passed today", h24, {2019, 4, 18, 14, 0, 0, 0},
-         {{S::Arm, At(1, 15, 0, 0)}, {S::Tick, At(1, 15, 0, 1)}, {S::Tick, At(2, 13, 59, 59)},
+        {"the next day when the time has passed today",
+         h24,
+         {2019, 4, 18, 14, 0, 0, 0},
+         {{S::Arm, At(1, 15, 0, 0)},
+          {S::Tick, At(1, 15, 0, 1)},
+          {S::Tick, At(2, 13, 59, 59)},
           {S::Tick, At(2, 14, 0, 0)}},
          {3}},
-        {"a clock set back over the alarm time fires once", h24, {2019, 4, 18, 2, 30, 0, 0},
-         {{S::Arm, At(1, 2, 29, 58)}, {S::Tick, At(1, 2, 29, 59)}, {S::Tick, At(1, 2, 30, 0)},
-          {S::Tick, At(1, 2, 10, 0)}, {S::Tick, At(1, 2, 30, 0)}, {S::Tick, At(1, 2, 30, 1)}},
+        {"a clock set back over the alarm time fires once",
+         h24,
+         {2019, 4, 18, 2, 30, 0, 0},
+         {{S::Arm, At(1, 2, 29, 58)},
+          {S::Tick, At(1, 2, 29, 59)},
+          {S::Tick, At(1, 2, 30, 0)},
+          {S::Tick, At(1, 2, 10, 0)},
+          {S::Tick, At(1, 2, 30, 0)},
+          {S::Tick, At(1, 2, 30, 1)}},
          {2}},
-        {"a clock set back is no gap of a day", h24, {2019, 4, 18, 2, 30, 0, 0},
-         {{S::Arm, At(1, 2, 50, 0)}, {S::Tick, At(1, 3, 0, 0)}, {S::Tick, At(1, 2, 0, 0)},
-          {S::Tick, At(1, 2, 29, 59)}, {S::Tick, At(1, 2, 30, 0)}},
+        {"a clock set back is no gap of a day",
+         h24,
+         {2019, 4, 18, 2, 30, 0, 0},
+         {{S::Arm, At(1, 2, 50, 0)},
+          {S::Tick, At(1, 3, 0, 0)},
+          {S::Tick, At(1, 2, 0, 0)},
+          {S::Tick, At(1, 2, 29, 59)},
+          {S::Tick, At(1, 2, 30, 0)}},
          {4}},
-        {"12-hour clock tells morning from afternoon", h12, picker,
-         {{S::Arm, At(1, 2, 36, 49)}, {S::Tick, At(1, 2, 36, 50)}, {S::Tick, At(1, 14, 36, 49)},
+        {"12-hour clock tells morning from afternoon",
+         h12,
+         picker,
+         {{S::Arm, At(1, 2, 36, 49)},
+          {S::Tick, At(1, 2, 36, 50)},
+          {S::Tick, At(1, 14, 36, 49)},
           {S::Tick, At(1, 14, 36, 50)}},
          {3}},
-        {"12-hour clock with empty designators matches both halves of the day", h12Bare, picker,
+        {"12-hour clock with empty designators matches both halves of the day",
+         h12Bare,
+         picker,
          {{S::Arm, At(1, 2, 36, 49)}, {S::Tick, At(1, 2, 36, 50)}},
          {1}},
-        {"a time format without seconds matches the whole minute", noSeconds, picker,
-         {{S::Arm, At(1, 14, 35, 58)}, {S::Tick, At(1, 14, 35, 59)}, {S::Tick, At(1, 14, 36, 0, 300)},
+        {"a time format without seconds matches the whole minute",
+         noSeconds,
+         picker,
+         {{S::Arm, At(1, 14, 35, 58)},
+          {S::Tick, At(1, 14, 35, 59)},
+          {S::Tick, At(1, 14, 36, 0, 300)},
           {S::Tick, At(1, 14, 36, 1, 300)}},
          {2}},
-        {"disarmed in between: no message, and no catching up after re-arming", h24, picker,
-         {{S::Arm, At(1, 14, 36, 48)}, {S::Tick, At(1, 14, 36, 49)}, {S::Disarm, At(1, 14, 36, 49)},
-          {S::Tick, At(1, 14, 36, 50)}, {S::Arm, At(1, 14, 36, 51)}, {S::Tick, At(1, 14, 36, 52)}},
+        {"disarmed in between: no message, and no catching up after re-arming",
+         h24,
+         picker,
+         {{S::Arm, At(1, 14, 36, 48)},
+          {S::Tick, At(1, 14, 36, 49)},
+          {S::Disarm, At(1, 14, 36, 49)},
+          {S::Tick, At(1, 14, 36, 50)},
+          {S::Arm, At(1, 14, 36, 51)},
+          {S::Tick, At(1, 14, 36, 52)}},
          {}},
-        {"re-armed, it fires again the next day", h24, picker,
-         {{S::Arm, At(1, 14, 36, 49)}, {S::Tick, At(1, 14, 36, 50)}, {S::Tick, At(1, 14, 36, 51)},
-          {S::Arm, At(1, 14, 37, 0)}, {S::Tick, At(2, 14, 36, 50)}},
+        {"re-armed, it fires again the next day",
+         h24,
+         picker,
+         {{S::Arm, At(1, 14, 36, 49)},
+          {S::Tick, At(1, 14, 36, 50)},
+          {S::Tick, At(1, 14, 36, 51)},
+          {S::Arm, At(1, 14, 37, 0)},
+          {S::Tick, At(2, 14, 36, 50)}},
          {1, 4}},
-        {"the picker's date never matters", h24, {1999, 12, 31, 14, 36, 50, 0},
+        {"the picker's date never matters",
+         h24,
+         {1999, 12, 31, 14, 36, 50, 0},
          {{S::Arm, At(28, 14, 36, 49)}, {S::Tick, At(28, 14, 36, 50)}},
          {1}},
-        {"armed after the matching second: no look back before arming", h24, picker,
-         {{S::Arm, At(1, 14, 36, 50, 100)}, {S::Tick, At(1, 14, 36, 51, 100)},
-          {S::Tick, At(1, 14, 36, 52, 100)}},
+        {"armed after the matching second: no look back before arming",
+         h24,
+         picker,
+         {{S::Arm, At(1, 14, 36, 50, 100)}, {S::Tick, At(1, 14, 36, 51, 100)}, {S::Tick, At(1, 14, 36, 52, 100)}},
          {}},
     };
 
@@ -147,16 +209,15 @@ TEST(AlarmCheck, LooksBackAtMostADay) {
 }
 
 TEST(AlarmCheck, CalendarArithmeticRoundTrips) {
-    const LocalDateTime samples[] = {{1970, 1, 1, 0, 0, 0, 0},    {2000, 2, 29, 23, 59, 59, 0},
-                                     {2019, 4, 18, 14, 36, 50, 0}, {2026, 12, 31, 12, 0, 0, 0},
+    const LocalDateTime samples[] = {{1970, 1, 1, 0, 0, 0, 0},      {2000, 2, 29, 23, 59, 59, 0},
+                                     {2019, 4, 18, 14, 36, 50, 0},  {2026, 12, 31, 12, 0, 0, 0},
                                      {1969, 12, 31, 23, 59, 59, 0}, {2100, 3, 1, 0, 0, 1, 0}};
     for (const LocalDateTime& t : samples) {
         const LocalDateTime back = FromSecondsSinceEpoch(SecondsSinceEpoch(t));
         EXPECT_EQ(std::tie(back.year, back.month, back.day, back.hour, back.minute, back.second),
                   std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second));
     }
-    EXPECT_EQ(SecondsSinceEpoch({2000, 3, 1, 0, 0, 0, 0}) - SecondsSinceEpoch({2000, 2, 28, 0, 0, 0, 0}),
-              2 * 86400);
+    EXPECT_EQ(SecondsSinceEpoch({2000, 3, 1, 0, 0, 0, 0}) - SecondsSinceEpoch({2000, 2, 28, 0, 0, 0, 0}), 2 * 86400);
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ namespace {
 
 std::string ResourceBytes(const wchar_t* name) {
     HRSRC info = FindResourceW(nullptr, name, MAKEINTRESOURCEW(10));
-    if (!info)
-        throw std::runtime_error("test resource missing");
+    if (!info) throw std::runtime_error("test resource missing");
     const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, info)));
     return std::string(data, SizeofResource(nullptr, info));
 }
@@ -45,8 +44,8 @@ protected:
     void SetUp() override {
         wchar_t base[MAX_PATH];
         GetTempPathW(MAX_PATH, base);
-        m_dir = std::wstring(base) + L"deskdancer-extract-" + std::to_wstring(GetCurrentProcessId()) +
-                L"-" + std::to_wstring(GetTickCount()) + L"\\";
+        m_dir = std::wstring(base) + L"deskdancer-extract-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetTickCount()) + L"\\";
         ASSERT_TRUE(CreateDirectoryW(m_dir.c_str(), nullptr));
     }
     void TearDown() override {
@@ -64,11 +63,9 @@ protected:
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW found;
         HANDLE find = FindFirstFileW((m_dir + L"*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return names;
+        if (find == INVALID_HANDLE_VALUE) return names;
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(found.cFileName);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
         } while (FindNextFileW(find, &found));
         FindClose(find);
         return names;
@@ -133,8 +130,8 @@ TEST_F(ExtractTest, ConcurrentWritersNeverShowAHalfWrittenFile) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &process));
+        EXPECT_TRUE(
+            CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
         CloseHandle(process.hThread);
         return process.hProcess;
     };
@@ -152,8 +149,7 @@ TEST_F(ExtractTest, ConcurrentWritersNeverShowAHalfWrittenFile) {
 // Child roles for the concurrency test.
 int Writer(const std::wstring& path) {
     try {
-        for (int i = 0; i < 40; ++i)
-            ExtractResourceToFile(L"BIG_ASSET", path);
+        for (int i = 0; i < 40; ++i) ExtractResourceToFile(L"BIG_ASSET", path);
         return 0;
     } catch (const std::exception&) {
         return 1;
@@ -166,18 +162,15 @@ int Reader(const std::wstring& path) {
     int reads = 0;
     while (GetTickCount() < until) {
         // Open the way a player would: others may replace the file meanwhile.
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            continue;  // between a move's two steps on some systems; not a torn copy
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;  // between a move's two steps on some systems; not a torn copy
         std::string bytes(expected.size() + 1, '\0');
         DWORD got = 0;
         ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
         CloseHandle(file);
         bytes.resize(got);
-        if (bytes != expected)
-            return 2;
+        if (bytes != expected) return 2;
         ++reads;
     }
     return reads > 0 ? 0 : 3;
@@ -188,10 +181,8 @@ int Reader(const std::wstring& path) {
 int main(int argc, char** argv) {
     int wargc = 0;
     wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &wargc);
-    if (wargc == 3 && std::wstring(wargv[1]) == L"--writer")
-        return Writer(wargv[2]);
-    if (wargc == 3 && std::wstring(wargv[1]) == L"--reader")
-        return Reader(wargv[2]);
+    if (wargc == 3 && std::wstring(wargv[1]) == L"--writer") return Writer(wargv[2]);
+    if (wargc == 3 && std::wstring(wargv[1]) == L"--reader") return Reader(wargv[2]);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,7 +9,6 @@
 #include "e2e/E2eSupport.h"
 #include "ui/Application.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {

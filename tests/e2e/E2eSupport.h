@@ -41,8 +41,7 @@ inline std::string Narrow(const std::wstring& text) {
 inline std::wstring HostPath(const char* unixPath) {
     std::wstring path = L"Z:" + Widen(unixPath);
     for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
+        if (c == L'/') c = L'\\';
     return path;
 }
 
@@ -65,8 +64,7 @@ inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
 inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < until) {
-        if (condition())
-            return true;
+        if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return condition();
@@ -96,8 +94,7 @@ inline std::vector<HWND> TopLevelWindows(DWORD processId, bool visibleOnly = tru
             auto* s = reinterpret_cast<Search*>(param);
             DWORD pid = 0;
             GetWindowThreadProcessId(window, &pid);
-            if (pid == s->pid && (!s->visibleOnly || IsWindowVisible(window)))
-                s->found.push_back(window);
+            if (pid == s->pid && (!s->visibleOnly || IsWindowVisible(window))) s->found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -119,8 +116,7 @@ public:
         WIN32_FIND_DATAW found;
         HANDLE find = FindFirstFileW((m_path + L"*").c_str(), &found);
         if (find != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileW((m_path + found.cFileName).c_str());
+            do DeleteFileW((m_path + found.cFileName).c_str());
             while (FindNextFileW(find, &found));
             FindClose(find);
         }
@@ -139,8 +135,7 @@ public:
         std::wstring environment;
         for (const wchar_t* entry = m_block = GetEnvironmentStringsW(); *entry; entry += wcslen(entry) + 1) {
             std::wstring line = entry;
-            if (_wcsnicmp(entry, L"TEMP=", 5) != 0 && _wcsnicmp(entry, L"TMP=", 4) != 0)
-                environment += line + L'\0';
+            if (_wcsnicmp(entry, L"TEMP=", 5) != 0 && _wcsnicmp(entry, L"TMP=", 4) != 0) environment += line + L'\0';
         }
         FreeEnvironmentStringsW(m_block);
         environment += L"TEMP=" + tempFolder + L'\0';
@@ -159,8 +154,7 @@ public:
         WaitForInputIdle(m_process.hProcess, 20000);
     }
     ~App() {
-        if (!m_process.hProcess)
-            return;
+        if (!m_process.hProcess) return;
         if (Running()) {
             TerminateProcess(m_process.hProcess, 99);
             WaitForSingleObject(m_process.hProcess, 10000);
@@ -185,8 +179,7 @@ public:
         HWND main = nullptr;
         WaitFor([&] {
             for (HWND w : VisibleWindows())
-                if (FindWindowExW(w, nullptr, L"DeskDancerMovieHost", nullptr))
-                    main = w;
+                if (FindWindowExW(w, nullptr, L"DeskDancerMovieHost", nullptr)) main = w;
             return main != nullptr;
         });
         return main;
@@ -231,8 +224,7 @@ inline Picture Capture(const RECT& area) {
     BitBlt(memory, 0, 0, picture.width, picture.height, screen, area.left, area.top, SRCCOPY);
     GdiFlush();
     const auto* source = static_cast<const std::uint32_t*>(bits);
-    for (size_t i = 0; i < picture.pixels.size(); ++i)
-        picture.pixels[i] = source[i] & 0xFFFFFF;
+    for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = source[i] & 0xFFFFFF;
     SelectObject(memory, old);
     DeleteObject(dib);
     DeleteDC(memory);
@@ -272,23 +264,17 @@ inline void SavePng(const Picture& picture, const std::wstring& name) {
         frame->Commit();
         encoder->Commit();
     }
-    if (frame)
-        frame->Release();
-    if (encoder)
-        encoder->Release();
-    if (stream)
-        stream->Release();
-    if (factory)
-        factory->Release();
+    if (frame) frame->Release();
+    if (encoder) encoder->Release();
+    if (stream) stream->Release();
+    if (factory) factory->Release();
 }
 
 // Share of pixels that differ between two pictures of the same size.
 inline double DifferingShare(const Picture& a, const Picture& b) {
-    if (a.pixels.size() != b.pixels.size() || a.pixels.empty())
-        return 1.0;
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1.0;
     size_t differing = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        differing += a.pixels[i] != b.pixels[i];
+    for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
     return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
 }
 
@@ -318,8 +304,7 @@ inline HWND TrayWindow() { return FindWindowW(L"__winex11_standalone_tray", null
 // through the system's input queue as a user's click would arrive.
 inline bool ClickTrayIcon(bool right, bool twice = false) {
     HWND tray = TrayWindow();
-    if (!tray)
-        return false;
+    if (!tray) return false;
     RECT client = ClientOnScreen(tray);
     const int size = client.bottom - client.top;
     SetCursorPos(client.left + size / 2, client.top + size / 2);
@@ -351,8 +336,7 @@ inline HWND WaitForMessageBox(DWORD processId, int milliseconds = 15000) {
     WaitFor(
         [&] {
             for (HWND w : TopLevelWindows(processId))
-                if (ClassOf(w) == L"#32770")
-                    box = w;
+                if (ClassOf(w) == L"#32770") box = w;
             return box != nullptr;
         },
         milliseconds);
@@ -363,8 +347,7 @@ inline HWND WaitForMessageBox(DWORD processId, int milliseconds = 15000) {
 inline std::wstring MessageBoxText(HWND box) {
     std::wstring text;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassOf(child) == L"Static" && !TextOf(child).empty())
-            text = TextOf(child);
+        if (ClassOf(child) == L"Static" && !TextOf(child).empty()) text = TextOf(child);
     return text;
 }
 
@@ -383,8 +366,7 @@ inline int CountMenuItemsByKeyboard(HWND menu) {
         PressKey(VK_DOWN);
         Sleep(150);
         Picture now = Capture(area);
-        if (!seen.empty() && DifferingShare(now, seen.front()) == 0.0)
-            return static_cast<int>(seen.size());
+        if (!seen.empty() && DifferingShare(now, seen.front()) == 0.0) return static_cast<int>(seen.size());
         seen.push_back(std::move(now));
     }
     return -1;
@@ -434,8 +416,7 @@ public:
         m_buffer = VirtualAllocEx(process, nullptr, sizeof(SYSTEMTIME), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
     ~RemotePicker() {
-        if (m_buffer)
-            VirtualFreeEx(m_process, m_buffer, 0, MEM_RELEASE);
+        if (m_buffer) VirtualFreeEx(m_process, m_buffer, 0, MEM_RELEASE);
     }
     SYSTEMTIME Get() const {
         SYSTEMTIME value{};

@@ -11,20 +11,17 @@ using namespace e2e;
 bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 HWND ChooseAlarmClock(const App& app) {
-    if (!WaitFor([] { return TrayWindow() != nullptr; }))
-        return nullptr;
+    if (!WaitFor([] { return TrayWindow() != nullptr; })) return nullptr;
     Sleep(300);
     ClickTrayIcon(true);
-    if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000))
-        return nullptr;
+    if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000)) return nullptr;
     PressKey(VK_DOWN);
     PressKey(VK_RETURN);
     HWND dialog = nullptr;
     WaitFor(
         [&] {
             for (HWND w : app.VisibleWindows())
-                if (TextOf(w) == L"Alarm Clock")
-                    dialog = w;
+                if (TextOf(w) == L"Alarm Clock") dialog = w;
             return dialog != nullptr;
         },
         5000);
@@ -98,8 +95,7 @@ TEST_F(RunningClock, AlarmFromTheTrayMenuToTheReminderAndBack) {
     // Choosing "Alarm Clock" again leaves one dialog, in front.
     ASSERT_EQ(ChooseAlarmClock(m_app), window);
     int dialogs = 0;
-    for (HWND w : m_app.VisibleWindows())
-        dialogs += TextOf(w) == L"Alarm Clock";
+    for (HWND w : m_app.VisibleWindows()) dialogs += TextOf(w) == L"Alarm Clock";
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(GetForegroundWindow(), window);
 

@@ -86,7 +86,12 @@ TEST(ClockWindow, AnUnwritableTemporaryFolderGivesAMessageAndAnEmptyClock) {
     ASSERT_TRUE(box) << "the error is reported";
     const std::wstring text = MessageBoxText(box);
     EXPECT_NE(text.find(kMovieFile), std::wstring::npos) << Narrow(text);
-    SavePng(Capture([&] { RECT r; GetWindowRect(box, &r); return r; }()), L"e2e_unwritable_temp_message");
+    SavePng(Capture([&] {
+                RECT r;
+                GetWindowRect(box, &r);
+                return r;
+            }()),
+            L"e2e_unwritable_temp_message");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HWND main = app.MainWindow();
     EXPECT_TRUE(main) << "the window is still shown";
@@ -95,8 +100,7 @@ TEST(ClockWindow, AnUnwritableTemporaryFolderGivesAMessageAndAnEmptyClock) {
 }
 
 HWND OpenTrayMenu() {
-    if (!WaitFor([] { return TrayWindow() != nullptr; }))
-        return nullptr;
+    if (!WaitFor([] { return TrayWindow() != nullptr; })) return nullptr;
     Sleep(300);
     ClickTrayIcon(true);
     HWND menu = nullptr;
@@ -115,12 +119,14 @@ TEST_F(RunningClock, TrayMenuOffersAlarmClockThenExitAndExitEndsTheProgram) {
 
     PressKey(VK_RETURN);  // the first item
     HWND dialog = nullptr;
-    EXPECT_TRUE(WaitFor([&] {
-        for (HWND w : m_app.VisibleWindows())
-            if (TextOf(w) == L"Alarm Clock")
-                dialog = w;
-        return dialog != nullptr;
-    }, 5000)) << "the first item is Alarm Clock";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (HWND w : m_app.VisibleWindows())
+                if (TextOf(w) == L"Alarm Clock") dialog = w;
+            return dialog != nullptr;
+        },
+        5000))
+        << "the first item is Alarm Clock";
 
     menu = OpenTrayMenu();
     ASSERT_TRUE(menu);
@@ -208,11 +214,13 @@ TEST_F(RunningClock, ThePointerOverTheHeadMakesTheDancerBlush) {
     };
     constexpr std::uint32_t kBlush = 0xf28480;
     // The hour's celebration blushes too: keep clear of it.
-    WaitFor([] {
-        SYSTEMTIME now;
-        GetLocalTime(&now);
-        return !(now.wMinute == 59 && now.wSecond >= 55) && !(now.wMinute == 0 && now.wSecond < 5);
-    }, 12000);
+    WaitFor(
+        [] {
+            SYSTEMTIME now;
+            GetLocalTime(&now);
+            return !(now.wMinute == 59 && now.wSecond >= 55) && !(now.wMinute == 0 && now.wSecond < 5);
+        },
+        12000);
     const POINT away = toScreen(150, 70), head = toScreen(80, 35);
     SetCursorPos(away.x, away.y);
     Sleep(800);

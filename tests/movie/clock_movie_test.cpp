@@ -18,8 +18,7 @@ movie::Movie ClockMovie() {
 TEST(ClockMovie, LoadsWithEveryFeatureUnderstood) {
     const movie::Movie clock = ClockMovie();
     ASSERT_TRUE(clock.Ok()) << clock.Error();
-    for (const std::string& skipped : clock.Skipped())
-        ADD_FAILURE() << "skipped: " << skipped;
+    for (const std::string& skipped : clock.Skipped()) ADD_FAILURE() << "skipped: " << skipped;
     EXPECT_EQ(clock.Width(), 160);
     EXPECT_EQ(clock.Height(), 80);
     EXPECT_EQ(clock.FrameRate(), 40);
@@ -63,8 +62,7 @@ TEST(ClockMovie, DigitSlotsShowTheGivenTime) {
         looks[1][d] = SlotPixels(units, 1);
         looks[3][d] = SlotPixels(units, 3);
         looks[5][d] = SlotPixels(units, 5);
-        if (d < 3)
-            looks[0][d] = SlotPixels(tens, 0);
+        if (d < 3) looks[0][d] = SlotPixels(tens, 0);
         if (d < 6) {
             looks[2][d] = SlotPixels(tens, 2);
             looks[4][d] = SlotPixels(tens, 4);
@@ -78,18 +76,16 @@ TEST(ClockMovie, DigitSlotsShowTheGivenTime) {
         int digits[6];
     };
     const Case cases[] = {
-        {{9, 59, 59, 900}, {0, 9, 5, 9, 5, 9}},
-        {{10, 0, 0, 0}, {1, 0, 0, 0, 0, 0}},
-        {{23, 59, 59, 950}, {2, 3, 5, 9, 5, 9}},
-        {{0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {{9, 59, 59, 900}, {0, 9, 5, 9, 5, 9}},  {{10, 0, 0, 0}, {1, 0, 0, 0, 0, 0}},
+        {{23, 59, 59, 950}, {2, 3, 5, 9, 5, 9}}, {{0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
         {{14, 36, 50, 927}, {1, 4, 3, 6, 5, 0}},
     };
     for (const Case& c : cases) {
         const movie::Bitmap frame = RenderAt(clock, c.time);
         for (int slot = 0; slot < 6; ++slot)
             EXPECT_TRUE(SlotPixels(frame, slot) == looks[slot][c.digits[slot]])
-                << c.time.hour << ":" << c.time.minute << ":" << c.time.second << " slot " << slot
-                << " does not show " << c.digits[slot];
+                << c.time.hour << ":" << c.time.minute << ":" << c.time.second << " slot " << slot << " does not show "
+                << c.digits[slot];
     }
 }
 

@@ -87,13 +87,12 @@ TEST(ChangeMap, SpansOfKeysHoldsPrecompsAndLayerRanges) {
         float frame, next;
     };
     const Case cases[] = {
-        {0.01f, 50},  // nothing before the second layer appears
-        {49, 50},
-        {50.01f, 100},   // the inner layer appears at 100 + 2 * 0
-        {101, 120},   // its move starts at 100 + 2 * 10
-        {125, 125},   // ... and lasts until 100 + 2 * 20
-        {141, 160},   // the hold jumps at 100 + 2 * 30
-        {161, 400},   // the layers' out points
+        {0.01f, 50},                 // nothing before the second layer appears
+        {49, 50},    {50.01f, 100},  // the inner layer appears at 100 + 2 * 0
+        {101, 120},                  // its move starts at 100 + 2 * 10
+        {125, 125},                  // ... and lasts until 100 + 2 * 20
+        {141, 160},                  // the hold jumps at 100 + 2 * 30
+        {161, 400},                  // the layers' out points
     };
     for (const Case& c : cases) EXPECT_NEAR(map.Next(c.frame), c.next, 0.01f) << "from frame " << c.frame;
     EXPECT_EQ(map.Next(401), std::numeric_limits<float>::infinity());
@@ -153,10 +152,12 @@ TEST(Player, AStillMovieNeverChangesAndAMovingOneAlwaysDoes) {
     const Case cases[] = {
         {"still", R"({"fr":10,"ip":0,"op":20,"w":10,"h":10,"layers":[]})", kNever},
         {"moving", R"({"fr":10,"ip":0,"op":20,"w":10,"h":10,"layers":[{"ty":4,"ip":0,"op":20,"st":0,
-           "ks":{"r":{"a":1,"k":[{"t":0,"s":[0]},{"t":20,"s":[90]}]}},"shapes":[]}]})", 10.1},
+           "ks":{"r":{"a":1,"k":[{"t":0,"s":[0]},{"t":20,"s":[90]}]}},"shapes":[]}]})",
+         10.1},
         // Still until frame 15, then a jump: wake 1.5 s on, then again at the loop.
         {"held", R"({"fr":10,"ip":0,"op":20,"w":10,"h":10,"layers":[{"ty":4,"ip":0,"op":20,"st":0,
-           "ks":{"r":{"a":1,"k":[{"t":0,"s":[0],"h":1},{"t":15,"s":[90]}]}},"shapes":[]}]})", 11.5},
+           "ks":{"r":{"a":1,"k":[{"t":0,"s":[0],"h":1},{"t":15,"s":[90]}]}},"shapes":[]}]})",
+         11.5},
     };
     for (const Case& c : cases) {
         movie::Movie m = movie::Movie::FromBytes(c.json);

@@ -113,13 +113,13 @@ TEST_F(TinyClock, UnchangedFramesAreDetected) {
     EXPECT_TRUE(RenderAt(0));
     EXPECT_FALSE(RenderAt(1));  // paused on the first frame, same digits
     now.second = 57;
-    EXPECT_TRUE(RenderAt(2));   // a digit changed
+    EXPECT_TRUE(RenderAt(2));  // a digit changed
     EXPECT_FALSE(RenderAt(3));
     target.Resize(300, 200);
-    EXPECT_TRUE(RenderAt(4));   // a new size always draws
+    EXPECT_TRUE(RenderAt(4));  // a new size always draws
     movie.Play();
-    EXPECT_FALSE(RenderAt(5));  // playing starts from the frame shown
-    EXPECT_TRUE(RenderAt(5.1)); // the dancer moves
+    EXPECT_FALSE(RenderAt(5));   // playing starts from the frame shown
+    EXPECT_TRUE(RenderAt(5.1));  // the dancer moves
 }
 
 TEST_F(TinyClock, ATickRedrawsOnlyTheDigitThatChanged) {

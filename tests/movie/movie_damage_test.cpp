@@ -15,8 +15,8 @@ class DamageRedraw : public testing::TestWithParam<const char*> {};
 
 TEST_P(DamageRedraw, EqualsAFullRedraw) {
     const std::string path = std::string(GetParam()) == "tiny_clock"
-        ? std::string(DESKDANCER_SOURCE_DIR) + "/tests/movie/data/tiny_clock.json"
-        : kPublic + GetParam() + ".json";
+                                 ? std::string(DESKDANCER_SOURCE_DIR) + "/tests/movie/data/tiny_clock.json"
+                                 : kPublic + GetParam() + ".json";
     movie::Movie incremental(path), fresh(path);
     ASSERT_TRUE(incremental.Ok()) << incremental.Error();
     movie::Bitmap kept, scratch;

@@ -29,23 +29,27 @@ TEST_P(MalformedInput, GivesAnErrorThatSaysWhereAndWhy) {
 
 const std::string kLayerHead = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,"layers":[)";
 
-INSTANTIATE_TEST_SUITE_P(Loader, MalformedInput, testing::Values(
-    BadInput{"Empty", "", {"empty"}},
-    BadInput{"NotJson", "hello", {"line 1, column 1", "invalid JSON"}},
-    BadInput{"TruncatedOnLineThree", "{\n\"fr\": 30,\n\"w\": [1,", {"line 3", "invalid JSON"}},
-    BadInput{"NotAnObject", "[1,2,3]", {"expected a JSON object"}},
-    BadInput{"NoSize", R"({"fr":30,"ip":0,"op":60,"layers":[]})", {"stage size"}},
-    BadInput{"ZeroFrameRate", R"({"fr":0,"ip":0,"op":60,"w":10,"h":10,"layers":[]})", {"/fr", "frame rate"}},
-    BadInput{"OutBeforeIn", R"({"fr":30,"ip":10,"op":5,"w":10,"h":10,"layers":[]})", {"/op", "out point"}},
-    BadInput{"NoLayers", R"({"fr":30,"ip":0,"op":60,"w":10,"h":10})", {"/layers"}},
-    BadInput{"LayerNotObject", kLayerHead + "42]}", {"/layers/0", "layer object", "column 50"}},
-    BadInput{"WrongTypeDeepInside", kLayerHead + R"({"ty":4,"shapes":[{"ty":"el","s":{"k":"big"}}]}]})",
-             {"/layers/0/shapes/0/s/k", "expected a number"}},
-    BadInput{"BadKeyframe", kLayerHead + R"({"ty":4,"ks":{"o":{"a":1,"k":[{"t":0,"s":[1]},7]}}}]})",
-             {"/layers/0/ks/o/k/1", "keyframe"}},
-    BadInput{"TooDeep", std::string(200, '[') + std::string(200, ']'), {"nesting deeper"}},
-    BadInput{"BadShapePoints", kLayerHead + R"({"ty":4,"shapes":[{"ty":"sh","ks":{"k":{"v":[[0,0],"x"],"c":true}}}]}]})",
-             {"/layers/0/shapes/0/ks/k/v/1"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Loader, MalformedInput,
+    testing::Values(
+        BadInput{"Empty", "", {"empty"}}, BadInput{"NotJson", "hello", {"line 1, column 1", "invalid JSON"}},
+        BadInput{"TruncatedOnLineThree", "{\n\"fr\": 30,\n\"w\": [1,", {"line 3", "invalid JSON"}},
+        BadInput{"NotAnObject", "[1,2,3]", {"expected a JSON object"}},
+        BadInput{"NoSize", R"({"fr":30,"ip":0,"op":60,"layers":[]})", {"stage size"}},
+        BadInput{"ZeroFrameRate", R"({"fr":0,"ip":0,"op":60,"w":10,"h":10,"layers":[]})", {"/fr", "frame rate"}},
+        BadInput{"OutBeforeIn", R"({"fr":30,"ip":10,"op":5,"w":10,"h":10,"layers":[]})", {"/op", "out point"}},
+        BadInput{"NoLayers", R"({"fr":30,"ip":0,"op":60,"w":10,"h":10})", {"/layers"}},
+        BadInput{"LayerNotObject", kLayerHead + "42]}", {"/layers/0", "layer object", "column 50"}},
+        BadInput{"WrongTypeDeepInside",
+                 kLayerHead + R"({"ty":4,"shapes":[{"ty":"el","s":{"k":"big"}}]}]})",
+                 {"/layers/0/shapes/0/s/k", "expected a number"}},
+        BadInput{"BadKeyframe",
+                 kLayerHead + R"({"ty":4,"ks":{"o":{"a":1,"k":[{"t":0,"s":[1]},7]}}}]})",
+                 {"/layers/0/ks/o/k/1", "keyframe"}},
+        BadInput{"TooDeep", std::string(200, '[') + std::string(200, ']'), {"nesting deeper"}},
+        BadInput{"BadShapePoints",
+                 kLayerHead + R"({"ty":4,"shapes":[{"ty":"sh","ks":{"k":{"v":[[0,0],"x"],"c":true}}}]}]})",
+                 {"/layers/0/shapes/0/ks/k/v/1"}}),
     [](const testing::TestParamInfo<BadInput>& p) { return std::string(p.param.name); });
 
 TEST(Loader, LoadsAMinimalFile) {
@@ -58,7 +62,7 @@ TEST(Loader, LoadsAMinimalFile) {
 
 TEST(Loader, ListsUnsupportedFeaturesInsteadOfFailing) {
     const std::string json = kLayerHead +
-        R"({"ty":5,"nm":"words"},
+                             R"({"ty":5,"nm":"words"},
            {"ty":4,"nm":"fx","ef":[{"ty":5}],"shapes":[{"ty":"mm","mm":1},{"ty":"zz"}]},
            {"ty":0,"nm":"lost","refId":"nowhere"}]})";
     const movie::LoadResult r = LoadMovieFromBytes(json);

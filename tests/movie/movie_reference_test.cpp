@@ -23,8 +23,7 @@ constexpr double kGateDb = 40.0;
 
 // Rows (file@size@frame) still below the gate, with the floor they must keep.
 // None at the moment.
-const std::map<std::string, double> kKnownBelow = {
-};
+const std::map<std::string, double> kKnownBelow = {};
 
 struct Row {
     std::string file, size, reference;
@@ -56,7 +55,8 @@ double WorstPsnr(const movie::RgbaImage& a, const movie::RgbaImage& b) {
         double sum = 0;
         for (size_t i = 0; i < a.rgba.size(); i += 4)
             for (size_t c = 0; c < 3; ++c) {
-                const double d = Composite(a.rgba[i + c], a.rgba[i + 3], bg) - Composite(b.rgba[i + c], b.rgba[i + 3], bg);
+                const double d =
+                    Composite(a.rgba[i + c], a.rgba[i + 3], bg) - Composite(b.rgba[i + c], b.rgba[i + 3], bg);
                 sum += d * d;
             }
         const double mse = sum / static_cast<double>(a.rgba.size() / 4 * 3);
@@ -89,7 +89,8 @@ TEST_P(GateFrame, ReachesThePsnrGate) {
 }
 
 std::string RowName(const testing::TestParamInfo<Row>& info) {
-    std::string name = info.param.file.substr(0, info.param.file.size() - 5) + "_" + info.param.size + "_f" + std::to_string(info.param.frame);
+    std::string name = info.param.file.substr(0, info.param.file.size() - 5) + "_" + info.param.size + "_f" +
+                       std::to_string(info.param.frame);
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;

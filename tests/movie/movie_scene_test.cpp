@@ -21,11 +21,13 @@ std::string Static(const std::string& v) { return R"({"a":0,"k":)" + v + "}"; }
 
 std::string Rect(float x, float y, float w, float h) {
     return R"({"ty":"rc","p":)" + Static("[" + std::to_string(x + w / 2) + "," + std::to_string(y + h / 2) + "]") +
-           R"(,"s":)" + Static("[" + std::to_string(w) + "," + std::to_string(h) + "]") + R"(,"r":)" + Static("0") + "}";
+           R"(,"s":)" + Static("[" + std::to_string(w) + "," + std::to_string(h) + "]") + R"(,"r":)" + Static("0") +
+           "}";
 }
 
 std::string Fill(const std::string& rgb, int opacity = 100) {
-    return R"({"ty":"fl","c":)" + Static("[" + rgb + ",1]") + R"(,"o":)" + Static(std::to_string(opacity)) + R"(,"r":1})";
+    return R"({"ty":"fl","c":)" + Static("[" + rgb + ",1]") + R"(,"o":)" + Static(std::to_string(opacity)) +
+           R"(,"r":1})";
 }
 
 std::string Group(const std::string& items, int opacity = 100) {
@@ -58,7 +60,7 @@ const char* kBlue = "0,0,1";
 TEST(Easing, HandlesShapeTheProgress) {
     EXPECT_FLOAT_EQ(movie::EaseProgress(0.3f, 0.3f, 0.7f, 0.7f, 0.25f), 0.25f);  // straight line
     EXPECT_NEAR(movie::EaseProgress(0.42f, 0, 0.58f, 1, 0.5f), 0.5f, 1e-4f);     // symmetric ease
-    EXPECT_LT(movie::EaseProgress(0.42f, 0, 0.58f, 1, 0.25f), 0.2f);              // slow start
+    EXPECT_LT(movie::EaseProgress(0.42f, 0, 0.58f, 1, 0.25f), 0.2f);             // slow start
     EXPECT_GT(movie::EaseProgress(0.42f, 0, 0.58f, 1, 0.75f), 0.8f);
     EXPECT_EQ(movie::EaseProgress(0.9f, 0.1f, 0.1f, 0.9f, 0), 0);
     EXPECT_EQ(movie::EaseProgress(0.9f, 0.1f, 0.1f, 0.9f, 1), 1);
@@ -74,16 +76,16 @@ movie::AnimatedVec OpacityOf(const std::string& keys) {
 TEST(Keyframes, HoldLinearAndBothFileFormats) {
     const std::string linear = R"("o":{"x":[0],"y":[0]},"i":{"x":[1],"y":[1]})";
     // New format: each key has its own "s". Old format: "e" ends the segment, the last key has only "t".
-    const movie::AnimatedVec now = OpacityOf("[{\"t\":10,\"s\":[0]," + linear +
-                                             "},{\"t\":20,\"s\":[100],\"h\":1},{\"t\":30,\"s\":[40]}]");
+    const movie::AnimatedVec now =
+        OpacityOf("[{\"t\":10,\"s\":[0]," + linear + "},{\"t\":20,\"s\":[100],\"h\":1},{\"t\":30,\"s\":[40]}]");
     const movie::AnimatedVec old = OpacityOf("[{\"t\":10,\"s\":[0],\"e\":[100]," + linear +
                                              "},{\"t\":20,\"s\":[100],\"e\":[40],\"h\":1},{\"t\":30}]");
     for (const movie::AnimatedVec* p : {&now, &old}) {
-        EXPECT_FLOAT_EQ(movie::EvaluateScalar(*p, 0), 0);      // before the first key
-        EXPECT_FLOAT_EQ(movie::EvaluateScalar(*p, 15), 50);    // linear
+        EXPECT_FLOAT_EQ(movie::EvaluateScalar(*p, 0), 0);        // before the first key
+        EXPECT_FLOAT_EQ(movie::EvaluateScalar(*p, 15), 50);      // linear
         EXPECT_FLOAT_EQ(movie::EvaluateScalar(*p, 29.9f), 100);  // held
         EXPECT_FLOAT_EQ(movie::EvaluateScalar(*p, 30), 40);
-        EXPECT_FLOAT_EQ(movie::EvaluateScalar(*p, 99), 40);    // after the last key
+        EXPECT_FLOAT_EQ(movie::EvaluateScalar(*p, 99), 40);  // after the last key
     }
 }
 
@@ -95,8 +97,8 @@ TEST(Keyframes, SpatialBezierAndSplitPosition) {
     const movie::LoadResult r = movie::LoadMovieFromBytes(json);
     ASSERT_NE(r.model, nullptr) << r.error;
     const movie::Vec mid = movie::Evaluate(r.model->compositions[0].layers[0].transform.position, 5);
-    EXPECT_NEAR(mid[0], 50, 0.5f);    // a symmetric curve: half the length is its middle
-    EXPECT_NEAR(mid[1], 37.5f, 0.5f); // bulging by 3/4 of the tangents
+    EXPECT_NEAR(mid[0], 50, 0.5f);     // a symmetric curve: half the length is its middle
+    EXPECT_NEAR(mid[1], 37.5f, 0.5f);  // bulging by 3/4 of the tangents
     const movie::Transform& split = r.model->compositions[0].layers[1].transform;
     ASSERT_TRUE(split.splitPosition);
     EXPECT_FLOAT_EQ(movie::EvaluateScalar(split.positionX, 5), 20);
@@ -105,31 +107,37 @@ TEST(Keyframes, SpatialBezierAndSplitPosition) {
 
 TEST(Shapes, PaintsApplyToEveryPathListedBeforeThem) {
     // [A, red fill, B, blue fill]: red paints A; blue paints A and B, under the red.
-    const std::string json = Movie100(ShapeLayer(Group(Rect(0, 0, 40, 100) + "," + Fill(kRed) + "," + Rect(60, 0, 40, 100) + "," + Fill(kBlue))));
+    const std::string json = Movie100(
+        ShapeLayer(Group(Rect(0, 0, 40, 100) + "," + Fill(kRed) + "," + Rect(60, 0, 40, 100) + "," + Fill(kBlue))));
     EXPECT_EQ(PixelAt(json, 20, 50), 0xFFFF0000u);
     EXPECT_EQ(PixelAt(json, 80, 50), 0xFF0000FFu);
     EXPECT_EQ(PixelAt(json, 50, 50), 0u);
 }
 
 TEST(Shapes, GroupAndLayerOpacityDoNotShowOverlaps) {
-    const std::string two = Group(Rect(0, 0, 60, 100) + "," + Fill(kRed)) + "," + Group(Rect(40, 0, 60, 100) + "," + Fill(kRed));
-    for (const std::string& json : {Movie100(ShapeLayer(Group(two, 50))),
-                                    Movie100(R"({"ty":4,"ip":0,"op":100,"ks":{"o":{"a":0,"k":50}},"shapes":[)" + two + "]}")}) {
+    const std::string two =
+        Group(Rect(0, 0, 60, 100) + "," + Fill(kRed)) + "," + Group(Rect(40, 0, 60, 100) + "," + Fill(kRed));
+    for (const std::string& json :
+         {Movie100(ShapeLayer(Group(two, 50))),
+          Movie100(R"({"ty":4,"ip":0,"op":100,"ks":{"o":{"a":0,"k":50}},"shapes":[)" + two + "]}")}) {
         const uint32_t single = PixelAt(json, 10, 50), overlap = PixelAt(json, 50, 50);
         EXPECT_NEAR(Alpha(single), 128, 1);
         EXPECT_EQ(single, overlap);
     }
     // A fill's own opacity is per shape, so there the overlap is darker.
-    const std::string perFill = Movie100(ShapeLayer(Group(Rect(0, 0, 60, 100) + "," + Fill(kRed, 50)) + "," + Group(Rect(40, 0, 60, 100) + "," + Fill(kRed, 50))));
+    const std::string perFill = Movie100(ShapeLayer(Group(Rect(0, 0, 60, 100) + "," + Fill(kRed, 50)) + "," +
+                                                    Group(Rect(40, 0, 60, 100) + "," + Fill(kRed, 50))));
     EXPECT_GT(Alpha(PixelAt(perFill, 50, 50)), Alpha(PixelAt(perFill, 10, 50)));
 }
 
 TEST(Layers, MasksAddSubtractAndInvert) {
     auto masked = [](const std::string& mode, bool inverted) {
-        const std::string square = R"({"a":0,"k":{"c":true,"v":[[25,25],[75,25],[75,75],[25,75]],"i":[[0,0],[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0],[0,0]]}})";
+        const std::string square =
+            R"({"a":0,"k":{"c":true,"v":[[25,25],[75,25],[75,75],[25,75]],"i":[[0,0],[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0],[0,0]]}})";
         return Movie100(ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kRed)),
-                                   R"(,"hasMask":true,"masksProperties":[{"mode":")" + mode + R"(","inv":)" + (inverted ? "true" : "false") +
-                                   R"(,"o":{"a":0,"k":100},"pt":)" + square + "}]"));
+                                   R"(,"hasMask":true,"masksProperties":[{"mode":")" + mode + R"(","inv":)" +
+                                       (inverted ? "true" : "false") + R"(,"o":{"a":0,"k":100},"pt":)" + square +
+                                       "}]"));
     };
     EXPECT_EQ(Alpha(PixelAt(masked("a", false), 50, 50)), 255u);
     EXPECT_EQ(Alpha(PixelAt(masked("a", false), 10, 10)), 0u);
@@ -141,9 +149,13 @@ TEST(Layers, MasksAddSubtractAndInvert) {
 
 TEST(Layers, TrackMattesAlphaLumaAndInverted) {
     // The matte: white on the left half, black on the right half, all opaque.
-    const std::string matte = ShapeLayer(Group(Rect(0, 0, 50, 100) + "," + Fill("1,1,1")) + "," + Group(Rect(50, 0, 50, 100) + "," + Fill("0,0,0")),
+    const std::string matte = ShapeLayer(Group(Rect(0, 0, 50, 100) + "," + Fill("1,1,1")) + "," +
+                                             Group(Rect(50, 0, 50, 100) + "," + Fill("0,0,0")),
                                          R"(,"td":1)");
-    auto with = [&](int tt) { return Movie100(matte + "," + ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kBlue)), R"(,"tt":)" + std::to_string(tt))); };
+    auto with = [&](int tt) {
+        return Movie100(matte + "," +
+                        ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kBlue)), R"(,"tt":)" + std::to_string(tt)));
+    };
     EXPECT_EQ(Alpha(PixelAt(with(1), 25, 50)), 255u);  // alpha: both halves opaque
     EXPECT_EQ(Alpha(PixelAt(with(1), 75, 50)), 255u);
     EXPECT_EQ(Alpha(PixelAt(with(2), 75, 50)), 0u);    // alpha inverted
@@ -155,17 +167,19 @@ TEST(Layers, TrackMattesAlphaLumaAndInverted) {
 
 TEST(Layers, ParentingAndPrecompTimeRemap) {
     // A 10x10 square at the child's origin; the child sits at (10,0) of a parent at (60,40).
-    const std::string parented = Movie100(
-        R"({"ty":3,"ind":1,"ip":0,"op":100,"ks":{"p":{"a":0,"k":[60,40]}}},)" +
-        std::string(R"({"ty":4,"ind":2,"parent":1,"ip":0,"op":100,"ks":{"p":{"a":0,"k":[10,0]}},"shapes":[)") +
-        Group(Rect(0, 0, 10, 10) + "," + Fill(kRed)) + "]}");
+    const std::string parented =
+        Movie100(R"({"ty":3,"ind":1,"ip":0,"op":100,"ks":{"p":{"a":0,"k":[60,40]}}},)" +
+                 std::string(R"({"ty":4,"ind":2,"parent":1,"ip":0,"op":100,"ks":{"p":{"a":0,"k":[10,0]}},"shapes":[)") +
+                 Group(Rect(0, 0, 10, 10) + "," + Fill(kRed)) + "]}");
     EXPECT_EQ(Alpha(PixelAt(parented, 75, 45)), 255u);
     EXPECT_EQ(Alpha(PixelAt(parented, 15, 5)), 0u);
     // A precomp whose square moves right one unit per frame, remapped to 2 s (frame 20).
-    const std::string moving = R"({"ty":4,"ip":0,"op":100,"ks":{"p":{"a":1,"k":[{"t":0,"s":[0,0],"o":{"x":0,"y":0},"i":{"x":1,"y":1}},{"t":100,"s":[100,0]}]}},"shapes":[)" +
-                               Group(Rect(0, 0, 10, 10) + "," + Fill(kRed)) + "]}";
-    const std::string remapped = Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":100,"h":100,"ks":{},"tm":{"a":0,"k":2}})",
-                                          R"(,"assets":[{"id":"c","layers":[)" + moving + "]}]");
+    const std::string moving =
+        R"({"ty":4,"ip":0,"op":100,"ks":{"p":{"a":1,"k":[{"t":0,"s":[0,0],"o":{"x":0,"y":0},"i":{"x":1,"y":1}},{"t":100,"s":[100,0]}]}},"shapes":[)" +
+        Group(Rect(0, 0, 10, 10) + "," + Fill(kRed)) + "]}";
+    const std::string remapped =
+        Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":100,"h":100,"ks":{},"tm":{"a":0,"k":2}})",
+                 R"(,"assets":[{"id":"c","layers":[)" + moving + "]}]");
     EXPECT_EQ(Alpha(PixelAt(remapped, 25, 5, 0)), 255u);
     EXPECT_EQ(Alpha(PixelAt(remapped, 25, 5, 70)), 255u);  // whatever the outer time
     EXPECT_EQ(Alpha(PixelAt(remapped, 5, 5, 70)), 0u);
@@ -175,7 +189,8 @@ TEST(Layers, PrecompsShowOnlyTheirStageEvenWhenTurned) {
     const std::string content = ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kRed)));
     const std::string assets = R"(,"assets":[{"id":"c","layers":[)" + content + "]}]";
     const std::string turned = Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":40,"h":40,
-        "ks":{"a":{"a":0,"k":[20,20]},"p":{"a":0,"k":[50,50]},"r":{"a":0,"k":45}}})", assets);
+        "ks":{"a":{"a":0,"k":[20,20]},"p":{"a":0,"k":[50,50]},"r":{"a":0,"k":45}}})",
+                                        assets);
     EXPECT_EQ(Alpha(PixelAt(turned, 50, 50)), 255u);
     EXPECT_EQ(Alpha(PixelAt(turned, 50, 25)), 255u);  // inside the turned 40x40 stage
     EXPECT_EQ(Alpha(PixelAt(turned, 78, 78)), 0u);    // content, but outside that stage
@@ -186,18 +201,22 @@ TEST(Layers, PrecompsShowOnlyTheirStageEvenWhenTurned) {
 
 TEST(Shapes, TrimAndRepeater) {
     // A horizontal line stroked 10 wide, trimmed to its first half.
-    const std::string line = R"({"ty":"sh","ks":{"a":0,"k":{"c":false,"v":[[0,50],[100,50]],"i":[[0,0],[0,0]],"o":[[0,0],[0,0]]}}})";
-    const std::string stroke = R"({"ty":"st","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100},"w":{"a":0,"k":10},"lc":1,"lj":1})";
+    const std::string line =
+        R"({"ty":"sh","ks":{"a":0,"k":{"c":false,"v":[[0,50],[100,50]],"i":[[0,0],[0,0]],"o":[[0,0],[0,0]]}}})";
+    const std::string stroke =
+        R"({"ty":"st","c":{"a":0,"k":[1,0,0,1]},"o":{"a":0,"k":100},"w":{"a":0,"k":10},"lc":1,"lj":1})";
     const std::string trim = R"({"ty":"tm","s":{"a":0,"k":0},"e":{"a":0,"k":50},"o":{"a":0,"k":0},"m":1})";
     const std::string trimmed = Movie100(ShapeLayer(Group(line + "," + trim + "," + stroke)));
     EXPECT_EQ(Alpha(PixelAt(trimmed, 25, 50)), 255u);
     EXPECT_EQ(Alpha(PixelAt(trimmed, 75, 50)), 0u);
     // An offset of 90 degrees starts the window a quarter further along.
-    const std::string offset = Movie100(ShapeLayer(Group(line + R"(,{"ty":"tm","s":{"a":0,"k":0},"e":{"a":0,"k":50},"o":{"a":0,"k":90},"m":1},)" + stroke)));
+    const std::string offset = Movie100(ShapeLayer(
+        Group(line + R"(,{"ty":"tm","s":{"a":0,"k":0},"e":{"a":0,"k":50},"o":{"a":0,"k":90},"m":1},)" + stroke)));
     EXPECT_EQ(Alpha(PixelAt(offset, 10, 50)), 0u);
     EXPECT_EQ(Alpha(PixelAt(offset, 60, 50)), 255u);
     // Three copies of a 10x10 square, 30 apart.
-    const std::string repeater = R"({"ty":"rp","c":{"a":0,"k":3},"o":{"a":0,"k":0},"m":1,"tr":{"p":{"a":0,"k":[30,0]},"so":{"a":0,"k":100},"eo":{"a":0,"k":100}}})";
+    const std::string repeater =
+        R"({"ty":"rp","c":{"a":0,"k":3},"o":{"a":0,"k":0},"m":1,"tr":{"p":{"a":0,"k":[30,0]},"so":{"a":0,"k":100},"eo":{"a":0,"k":100}}})";
     const std::string repeated = Movie100(ShapeLayer(Group(Rect(0, 0, 10, 10) + "," + Fill(kRed) + "," + repeater)));
     for (int x : {5, 35, 65}) EXPECT_EQ(Alpha(PixelAt(repeated, x, 5)), 255u) << x;
     EXPECT_EQ(Alpha(PixelAt(repeated, 95, 5)), 0u);
@@ -210,22 +229,28 @@ TEST(Limits, ExplodingPrecompsAndRepeatersStayBounded) {
     for (int level = 0; level < 8; ++level) {
         std::string layers;
         for (int i = 0; i < 10; ++i)
-            layers += std::string(i ? "," : "") + R"({"ty":0,"refId":"c)" + std::to_string(level + 1) + R"(","ip":0,"op":100,"ks":{}})";
+            layers += std::string(i ? "," : "") + R"({"ty":0,"refId":"c)" + std::to_string(level + 1) +
+                      R"(","ip":0,"op":100,"ks":{}})";
         assets += R"({"id":"c)" + std::to_string(level) + R"(","layers":[)" + layers + "]},";
     }
     const std::string many = R"({"ty":"rp","c":{"a":0,"k":500},"o":{"a":0,"k":0},"tr":{"p":{"a":0,"k":[0.1,0]}}})";
-    assets += R"({"id":"c8","layers":[)" + ShapeLayer(Group(Group(Rect(0, 0, 1, 1) + "," + Fill(kRed) + "," + many) + "," + many)) + "]},";
+    assets += R"({"id":"c8","layers":[)" +
+              ShapeLayer(Group(Group(Rect(0, 0, 1, 1) + "," + Fill(kRed) + "," + many) + "," + many)) + "]},";
     // And a path of 5000 points, repeated 500 x 500 times, then dashed finely.
     std::string points, tangents;
     for (int i = 0; i < 5000; ++i) {
         points += std::string(i ? "," : "") + "[" + std::to_string(i % 100) + "," + std::to_string((i * 7) % 100) + "]";
         tangents += std::string(i ? "," : "") + "[0,0]";
     }
-    const std::string big = R"({"ty":"sh","ks":{"a":0,"k":{"c":true,"v":[)" + points + "],\"i\":[" + tangents + "],\"o\":[" + tangents + "]}}}";
-    const std::string dashed = R"({"ty":"st","c":{"a":0,"k":[0,0,1,1]},"o":{"a":0,"k":100},"w":{"a":0,"k":1},"d":[{"n":"d","v":{"a":0,"k":0.01}},{"n":"g","v":{"a":0,"k":0.01}}]})";
-    assets += R"({"id":"c9","layers":[)" + ShapeLayer(Group(Group(big + "," + dashed + "," + many) + "," + many)) + "]},";
-    const std::string json = Movie100(R"({"ty":0,"refId":"c0","ip":0,"op":100,"ks":{}},{"ty":0,"refId":"c9","ip":0,"op":100,"ks":{}})",
-                                      R"(,"assets":[)" + assets.substr(0, assets.size() - 1) + "]");
+    const std::string big = R"({"ty":"sh","ks":{"a":0,"k":{"c":true,"v":[)" + points + "],\"i\":[" + tangents +
+                            "],\"o\":[" + tangents + "]}}}";
+    const std::string dashed =
+        R"({"ty":"st","c":{"a":0,"k":[0,0,1,1]},"o":{"a":0,"k":100},"w":{"a":0,"k":1},"d":[{"n":"d","v":{"a":0,"k":0.01}},{"n":"g","v":{"a":0,"k":0.01}}]})";
+    assets +=
+        R"({"id":"c9","layers":[)" + ShapeLayer(Group(Group(big + "," + dashed + "," + many) + "," + many)) + "]},";
+    const std::string json =
+        Movie100(R"({"ty":0,"refId":"c0","ip":0,"op":100,"ks":{}},{"ty":0,"refId":"c9","ip":0,"op":100,"ks":{}})",
+                 R"(,"assets":[)" + assets.substr(0, assets.size() - 1) + "]");
     movie::Movie m = movie::Movie::FromBytes(json);
     ASSERT_TRUE(m.Ok()) << m.Error();
     movie::Bitmap b;

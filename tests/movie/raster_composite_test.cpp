@@ -10,8 +10,7 @@
 namespace movie {
 namespace {
 
-Path Rect(float l, float t, float r, float b)
-{
+Path Rect(float l, float t, float r, float b) {
     Path p;
     p.MoveTo({l, t});
     p.LineTo({r, t});
@@ -21,16 +20,14 @@ Path Rect(float l, float t, float r, float b)
     return p;
 }
 
-void ExpectArgbNear(uint32_t got, uint32_t want, int tolerance, const char* what)
-{
+void ExpectArgbNear(uint32_t got, uint32_t want, int tolerance, const char* what) {
     for (int shift : {24, 16, 8, 0}) {
         const int g = static_cast<int>((got >> shift) & 0xff), w = static_cast<int>((want >> shift) & 0xff);
         EXPECT_NEAR(g, w, tolerance) << what << std::hex << ": got " << got << " want " << want;
     }
 }
 
-TEST(Composite, GroupOpacityThroughALayerHidesTheOverlap)
-{
+TEST(Composite, GroupOpacityThroughALayerHidesTheOverlap) {
     Paint red;
     red.color = {1, 0, 0, 1};
     const Outline a = Outline::Build(Rect(0, 0, 30, 20), {}, 0.2f);
@@ -56,8 +53,7 @@ TEST(Composite, GroupOpacityThroughALayerHidesTheOverlap)
     EXPECT_NE(direct.Row(10)[25], direct.Row(10)[10]);
 }
 
-TEST(Composite, OverWithKnownValues)
-{
+TEST(Composite, OverWithKnownValues) {
     Bitmap dst, src;
     dst.Resize(3, 1);
     src.Resize(3, 1);
@@ -75,8 +71,7 @@ TEST(Composite, OverWithKnownValues)
 }
 
 // Random premultiplied pixels, with runs of transparent ones and of opaque ones.
-std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n)
-{
+std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n) {
     std::vector<uint32_t> px(n);
     for (size_t i = 0; i < n; ++i) {
         const int kind = static_cast<int>((i / 8) % 3);
@@ -87,8 +82,7 @@ std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n)
     return px;
 }
 
-TEST(Composite, WideRowsMatchThePerPixelFormula)
-{
+TEST(Composite, WideRowsMatchThePerPixelFormula) {
     // Long rows go through the four-pixel paths; each pixel must equal the scalar
     // formula of Bitmap.h.
     std::mt19937 rng(7);
@@ -104,7 +98,8 @@ TEST(Composite, WideRowsMatchThePerPixelFormula)
         const uint32_t f = opacity >= 1 ? 256 : static_cast<uint32_t>(opacity * 256 + 0.5f);
         for (size_t i = 0; i < dst.pixels.size(); ++i) {
             const bool inside = i % w >= 3;
-            const uint32_t want = inside ? pixel::Over(pixel::Scale(src.pixels[i], f), before.pixels[i]) : before.pixels[i];
+            const uint32_t want =
+                inside ? pixel::Over(pixel::Scale(src.pixels[i], f), before.pixels[i]) : before.pixels[i];
             ASSERT_EQ(dst.pixels[i], want) << "pixel " << i << " opacity " << opacity;
         }
     }
@@ -114,14 +109,14 @@ TEST(Composite, WideRowsMatchThePerPixelFormula)
     const Bitmap before = layer;
     AlphaMask mask;
     mask.Resize(w, 1);
-    for (int i = 0; i < w; ++i) mask.alpha[i] = static_cast<uint8_t>((i / 8) % 3 == 0 ? 0 : (i / 8) % 3 == 1 ? 255 : rng() % 256);
+    for (int i = 0; i < w; ++i)
+        mask.alpha[i] = static_cast<uint8_t>((i / 8) % 3 == 0 ? 0 : (i / 8) % 3 == 1 ? 255 : rng() % 256);
     MultiplyByMask(layer, mask, layer.Bounds());
     for (int i = 0; i < w; ++i)
         ASSERT_EQ(layer.pixels[i], pixel::Scale(before.pixels[i], pixel::Factor(mask.alpha[i]))) << "pixel " << i;
 }
 
-TEST(Composite, ClearTouchesOnlyItsArea)
-{
+TEST(Composite, ClearTouchesOnlyItsArea) {
     for (uint32_t colour : {0u, 0xffffffffu, 0x80402010u}) {
         for (const IntRect& area : {IntRect{2, 1, 5, 3}, IntRect{0, 1, 7, 3}, IntRect{-4, -4, 3, 2}}) {
             Bitmap b;
@@ -137,8 +132,7 @@ TEST(Composite, ClearTouchesOnlyItsArea)
     }
 }
 
-TEST(Composite, MaskAndMattes)
-{
+TEST(Composite, MaskAndMattes) {
     Bitmap layer;
     layer.Resize(4, 1);
     AlphaMask mask;
@@ -174,15 +168,14 @@ TEST(Composite, MaskAndMattes)
     }
 }
 
-TEST(Composite, MaskBooleanOps)
-{
+TEST(Composite, MaskBooleanOps) {
     // s = 0.5 (128), d = 0.75 (191).
     struct Case {
         MaskOp op;
         int expected;
     };
     const Case cases[] = {
-        {MaskOp::Add, 223}, {MaskOp::Subtract, 95}, {MaskOp::Intersect, 96},
+        {MaskOp::Add, 223},        {MaskOp::Subtract, 95}, {MaskOp::Intersect, 96},
         {MaskOp::Difference, 127}, {MaskOp::Lighten, 191}, {MaskOp::Darken, 128},
     };
     for (const Case& c : cases) {
@@ -204,8 +197,7 @@ TEST(Composite, MaskBooleanOps)
     EXPECT_NEAR(m.alpha[1], 122, 1);
 }
 
-TEST(Composite, MaskFillIsAUnion)
-{
+TEST(Composite, MaskFillIsAUnion) {
     AlphaMask m;
     m.Resize(40, 10);
     FillOutline(m, Outline::Build(Rect(0, 0, 25, 10), {}, 0.2f), FillRule::NonZero, 0.5f, m.Bounds());

@@ -29,8 +29,7 @@ struct FillCase {
     Matrix matrix{};
 };
 
-Polygon Star(Point c, float r)
-{
+Polygon Star(Point c, float r) {
     std::vector<Point> pts;
     for (int i = 0; i < 5; ++i) {
         const float a = static_cast<float>(i) * 4 * 3.14159265f / 5 - 3.14159265f / 2;
@@ -39,11 +38,12 @@ Polygon Star(Point c, float r)
     return {pts};
 }
 
-std::vector<FillCase> Cases()
-{
+std::vector<FillCase> Cases() {
     return {
         {"triangle", {{{5.3f, 4.1f}, {58.7f, 20.2f}, {17.5f, 60.9f}}}, FillRule::NonZero},
-        {"concave arrow", {{{4, 30}, {30, 4.5f}, {30, 20}, {60, 20.3f}, {60, 40}, {30, 40.7f}, {30, 58}}}, FillRule::NonZero},
+        {"concave arrow",
+         {{{4, 30}, {30, 4.5f}, {30, 20}, {60, 20.3f}, {60, 40}, {30, 40.7f}, {30, 58}}},
+         FillRule::NonZero},
         {"star non-zero", Star({32, 33}, 29.3f), FillRule::NonZero, 5},
         {"star even-odd", Star({32, 33}, 29.3f), FillRule::EvenOdd, 5},
         {"thin sliver", {{{2, 3}, {61, 57}, {61.3f, 56.2f}}}, FillRule::NonZero},
@@ -63,13 +63,15 @@ std::vector<FillCase> Cases()
         {"overlapping squares even-odd",
          {{{5, 5}, {40, 5}, {40, 40}, {5, 40}}, {{25.5f, 25.5f}, {59, 25.5f}, {59, 59}, {25.5f, 59}}},
          FillRule::EvenOdd},
-        {"transformed", {{{0, 0}, {40, 0}, {40, 25}, {0, 25}}}, FillRule::NonZero, 0,
+        {"transformed",
+         {{{0, 0}, {40, 0}, {40, 25}, {0, 25}}},
+         FillRule::NonZero,
+         0,
          Matrix::Rotate(30).Then(Matrix::Translate(20.25f, 3.7f))},
     };
 }
 
-Polygon Transformed(const Polygon& poly, const Matrix& m)
-{
+Polygon Transformed(const Polygon& poly, const Matrix& m) {
     Polygon out = poly;
     for (auto& c : out)
         for (auto& p : c) p = m.Map(p);
@@ -77,8 +79,7 @@ Polygon Transformed(const Polygon& poly, const Matrix& m)
 }
 
 void ExpectMatchesReference(const Polygon& devicePoly, const AlphaMask& mask, FillRule rule, int allowedOutliers,
-                            const char* name, const IntRect* clip = nullptr)
-{
+                            const char* name, const IntRect* clip = nullptr) {
     auto ref = testing::ReferenceCoverage(devicePoly, rule, mask.width, mask.height);
     if (clip) {  // outside the clip nothing may be drawn
         for (int y = 0; y < mask.height; ++y)
@@ -100,8 +101,7 @@ void ExpectMatchesReference(const Polygon& devicePoly, const AlphaMask& mask, Fi
     EXPECT_NEAR(area, refArea, 0.002 * refArea + 1.0) << name;
 }
 
-TEST(RasterFill, MatchesSupersamplingReference)
-{
+TEST(RasterFill, MatchesSupersamplingReference) {
     for (const FillCase& c : Cases()) {
         AlphaMask mask;
         mask.Resize(64, 64);
@@ -111,8 +111,7 @@ TEST(RasterFill, MatchesSupersamplingReference)
     }
 }
 
-TEST(RasterFill, MatchesReferenceInsideASmallerClip)
-{
+TEST(RasterFill, MatchesReferenceInsideASmallerClip) {
     // Edges left of the clip turn into vertical lines on its left side, edges right
     // of it are dropped: inside the clip the coverage must not change.
     const IntRect clip{7, 9, 50, 41};
@@ -125,8 +124,7 @@ TEST(RasterFill, MatchesReferenceInsideASmallerClip)
     }
 }
 
-TEST(RasterFill, CurvesMatchFineReference)
-{
+TEST(RasterFill, CurvesMatchFineReference) {
     // A circle and an S-shaped closed curve. Flattened at 0.05 px, so that what is
     // measured is the rasterizer, not the chords (Flatten has its own test).
     const float k = 0.5523f * 25;
@@ -156,8 +154,7 @@ TEST(RasterFill, CurvesMatchFineReference)
     }
 }
 
-TEST(RasterFill, BitmapCoverageEqualsMaskCoverage)
-{
+TEST(RasterFill, BitmapCoverageEqualsMaskCoverage) {
     for (const FillCase& c : Cases()) {
         const Outline outline = Outline::Build(testing::PathFromPolygon(c.poly), c.matrix, 0.2f);
         AlphaMask mask;
@@ -176,8 +173,7 @@ TEST(RasterFill, BitmapCoverageEqualsMaskCoverage)
     }
 }
 
-TEST(RasterFill, ClipRectangleLimitsThePixelsTouched)
-{
+TEST(RasterFill, ClipRectangleLimitsThePixelsTouched) {
     const Polygon square{{{-5, -5}, {70, -5}, {70, 70}, {-5, 70}}};
     const Outline outline = Outline::Build(testing::PathFromPolygon(square), {}, 0.2f);
     Bitmap bitmap;
@@ -194,14 +190,12 @@ TEST(RasterFill, ClipRectangleLimitsThePixelsTouched)
         }
 }
 
-TEST(RasterFill, ShapeSpanningManyBandsMatchesReference)
-{
+TEST(RasterFill, ShapeSpanningManyBandsMatchesReference) {
     // Wide enough that the accumulation buffer is processed in several bands of rows.
     const Polygon tri{{{10.5f, 3.2f}, {4090, 300.7f}, {700.3f, 690}}};
     AlphaMask mask;
     mask.Resize(4100, 700);
-    FillOutline(mask, Outline::Build(testing::PathFromPolygon(tri), {}, 0.2f), FillRule::NonZero, 1.0f,
-                mask.Bounds());
+    FillOutline(mask, Outline::Build(testing::PathFromPolygon(tri), {}, 0.2f), FillRule::NonZero, 1.0f, mask.Bounds());
     // Shoelace area of the triangle: the coverage must add up to it.
     const double area = std::fabs((4090 - 10.5) * (690 - 3.2) - (700.3 - 10.5) * (300.7 - 3.2)) / 2;
     double sum = 0;
@@ -213,8 +207,7 @@ TEST(RasterFill, ShapeSpanningManyBandsMatchesReference)
     EXPECT_EQ(mask.Row(650)[650], 0);
 }
 
-TEST(RasterFill, NonFiniteCoordinatesGiveAnEmptyOutline)
-{
+TEST(RasterFill, NonFiniteCoordinatesGiveAnEmptyOutline) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     for (Point bad : {Point{nan, 1}, Point{1, inf}, Point{-inf, -inf}}) {
@@ -226,8 +219,7 @@ TEST(RasterFill, NonFiniteCoordinatesGiveAnEmptyOutline)
     EXPECT_TRUE(Outline::Build(testing::PathFromPolygon({{{1, 1}, {30, 2}, {3, 40}}}), nanMatrix, 0.2f).Empty());
 }
 
-TEST(RasterFill, HugeCurvesStayBoundedAndDrawLikeTheirClampedShape)
-{
+TEST(RasterFill, HugeCurvesStayBoundedAndDrawLikeTheirClampedShape) {
     // A curve with control points at 1e30: clamped, flattened into a bounded number of
     // edges, and still fills the target (it covers it) without hanging.
     Path p;
@@ -242,8 +234,7 @@ TEST(RasterFill, HugeCurvesStayBoundedAndDrawLikeTheirClampedShape)
     EXPECT_EQ(mask.Row(16)[16], 255);
 }
 
-TEST(RasterFill, CurvesOutsideTheClipBecomeSingleEdges)
-{
+TEST(RasterFill, CurvesOutsideTheClipBecomeSingleEdges) {
     // A circle of 400 px far to the right of a 64 px clip: one edge per cubic instead of
     // hundreds, and a circle left of the clip still paints nothing (its winding cancels).
     Path circle;
@@ -264,8 +255,7 @@ TEST(RasterFill, CurvesOutsideTheClipBecomeSingleEdges)
     for (uint8_t a : mask.alpha) ASSERT_EQ(a, 0);
 }
 
-TEST(RasterFill, ContainsFollowsTheFillRule)
-{
+TEST(RasterFill, ContainsFollowsTheFillRule) {
     const Outline star = Outline::Build(testing::PathFromPolygon(Star({32, 33}, 29.3f)), {}, 0.2f);
     EXPECT_TRUE(star.Contains({32, 33}, FillRule::NonZero));
     EXPECT_FALSE(star.Contains({32, 33}, FillRule::EvenOdd));

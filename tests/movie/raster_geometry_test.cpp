@@ -10,14 +10,12 @@
 namespace movie {
 namespace {
 
-void ExpectPointNear(Point got, Point want, float tol = 1e-4f)
-{
+void ExpectPointNear(Point got, Point want, float tol = 1e-4f) {
     EXPECT_NEAR(got.x, want.x, tol);
     EXPECT_NEAR(got.y, want.y, tol);
 }
 
-TEST(Matrix, ConventionsAndInverse)
-{
+TEST(Matrix, ConventionsAndInverse) {
     // Then: the left matrix applies first.
     const Matrix m = Matrix::Scale(2, 3).Then(Matrix::Translate(10, 20));
     ExpectPointNear(m.Map({1, 1}), {12, 23});
@@ -36,8 +34,7 @@ TEST(Matrix, ConventionsAndInverse)
     EXPECT_NEAR(Matrix::Rotate(20).Then(Matrix::Scale(3, 0.5f)).MaxScale(), 3, 1e-4);
 }
 
-TEST(Path, ContoursStartWhereThePenIs)
-{
+TEST(Path, ContoursStartWhereThePenIs) {
     Path p;
     p.LineTo({5, 5});  // no MoveTo: starts at 0,0
     p.Close();
@@ -52,8 +49,7 @@ TEST(Path, ContoursStartWhereThePenIs)
 }
 
 // Largest distance from the curve (sampled densely) to the polyline.
-float MaxDeviation(const Point c[4], const std::vector<Point>& poly)
-{
+float MaxDeviation(const Point c[4], const std::vector<Point>& poly) {
     float worst = 0;
     for (int i = 0; i <= 2000; ++i) {
         const Point q = EvalCubic(c[0], c[1], c[2], c[3], static_cast<float>(i) / 2000);
@@ -71,14 +67,13 @@ float MaxDeviation(const Point c[4], const std::vector<Point>& poly)
     return worst;
 }
 
-TEST(Flatten, StaysWithinToleranceWithFewSegments)
-{
+TEST(Flatten, StaysWithinToleranceWithFewSegments) {
     const Point curves[][4] = {
-        {{0, 0}, {100, 0}, {100, 100}, {0, 100}},       // a U turn
-        {{0, 0}, {300, 200}, {-200, 200}, {100, 0}},    // a loop
-        {{0, 0}, {100, 100}, {0, 100}, {100, 0}},       // a cusp-like S
-        {{0, 0}, {33, 1}, {66, -1}, {100, 0}},          // nearly straight
-        {{5, 5}, {5, 5}, {5, 5}, {5, 5}},               // a point
+        {{0, 0}, {100, 0}, {100, 100}, {0, 100}},     // a U turn
+        {{0, 0}, {300, 200}, {-200, 200}, {100, 0}},  // a loop
+        {{0, 0}, {100, 100}, {0, 100}, {100, 0}},     // a cusp-like S
+        {{0, 0}, {33, 1}, {66, -1}, {100, 0}},        // nearly straight
+        {{5, 5}, {5, 5}, {5, 5}, {5, 5}},             // a point
     };
     for (const auto& c : curves) {
         for (float tol : {0.05f, 0.2f, 1.0f}) {

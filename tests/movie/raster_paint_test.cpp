@@ -11,8 +11,7 @@ namespace {
 int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xff); }
 
 // Fills the whole bitmap with the paint through the rasterizer.
-Bitmap FillAll(const Paint& paint, int w, int h)
-{
+Bitmap FillAll(const Paint& paint, int w, int h) {
     Path rect;
     rect.MoveTo({0, 0});
     rect.LineTo({static_cast<float>(w), 0});
@@ -25,8 +24,7 @@ Bitmap FillAll(const Paint& paint, int w, int h)
     return b;
 }
 
-Paint BlackToWhite(Paint::Kind kind, Point start, Point end)
-{
+Paint BlackToWhite(Paint::Kind kind, Point start, Point end) {
     Paint p;
     p.kind = kind;
     p.start = start;
@@ -38,8 +36,7 @@ Paint BlackToWhite(Paint::Kind kind, Point start, Point end)
 // Grey level expected for gradient position t (0..1, padded).
 int Grey(float t) { return static_cast<int>(std::clamp(t, 0.0f, 1.0f) * 255 + 0.5f); }
 
-TEST(Paint, LinearGradientAtKnownPixels)
-{
+TEST(Paint, LinearGradientAtKnownPixels) {
     Paint p = BlackToWhite(Paint::Kind::Linear, {10, 0}, {60, 0});
     p.gradientToDevice = Matrix::Scale(2, 1);  // device 20 .. 120
     const Bitmap b = FillAll(p, 140, 4);
@@ -50,8 +47,7 @@ TEST(Paint, LinearGradientAtKnownPixels)
     }
 }
 
-TEST(Paint, RadialGradientAtKnownPixels)
-{
+TEST(Paint, RadialGradientAtKnownPixels) {
     const Point c{50.5f, 50.5f};
     const Bitmap b = FillAll(BlackToWhite(Paint::Kind::Radial, c, {c.x + 40, c.y}), 101, 101);
     EXPECT_NEAR(Channel(b.Row(50)[50], 0), 0, 1);
@@ -61,16 +57,15 @@ TEST(Paint, RadialGradientAtKnownPixels)
     EXPECT_EQ(Channel(b.Row(2)[2], 0), 255);  // outside the circle: padded
 }
 
-TEST(Paint, RadialFocalPointIsWhereTheGradientStarts)
-{
+TEST(Paint, RadialFocalPointIsWhereTheGradientStarts) {
     // Focal point halfway to the right edge of the circle (h = 0.5, angle 0).
     const Point c{50.5f, 50.5f};
     Paint p = BlackToWhite(Paint::Kind::Radial, c, {c.x + 40, c.y});
     p.highlightLength = 0.5f;
     const Bitmap b = FillAll(p, 101, 101);
-    EXPECT_NEAR(Channel(b.Row(50)[70], 0), 0, 1);             // the focal point
-    EXPECT_NEAR(Channel(b.Row(50)[80], 0), Grey(0.5f), 2);    // halfway to the circle on the right
-    EXPECT_NEAR(Channel(b.Row(50)[40], 0), Grey(0.5f), 2);    // halfway to the circle on the left
+    EXPECT_NEAR(Channel(b.Row(50)[70], 0), 0, 1);           // the focal point
+    EXPECT_NEAR(Channel(b.Row(50)[80], 0), Grey(0.5f), 2);  // halfway to the circle on the right
+    EXPECT_NEAR(Channel(b.Row(50)[40], 0), Grey(0.5f), 2);  // halfway to the circle on the left
     EXPECT_NEAR(Channel(b.Row(50)[89], 0), Grey(19.0f / 20), 3);
     // Turned by 90 degrees, the focal point moves below the centre (y grows down).
     p.highlightAngle = 90;
@@ -78,8 +73,7 @@ TEST(Paint, RadialFocalPointIsWhereTheGradientStarts)
     EXPECT_NEAR(Channel(turned.Row(70)[50], 0), 0, 1);
 }
 
-TEST(Paint, OpacityStopsMergeWithColourStops)
-{
+TEST(Paint, OpacityStopsMergeWithColourStops) {
     const std::vector<GradientStop> colors{{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};
     const std::vector<OpacityStop> opacities{{0, 1}, {0.5f, 0}, {1, 1}};
     const auto merged = MergeGradientStops(colors, opacities);
@@ -96,15 +90,14 @@ TEST(Paint, OpacityStopsMergeWithColourStops)
     p.end = {100, 0};
     p.stops = merged;
     const Bitmap b = FillAll(p, 100, 2);
-    EXPECT_LE(b.Row(0)[50] >> 24, 3u);  // transparent in the middle
+    EXPECT_LE(b.Row(0)[50] >> 24, 3u);         // transparent in the middle
     EXPECT_GE(Channel(b.Row(0)[0], 16), 250);  // red, opaque at the start
     EXPECT_GE(Channel(b.Row(0)[0], 24), 250);
     EXPECT_EQ(b.Row(0)[25] >> 24, Channel(b.Row(0)[25], 16) + Channel(b.Row(0)[25], 0) + 0u)
         << "premultiplied: red + blue add up to alpha between red and blue";
 }
 
-TEST(Paint, ReusedTablesFollowTheStops)
-{
+TEST(Paint, ReusedTablesFollowTheStops) {
     // Gradient tables are cached by their stops: a change of colour alone, with the
     // same offsets, must still show.
     Paint p = BlackToWhite(Paint::Kind::Linear, {0, 0}, {100, 0});
@@ -115,8 +108,7 @@ TEST(Paint, ReusedTablesFollowTheStops)
     }
 }
 
-TEST(Paint, SolidColoursArePremultiplied)
-{
+TEST(Paint, SolidColoursArePremultiplied) {
     EXPECT_EQ(PremultipliedArgb({1, 0.5f, 0, 0.5f}), 0x80804000u);
     EXPECT_EQ(PremultipliedArgb({2, -1, 0.5f, 1}), 0xffff0080u);  // clamped
     Paint p;
@@ -125,8 +117,7 @@ TEST(Paint, SolidColoursArePremultiplied)
     EXPECT_EQ(b.Row(1)[1], 0x80800000u);
 }
 
-TEST(Paint, UnpremultipliedBytesForPng)
-{
+TEST(Paint, UnpremultipliedBytesForPng) {
     struct Case {
         uint32_t argb;
         uint8_t rgba[4];
@@ -144,8 +135,7 @@ TEST(Paint, UnpremultipliedBytesForPng)
     }
 }
 
-TEST(Paint, DegenerateGradientsPaintTheirLastColour)
-{
+TEST(Paint, DegenerateGradientsPaintTheirLastColour) {
     Paint p = BlackToWhite(Paint::Kind::Linear, {5, 5}, {5, 5});
     EXPECT_EQ(FillAll(p, 4, 4).Row(1)[1], 0xffffffffu);
     p.kind = Paint::Kind::Radial;

@@ -16,8 +16,7 @@ using Polygon = std::vector<std::vector<Point>>;  // closed contours
 
 // Coverage 0..1 per pixel of a width x height image. The crossings of each row of
 // samples are found once; a sample's winding number adds the crossings to its right.
-inline std::vector<float> ReferenceCoverage(const Polygon& poly, FillRule rule, int width, int height)
-{
+inline std::vector<float> ReferenceCoverage(const Polygon& poly, FillRule rule, int width, int height) {
     constexpr int kSamples = 16;
     std::vector<float> out(static_cast<size_t>(width) * height);
     std::vector<std::pair<double, int>> crossings;
@@ -51,8 +50,7 @@ inline std::vector<float> ReferenceCoverage(const Polygon& poly, FillRule rule, 
     return out;
 }
 
-inline Path PathFromPolygon(const Polygon& poly)
-{
+inline Path PathFromPolygon(const Polygon& poly) {
     Path p;
     for (const auto& c : poly) {
         p.MoveTo(c[0]);
@@ -63,25 +61,30 @@ inline Path PathFromPolygon(const Polygon& poly)
 }
 
 // Flattens a path very finely (256 steps per cubic) into a polygon for the reference.
-inline Polygon FinePolygon(const Path& path)
-{
+inline Polygon FinePolygon(const Path& path) {
     Polygon poly;
     size_t pi = 0;
     const auto& pts = path.Points();
     for (Path::Verb v : path.Verbs()) {
         switch (v) {
-        case Path::Verb::Move: poly.push_back({pts[pi++]}); break;
-        case Path::Verb::Line: poly.back().push_back(pts[pi++]); break;
+        case Path::Verb::Move:
+            poly.push_back({pts[pi++]});
+            break;
+        case Path::Verb::Line:
+            poly.back().push_back(pts[pi++]);
+            break;
         case Path::Verb::Cubic: {
             const Point p0 = poly.back().back(), p1 = pts[pi], p2 = pts[pi + 1], p3 = pts[pi + 2];
             for (int i = 1; i <= 256; ++i) {
                 const float t = static_cast<float>(i) / 256, u = 1 - t;
-                poly.back().push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t));
+                poly.back().push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) +
+                                      p3 * (t * t * t));
             }
             pi += 3;
             break;
         }
-        case Path::Verb::Close: break;
+        case Path::Verb::Close:
+            break;
         }
     }
     return poly;

@@ -15,35 +15,48 @@
 namespace movie {
 namespace {
 
-float NastyFloat(std::mt19937& rng)
-{
-    static const float kSpecial[] = {0.0f, -0.0f, 1e-30f, 1e30f, -1e30f, 3.4e38f, -3.4e38f,
+float NastyFloat(std::mt19937& rng) {
+    static const float kSpecial[] = {0.0f,
+                                     -0.0f,
+                                     1e-30f,
+                                     1e30f,
+                                     -1e30f,
+                                     3.4e38f,
+                                     -3.4e38f,
                                      std::numeric_limits<float>::infinity(),
                                      -std::numeric_limits<float>::infinity(),
-                                     std::numeric_limits<float>::quiet_NaN(), 4194304.5f, 16777217.0f};
+                                     std::numeric_limits<float>::quiet_NaN(),
+                                     4194304.5f,
+                                     16777217.0f};
     std::uniform_int_distribution<int> pick(0, 9);
     if (pick(rng) == 0) return kSpecial[std::uniform_int_distribution<int>(0, 11)(rng)];
     return std::uniform_real_distribution<float>(-300, 300)(rng);
 }
 
-Path RandomPath(std::mt19937& rng)
-{
+Path RandomPath(std::mt19937& rng) {
     Path p;
     const int n = std::uniform_int_distribution<int>(0, 12)(rng);
     for (int i = 0; i < n; ++i) {
         const Point a{NastyFloat(rng), NastyFloat(rng)};
         switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-        case 0: p.MoveTo(a); break;
-        case 1: p.LineTo(a); break;
-        case 2: p.CubicTo({NastyFloat(rng), NastyFloat(rng)}, {NastyFloat(rng), NastyFloat(rng)}, a); break;
-        default: p.Close(); break;
+        case 0:
+            p.MoveTo(a);
+            break;
+        case 1:
+            p.LineTo(a);
+            break;
+        case 2:
+            p.CubicTo({NastyFloat(rng), NastyFloat(rng)}, {NastyFloat(rng), NastyFloat(rng)}, a);
+            break;
+        default:
+            p.Close();
+            break;
         }
     }
     return p;
 }
 
-TEST(RasterRobustness, RandomHostilePathsThroughEveryStage)
-{
+TEST(RasterRobustness, RandomHostilePathsThroughEveryStage) {
     std::mt19937 rng(1234);
     Bitmap bitmap;
     bitmap.Resize(64, 48);
@@ -54,9 +67,8 @@ TEST(RasterRobustness, RandomHostilePathsThroughEveryStage)
         const Path path = RandomPath(rng);
         Matrix m = Matrix::Rotate(NastyFloat(rng)).Then(Matrix::Translate(20, 20));
         if (i % 7 == 0) m.a = NastyFloat(rng);
-        const StrokeStyle style{std::uniform_real_distribution<float>(0, 40)(rng),
-                                static_cast<LineCap>(i % 3), static_cast<LineJoin>((i / 3) % 3),
-                                NastyFloat(rng)};
+        const StrokeStyle style{std::uniform_real_distribution<float>(0, 40)(rng), static_cast<LineCap>(i % 3),
+                                static_cast<LineJoin>((i / 3) % 3), NastyFloat(rng)};
         const Path stroked = StrokeOutline(path, style, i % 5 == 0 ? NastyFloat(rng) : 0.1f);
         const Path dashed = DashPath(path, {NastyFloat(rng), NastyFloat(rng), NastyFloat(rng)}, NastyFloat(rng));
         const Path trimmed = TrimPath(path, NastyFloat(rng), NastyFloat(rng));
@@ -81,8 +93,7 @@ TEST(RasterRobustness, RandomHostilePathsThroughEveryStage)
     SUCCEED();
 }
 
-TEST(RasterRobustness, OutlineFarAwayTouchesNothing)
-{
+TEST(RasterRobustness, OutlineFarAwayTouchesNothing) {
     Path p;
     p.MoveTo({-4e6f, -4e6f});
     p.LineTo({-3e6f, 4e6f});

@@ -14,15 +14,13 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-int ContourCount(const Path& p)
-{
+int ContourCount(const Path& p) {
     int n = 0;
     for (Path::Verb v : p.Verbs()) n += v == Path::Verb::Move;
     return n;
 }
 
-Path Circle(Point c, float r)
-{
+Path Circle(Point c, float r) {
     const float k = 0.5522847f * r;
     Path p;
     p.MoveTo({c.x + r, c.y});
@@ -36,8 +34,7 @@ Path Circle(Point c, float r)
 
 // How much of an open contour of length len a pattern covers, and in how many
 // pieces, by stepping along it in tiny steps: slow and plain.
-void BruteForceDashes(const std::vector<float>& pattern, float offset, double len, double& onLength, int& pieces)
-{
+void BruteForceDashes(const std::vector<float>& pattern, float offset, double len, double& onLength, int& pieces) {
     std::vector<double> on(pattern.begin(), pattern.end());
     if (on.size() % 2) on.insert(on.end(), pattern.begin(), pattern.end());
     double sum = 0;
@@ -58,8 +55,7 @@ void BruteForceDashes(const std::vector<float>& pattern, float offset, double le
     }
 }
 
-TEST(Dash, LengthsAndPiecesAddUp)
-{
+TEST(Dash, LengthsAndPiecesAddUp) {
     Path zigzag;
     zigzag.MoveTo({0, 0});
     zigzag.LineTo({60, 0});
@@ -71,8 +67,8 @@ TEST(Dash, LengthsAndPiecesAddUp)
         float offset;
     };
     const std::vector<Case> cases = {
-        {{10, 5}, 0}, {{10, 5}, 3}, {{10, 5}, -3}, {{10, 5}, 27.5f}, {{10, 5}, -100},
-        {{10, 5, 2}, 0},  // odd: repeated twice
+        {{10, 5}, 0},       {{10, 5}, 3},    {{10, 5}, -3},
+        {{10, 5}, 27.5f},   {{10, 5}, -100}, {{10, 5, 2}, 0},  // odd: repeated twice
         {{7, 3, 1, 4}, 11},
     };
     for (const Case& c : cases) {
@@ -85,8 +81,7 @@ TEST(Dash, LengthsAndPiecesAddUp)
     }
 }
 
-TEST(Dash, DegeneratePatternsLeaveThePathAlone)
-{
+TEST(Dash, DegeneratePatternsLeaveThePathAlone) {
     Path line;
     line.MoveTo({0, 0});
     line.LineTo({100, 0});
@@ -97,8 +92,7 @@ TEST(Dash, DegeneratePatternsLeaveThePathAlone)
     EXPECT_EQ(ContourCount(DashPath(line, {1e-3f, 1e-3f}, 0)), 1);
 }
 
-TEST(Dash, ZeroLengthDashesAreDotsAlongThePath)
-{
+TEST(Dash, ZeroLengthDashesAreDotsAlongThePath) {
     // Dots every 10 along a 45-degree line, stroked with square caps: each dot is a
     // square turned like the line.
     Path line;
@@ -107,7 +101,7 @@ TEST(Dash, ZeroLengthDashesAreDotsAlongThePath)
     const Path dots = DashPath(line, {0, 10}, 0);
     EXPECT_EQ(ContourCount(dots), 10);
     const Outline squares = Outline::Build(StrokeOutline(dots, {4, LineCap::Square}, 0.01f), {}, 0.01f);
-    EXPECT_TRUE(squares.Contains({10 + 2.5f, 10}, FillRule::NonZero));   // a corner of the turned square
+    EXPECT_TRUE(squares.Contains({10 + 2.5f, 10}, FillRule::NonZero));    // a corner of the turned square
     EXPECT_FALSE(squares.Contains({10 + 2, 10 + 2}, FillRule::NonZero));  // a corner of an upright one
 
     const Outline rounds = Outline::Build(StrokeOutline(dots, {4, LineCap::Round}, 0.01f), {}, 0.01f);
@@ -120,8 +114,7 @@ TEST(Dash, ZeroLengthDashesAreDotsAlongThePath)
     EXPECT_TRUE(StrokeOutline(dots, {4, LineCap::Butt}, 0.01f).Bounds().right < 90);  // butt: no dots
 }
 
-TEST(Dash, ClosedContourJoinsTheDashOverItsStart)
-{
+TEST(Dash, ClosedContourJoinsTheDashOverItsStart) {
     // A square of perimeter 160 with pattern 30 on, 10 off, offset -5: the dash
     // from 155 to 160 continues with the one from 0 to 25.
     Path square;
@@ -138,8 +131,7 @@ TEST(Dash, ClosedContourJoinsTheDashOverItsStart)
     EXPECT_EQ(whole.Verbs().back(), Path::Verb::Close);
 }
 
-TEST(Trim, PiecesByArcLength)
-{
+TEST(Trim, PiecesByArcLength) {
     Path line;
     line.MoveTo({0, 0});
     line.LineTo({100, 0});
@@ -159,8 +151,7 @@ TEST(Trim, PiecesByArcLength)
     EXPECT_NEAR(PathLength(both), 50, 1e-3);
 }
 
-TEST(Trim, StartAfterEndWrapsRoundTheEnd)
-{
+TEST(Trim, StartAfterEndWrapsRoundTheEnd) {
     Path square;
     square.MoveTo({0, 0});
     square.LineTo({40, 0});
@@ -174,8 +165,7 @@ TEST(Trim, StartAfterEndWrapsRoundTheEnd)
     EXPECT_EQ(wrapped.Points().back(), (Point{40, 0}));
 }
 
-TEST(Trim, CurvesAreMeasuredAndCutAlongTheirLength)
-{
+TEST(Trim, CurvesAreMeasuredAndCutAlongTheirLength) {
     const Path circle = Circle({50, 50}, 40);
     EXPECT_NEAR(PathLength(circle), 2 * kPi * 40, 0.05);
     const Path half = TrimPath(circle, 0, 0.5f);

@@ -16,8 +16,7 @@ constexpr float kPi = 3.14159265f;
 
 // Filled area of a stroke outline, measured by the rasterizer (itself tested
 // against the supersampling reference), offset so that the shapes sit inside.
-double StrokeArea(const Path& path, const StrokeStyle& style)
-{
+double StrokeArea(const Path& path, const StrokeStyle& style) {
     const Path outline = StrokeOutline(path, style, 0.01f);
     AlphaMask mask;
     mask.Resize(160, 160);
@@ -28,13 +27,14 @@ double StrokeArea(const Path& path, const StrokeStyle& style)
     return sum / 255.0;
 }
 
-Path PolylinePath(std::initializer_list<Point> pts, bool closed)
-{
+Path PolylinePath(std::initializer_list<Point> pts, bool closed) {
     Path p;
     bool first = true;
     for (Point q : pts) {
-        if (first) p.MoveTo(q);
-        else p.LineTo(q);
+        if (first)
+            p.MoveTo(q);
+        else
+            p.LineTo(q);
         first = false;
     }
     if (closed) p.Close();
@@ -48,8 +48,7 @@ struct AreaCase {
     double expected;
 };
 
-TEST(StrokeOutline, AreasOfJoinsAndCaps)
-{
+TEST(StrokeOutline, AreasOfJoinsAndCaps) {
     const Path square = PolylinePath({{0, 0}, {40, 0}, {40, 40}, {0, 40}}, true);
     const Path line = PolylinePath({{0, 0}, {40, 0}}, false);
     const Path corner = PolylinePath({{0, 0}, {40, 0}, {40, 40}}, false);
@@ -77,8 +76,7 @@ TEST(StrokeOutline, AreasOfJoinsAndCaps)
 }
 
 // Distance from q to the polyline of a finely flattened path.
-float DistanceToPath(const std::vector<Polyline>& lines, Point q)
-{
+float DistanceToPath(const std::vector<Polyline>& lines, Point q) {
     float best = 1e30f;
     for (const Polyline& l : lines) {
         std::vector<Point> pts = l.points;
@@ -94,14 +92,13 @@ float DistanceToPath(const std::vector<Polyline>& lines, Point q)
     return best;
 }
 
-TEST(StrokeOutline, RoundStrokeIsEveryPointWithinHalfTheWidth)
-{
+TEST(StrokeOutline, RoundStrokeIsEveryPointWithinHalfTheWidth) {
     // Round joins and caps make the stroke exactly the points within width/2 of the
     // path: a complete oracle, including for the awkward cases.
     std::vector<std::pair<const char*, Path>> paths;
     paths.push_back({"zigzag", PolylinePath({{5, 5}, {60, 10}, {8, 18}, {70, 30}, {20, 31}}, false)});
-    paths.push_back({"short zigzag", PolylinePath({{20, 60}, {23, 57}, {26, 61}, {29, 56}, {31, 62}, {35, 58}, {36, 60}},
-                                                  false)});
+    paths.push_back(
+        {"short zigzag", PolylinePath({{20, 60}, {23, 57}, {26, 61}, {29, 56}, {31, 62}, {35, 58}, {36, 60}}, false)});
     paths.push_back({"reversal", PolylinePath({{10, 40}, {70, 40}, {30, 40}}, false)});
     paths.push_back({"closed triangle", PolylinePath({{10, 10}, {70, 20}, {20, 70}}, true)});
     Path tight;  // turns faster than the stroke is wide
@@ -135,8 +132,7 @@ TEST(StrokeOutline, RoundStrokeIsEveryPointWithinHalfTheWidth)
     }
 }
 
-TEST(StrokeOutline, OverlapsInsideTheOutlineDoNotSpoilTheEdges)
-{
+TEST(StrokeOutline, OverlapsInsideTheOutlineDoNotSpoilTheEdges) {
     // A stroke outline overlaps itself on the inside of every turn. Coverage comes
     // from the summed winding of a pixel, so overlaps reaching the boundary would
     // show as too-dark edge pixels; compare with the reference, which tests the
@@ -161,8 +157,7 @@ TEST(StrokeOutline, OverlapsInsideTheOutlineDoNotSpoilTheEdges)
     }
 }
 
-TEST(StrokeOutline, MiterStaysWithinItsLimit)
-{
+TEST(StrokeOutline, MiterStaysWithinItsLimit) {
     // A 20-degree spike: its miter would be 1/sin(10deg) = 5.8 widths long.
     const float dy = 80 * std::tan(10 * kPi / 180);
     const Path spike = PolylinePath({{0, 40 + dy}, {80, 40}, {0, 40 - dy}}, false);
@@ -174,8 +169,7 @@ TEST(StrokeOutline, MiterStaysWithinItsLimit)
     EXPECT_LT(reach(4), 80.5f);                                       // bevelled
 }
 
-TEST(StrokeOutline, BadWidthsGiveNothing)
-{
+TEST(StrokeOutline, BadWidthsGiveNothing) {
     const Path line = PolylinePath({{0, 0}, {40, 0}}, false);
     EXPECT_TRUE(StrokeOutline(line, {0}, 0.1f).Empty());
     EXPECT_TRUE(StrokeOutline(line, {-3}, 0.1f).Empty());

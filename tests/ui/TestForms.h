@@ -64,8 +64,7 @@ public:
     void FormCreate() {
         ++creates;
         MoviePlayer1.SetSurface(&surface);
-        if (onCreate)
-            onCreate(*this);
+        if (onCreate) onCreate(*this);
     }
     // As the alarm dialog does: the check box arms the picker, the edit and the timer.
     void CheckBox1Click() {
@@ -76,8 +75,7 @@ public:
     }
     void Timer1Timer() {
         ++ticks;
-        if (onTick)
-            onTick(*this);
+        if (onTick) onTick(*this);
     }
     void Label3Click() { ++linkClicks; }
     void AlarmClock1Click() { chosen.push_back(L"AlarmClock1"); }
@@ -109,31 +107,56 @@ inline const ui::Design<TestForm> TestForm::kDesign{
              .visible = true},
     .onCreate = &TestForm::FormCreate,
     .controls = {
-        {.control = &TestForm::CheckBox1, .bounds = {128, 8, 97, 17}, .text = L"Enabled",
-         .onEvent = &TestForm::CheckBox1Click, .tabOrder = 2},
+        {.control = &TestForm::CheckBox1,
+         .bounds = {128, 8, 97, 17},
+         .text = L"Enabled",
+         .onEvent = &TestForm::CheckBox1Click,
+         .tabOrder = 2},
         {.control = &TestForm::Label1, .bounds = {40, 43, 42, 13}, .text = L"Time:"},
-        {.control = &TestForm::DateTimePicker1, .bounds = {88, 39, 186, 21}, .enabled = false,
-         .dateTime = {2019, 4, 18, 14, 36, 50, 927}, .tabOrder = 0},
+        {.control = &TestForm::DateTimePicker1,
+         .bounds = {88, 39, 186, 21},
+         .enabled = false,
+         .dateTime = {2019, 4, 18, 14, 36, 50, 927},
+         .tabOrder = 0},
         {.control = &TestForm::Label2, .bounds = {40, 85, 31, 13}, .text = L"Tips:"},
-        {.control = &TestForm::Edit1, .bounds = {88, 79, 186, 21}, .text = L"Tea is ready", .enabled = false,
+        {.control = &TestForm::Edit1,
+         .bounds = {88, 79, 186, 21},
+         .text = L"Tea is ready",
+         .enabled = false,
          .tabOrder = 1},
-        {.control = &TestForm::Image1, .bounds = {290, 8, 120, 150}, .resource = L"TESTPICTURE",
+        {.control = &TestForm::Image1,
+         .bounds = {290, 8, 120, 150},
+         .resource = L"TESTPICTURE",
          .fit = {.stretch = true, .proportional = true, .center = true}},
         {.control = &TestForm::MoviePlayer1, .bounds = {10, 110, 270, 56}},
-        {.control = &TestForm::Label3, .bounds = {0, 174, 420, 13}, .text = L"https://deskdancer.app/",
-         .align = ui::Align::Bottom, .textAlign = ui::TextAlign::Center, .color = kMoneyGreen,
-         .textColor = kLinkBlue, .onEvent = &TestForm::Label3Click},
-        {.control = &TestForm::Label4, .bounds = {0, 187, 420, 13}, .text = L"(c) 2026 DeskDancer",
-         .align = ui::Align::Bottom, .textAlign = ui::TextAlign::Center, .color = kMoneyGreen,
-         .textColor = kLinkBlue, .onEvent = &TestForm::Label3Click},
+        {.control = &TestForm::Label3,
+         .bounds = {0, 174, 420, 13},
+         .text = L"https://deskdancer.app/",
+         .align = ui::Align::Bottom,
+         .textAlign = ui::TextAlign::Center,
+         .color = kMoneyGreen,
+         .textColor = kLinkBlue,
+         .onEvent = &TestForm::Label3Click},
+        {.control = &TestForm::Label4,
+         .bounds = {0, 187, 420, 13},
+         .text = L"(c) 2026 DeskDancer",
+         .align = ui::Align::Bottom,
+         .textAlign = ui::TextAlign::Center,
+         .color = kMoneyGreen,
+         .textColor = kLinkBlue,
+         .onEvent = &TestForm::Label3Click},
         {.control = &TestForm::Timer1, .enabled = false, .onEvent = &TestForm::Timer1Timer, .interval = 50},
         {.control = &TestForm::PopupMenu1},
-        {.control = &TestForm::AlarmClock1, .text = L"Alarm Clock", .onEvent = &TestForm::AlarmClock1Click,
+        {.control = &TestForm::AlarmClock1,
+         .text = L"Alarm Clock",
+         .onEvent = &TestForm::AlarmClock1Click,
          .link = &TestForm::PopupMenu1},
-        {.control = &TestForm::N1, .text = L"Poster", .visible = false, .onEvent = &TestForm::N1Click,
+        {.control = &TestForm::N1,
+         .text = L"Poster",
+         .visible = false,
+         .onEvent = &TestForm::N1Click,
          .link = &TestForm::PopupMenu1},
-        {.control = &TestForm::Exit1, .text = L"Exit", .onEvent = &TestForm::Exit1Click,
-         .link = &TestForm::PopupMenu1},
+        {.control = &TestForm::Exit1, .text = L"Exit", .onEvent = &TestForm::Exit1Click, .link = &TestForm::PopupMenu1},
         {.control = &TestForm::TrayIcon1, .link = &TestForm::PopupMenu1},
     }};
 
@@ -168,4 +191,4 @@ inline const ui::Design<BrokenForm> BrokenForm::kDesign{
     .form = {.caption = L"Broken", .clientWidth96 = 100, .clientHeight96 = 100, .visible = true},
     .controls = {{.control = &BrokenForm::Image1, .bounds = {0, 0, 100, 100}, .resource = L"NO_SUCH_PICTURE"}}};
 
-} // namespace uitest
+}  // namespace uitest

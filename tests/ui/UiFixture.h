@@ -42,4 +42,4 @@ inline std::string Show(const RECT& r) {
     return text;
 }
 
-} // namespace uitest
+}  // namespace uitest

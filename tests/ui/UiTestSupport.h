@@ -35,8 +35,7 @@ inline void PumpFor(DWORD milliseconds) {
 inline bool PumpUntil(const std::function<bool()>& done, DWORD timeout = 5000) {
     DWORD start = GetTickCount();
     while (!done()) {
-        if (GetTickCount() - start > timeout)
-            return false;
+        if (GetTickCount() - start > timeout) return false;
         PumpFor(10);
     }
     return true;
@@ -100,8 +99,7 @@ private:
         std::vector<HWND> handled;
         while (!m_stop) {
             for (HWND box : OwnWindows(L"#32770")) {
-                if (std::find(handled.begin(), handled.end(), box) != handled.end())
-                    continue;
+                if (std::find(handled.begin(), handled.end(), box) != handled.end()) continue;
                 handled.push_back(box);
                 SeenBox seen{WindowText(box), {}};
                 EnumChildWindows(
@@ -132,11 +130,9 @@ private:
 inline std::wstring ScreenshotPath(const std::wstring& name) {
     std::string dir = DESKDANCER_SCREENSHOT_DIR;
     std::wstring path = ui::Widen(dir);
-    if (!path.empty() && path[0] == L'/')
-        path = L"Z:" + path;  // Wine maps the Unix root to Z:
+    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;  // Wine maps the Unix root to Z:
     for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
+        if (c == L'/') c = L'\\';
     CreateDirectoryW(path.c_str(), nullptr);
     return path + L"\\" + name;
 }
@@ -160,8 +156,7 @@ inline void SaveScreenshot(const std::wstring& path, RECT area) {
         BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY | CAPTUREBLT);
     }
     auto* pixels = static_cast<BYTE*>(bits);
-    for (int i = 0; i < width * height; ++i)
-        pixels[i * 4 + 3] = 255;
+    for (int i = 0; i < width * height; ++i) pixels[i * 4 + 3] = 255;
     ui::ComPtr<IWICImagingFactory> factory;
     ui::ThrowIfFailed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(factory.put())),
@@ -196,8 +191,7 @@ public:
                   if (!menus.empty()) {
                       Sleep(300);  // let it paint
                       act(menus.front());
-                      for (auto [message, key] : keys)
-                          PostMessageW(menus.front(), message, key, 0);
+                      for (auto [message, key] : keys) PostMessageW(menus.front(), message, key, 0);
                       return;
                   }
                   Sleep(20);
@@ -221,4 +215,4 @@ inline RECT ChildRect(HWND child) {
     return rect;
 }
 
-} // namespace uitest
+}  // namespace uitest

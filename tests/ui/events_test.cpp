@@ -47,11 +47,9 @@ TEST_F(UiTest, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
     TestForm* form = nullptr;
     app.CreateForm(form);
     form->onTick = [&](TestForm& f) {
-        if (f.ticks == 1)
-            throw ui::Error(L"The first tick failed.");
+        if (f.ticks == 1) throw ui::Error(L"The first tick failed.");
         // Once the message has been dismissed, later ticks still arrive: end the loop.
-        if (boxes.Count() == 1 && OwnWindows(L"#32770").empty())
-            f.Close();
+        if (boxes.Count() == 1 && OwnWindows(L"#32770").empty()) f.Close();
     };
     form->Timer1.SetEnabled(true);
     EXPECT_EQ(app.Run(), 0);
@@ -104,7 +102,7 @@ std::vector<ui::MenuItem*> ItemsOf(HMENU menu) {
     return items;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(UiTest, HiddenMenuItemsStayOutOfTheMenuAndKeysChooseTheShownOnes) {
     TestForm* form = nullptr;

@@ -52,15 +52,15 @@ void CheckLayout(TestForm& form, UINT dpi, bool clientToo = true) {
     for (const Expected& e : ExpectedLayout(form, dpi)) {
         ASSERT_TRUE(e.window) << e.name;
         RECT actual = ChildRect(e.window);
-        EXPECT_TRUE(SameRect(actual, e.rect)) << e.name << " at " << dpi << " dpi: " << Show(actual)
-                                              << ", expected " << Show(e.rect);
+        EXPECT_TRUE(SameRect(actual, e.rect))
+            << e.name << " at " << dpi << " dpi: " << Show(actual) << ", expected " << Show(e.rect);
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(e.window, WM_GETFONT, 0, 0)), form.Font()) << e.name;
     }
 }
 
 class FormLayout : public UiTest {};
 
-} // namespace
+}  // namespace
 
 TEST_F(FormLayout, Dpi96) {
     TestForm* form = nullptr;
@@ -74,8 +74,9 @@ TEST_F(FormLayout, Dpi96) {
     // system keeps drawing the frame at 96 dpi, so the client area is not checked.)
     RECT frame = WindowRect(form->Handle());
     RECT client{0, 0, ui::Scale(420, 144), ui::Scale(200, 144)};
-    RECT suggested = ui::AdjustWindowRectForDpi(client, static_cast<DWORD>(GetWindowLongPtrW(form->Handle(), GWL_STYLE)),
-                                                static_cast<DWORD>(GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE)), 144);
+    RECT suggested =
+        ui::AdjustWindowRectForDpi(client, static_cast<DWORD>(GetWindowLongPtrW(form->Handle(), GWL_STYLE)),
+                                   static_cast<DWORD>(GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE)), 144);
     OffsetRect(&suggested, frame.left - suggested.left, frame.top - suggested.top);
     SendMessageW(form->Handle(), ui::kWmDpiChanged, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_EQ(form->Dpi(), 144u);

@@ -17,7 +17,7 @@ const char kComplete[] = "name = T\nwindow = #010203\nwindow.text = #010203\nfie
                          "menu.highlight = #010203\nmenu.highlight.text = #010203\ncaption = #010203\n"
                          "caption.text = #010203\ntitle-bar = dark\n";
 
-} // namespace
+}  // namespace
 
 TEST(ThemeFormat, ATheme) {
     ui::Theme theme = ui::ParseTheme(kComplete, L"test");

@@ -16,8 +16,10 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "movie-render: %s\n"
-                 "usage: movie-render FILE.json --size WxH (--frame N --out OUT.png | --bench) [--time HH:MM:SS.mmm]\n", why);
+    std::fprintf(stderr,
+                 "movie-render: %s\n"
+                 "usage: movie-render FILE.json --size WxH (--frame N --out OUT.png | --bench) [--time HH:MM:SS.mmm]\n",
+                 why);
     return 2;
 }
 
@@ -49,14 +51,22 @@ int main(int argc, char** argv) {
             dst = argv[++i];
             return true;
         };
-        if (a == "--size") { if (!value(size)) return Usage("--size needs WxH"); }
-        else if (a == "--frame") { if (!value(frameText)) return Usage("--frame needs a number"); }
-        else if (a == "--out") { if (!value(out)) return Usage("--out needs a file name"); }
-        else if (a == "--time") { if (!value(timeText)) return Usage("--time needs HH:MM:SS.mmm"); }
-        else if (a == "--bench") bench = true;
-        else if (!a.empty() && a[0] == '-') return Usage(("unknown option " + a).c_str());
-        else if (file.empty()) file = a;
-        else return Usage("more than one input file");
+        if (a == "--size") {
+            if (!value(size)) return Usage("--size needs WxH");
+        } else if (a == "--frame") {
+            if (!value(frameText)) return Usage("--frame needs a number");
+        } else if (a == "--out") {
+            if (!value(out)) return Usage("--out needs a file name");
+        } else if (a == "--time") {
+            if (!value(timeText)) return Usage("--time needs HH:MM:SS.mmm");
+        } else if (a == "--bench")
+            bench = true;
+        else if (!a.empty() && a[0] == '-')
+            return Usage(("unknown option " + a).c_str());
+        else if (file.empty())
+            file = a;
+        else
+            return Usage("more than one input file");
     }
     if (file.empty()) return Usage("no input file");
     int width = 0, height = 0;
@@ -84,8 +94,10 @@ int main(int argc, char** argv) {
             do {
                 for (int f = 0; f < count; ++f) {
                     const float at = player.InPoint() + static_cast<float>(f);
-                    if (full) player.RenderFrame(at, bitmap, 0, hasClock ? &clock : nullptr);
-                    else player.UpdateFrame(at, bitmap, 0, hasClock ? &clock : nullptr);
+                    if (full)
+                        player.RenderFrame(at, bitmap, 0, hasClock ? &clock : nullptr);
+                    else
+                        player.UpdateFrame(at, bitmap, 0, hasClock ? &clock : nullptr);
                 }
                 ++rounds;
                 total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
