@@ -51,8 +51,8 @@ elseif(WIN32)
   # that is not on the per-frame path is built for size (see deskdancer_small).
   set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
   add_link_options(-Wl,--gc-sections -s)
-  # Cross-built Windows tests run under 64-bit Wine; the 32-bit build is only inspected.
-  if(CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  # Cross-built Windows tests run under Wine (the 32-bit ones under emulation).
+  if(CMAKE_CROSSCOMPILING)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine/wine-run)
   endif()
 endif()

@@ -6,11 +6,22 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ git
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
-    wine wine64 xvfb x11-utils imagemagick
+    wine wine64 xvfb x11-utils imagemagick libz-mingw-w64 clang-format
     googletest libbenchmark-dev nlohmann-json3-dev libpng-dev zlib1g-dev
     librlottie-dev clang-14 libclang-rt-14-dev
     python3 python3-pil python3-numpy
 )
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+
+# The tests run the 32-bit release through Debian's 32-bit Wine, unpacked
+# privately (tests/wine/i386-root.sh); apt must know the i386 packages for that.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "Adding the i386 architecture to dpkg (for the 32-bit Wine the tests unpack)"
+    $sudo dpkg --add-architecture i386
+    $sudo apt-get update -q
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,8 +29,6 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

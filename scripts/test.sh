@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every test: the portable libraries natively
-# (and again under AddressSanitizer and UBSan), the Windows-side and end-to-end
-# tests under 64-bit Wine on a private Xvfb display, the inspection of the
-# 32-bit release, and a short fuzzing run. Exits non-zero on any failure.
+# Builds every preset and runs every test: the code format, the portable
+# libraries natively (and again under AddressSanitizer and UBSan), the
+# Windows-side and end-to-end tests under 64-bit Wine on a private Xvfb display,
+# the inspection of the 32-bit release and its end-to-end tests under 32-bit
+# Wine (emulated), and a short fuzzing run. Exits non-zero on any failure.
 # Installs what is missing first (Debian 12, as root or with sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,21 @@ scripts/deps.sh
 source tests/wine/bench.sh
 trap 'wine_bench_stop' EXIT
 
+failed=()
+passed_count=0
+failed_count=0
+check() {
+    local name=$1; shift
+    if "$@"; then
+        passed_count=$((passed_count + 1))
+    else
+        failed+=("$name"); failed_count=$((failed_count + 1))
+    fi
+}
+
+echo "== format"
+check format scripts/check-format.sh
+
 jobs=$(nproc)
 for preset in native asan win64 win32; do
     echo "== build $preset"
@@ -20,9 +36,6 @@ for preset in native asan win64 win32; do
     cmake --build --preset "$preset" -j"$jobs"
 done
 
-failed=()
-passed_count=0
-failed_count=0
 run_tests() {
     local preset=$1; shift
     echo "== test $preset"
@@ -46,19 +59,22 @@ run_tests() {
 
 run_tests native -j"$jobs"
 run_tests asan -j"$jobs"
-run_tests win32
 
-# One display and one prefix for all Windows tests; they run one at a time.
+# One display for all Windows tests; they run one at a time. The 64-bit tests
+# share one prefix; the 32-bit release runs in a prefix of its own, through the
+# 32-bit Wine that tests/wine/i386-root.sh unpacks, once the 64-bit prefix's
+# programs are gone from the display.
 wine_bench_start_display
 wine_bench_prefix 96
 run_tests win64
+wine_bench_stop_prefixes
+echo "== 32-bit Wine"
+wine_bench_i386
+wine_bench_prefix 96
+run_tests win32
 
 echo "== fuzz smoke"
-if scripts/fuzz-smoke.sh; then
-    passed_count=$((passed_count + 1))
-else
-    failed+=(fuzz); failed_count=$((failed_count + 1))
-fi
+check fuzz scripts/fuzz-smoke.sh
 
 echo
 [ ${#failed[@]} -eq 0 ] || echo "Failed: ${failed[*]}"

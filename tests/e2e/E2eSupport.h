@@ -84,21 +84,13 @@ inline std::wstring TextOf(HWND window) {
 }
 
 inline std::vector<HWND> TopLevelWindows(DWORD processId, bool visibleOnly = true) {
-    struct Search {
-        DWORD pid;
-        bool visibleOnly;
-        std::vector<HWND> found;
-    } search{processId, visibleOnly, {}};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(window, &pid);
-            if (pid == s->pid && (!s->visibleOnly || IsWindowVisible(window))) s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (pid == processId && (!visibleOnly || IsWindowVisible(window))) found.push_back(window);
+    }
+    return found;
 }
 
 // A folder of its own under the system's temporary folder, removed afterwards.

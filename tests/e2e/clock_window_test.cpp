@@ -18,6 +18,12 @@ TEST_F(RunningClock, IsTheOneVisibleWindowTopmostToolWindowCentredOnTheDesktop) 
     Sleep(500);
     EXPECT_EQ(m_app.VisibleWindows(), std::vector<HWND>{m_clock}) << "only the clock is visible after start";
 
+    // The program under test is the build of this test program: the 32-bit
+    // release runs under WOW64, as it does on 64-bit Windows.
+    BOOL appIsWow64 = FALSE;
+    ASSERT_TRUE(IsWow64Process(m_app.Process(), &appIsWow64));
+    EXPECT_EQ(appIsWow64 != FALSE, sizeof(void*) == 4);
+
     const LONG style = GetWindowLongW(m_clock, GWL_STYLE);
     const LONG exStyle = GetWindowLongW(m_clock, GWL_EXSTYLE);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);

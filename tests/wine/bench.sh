@@ -2,12 +2,18 @@
 #
 #   wine_bench_prefix DPI        export WINEPREFIX for a prefix with that screen DPI,
 #                                making it first if needed (wineboot, about 15 s, once)
+#   wine_bench_i386              switch to the loader that also runs 32-bit programs
+#                                (tests/wine/i386-root.sh, made once): WINE and the
+#                                prefixes that wine_bench_prefix gives from then on
 #   wine_bench_start_display     start a private Xvfb and export DISPLAY
 #   wine_bench_screenshot FILE   save the whole display as a PNG
+#   wine_bench_stop_prefixes     end the wineservers of the prefixes used so far
 #   wine_bench_stop              end what this bench started: its Xvfb and the
 #                                wineserver of its prefixes
 #
-# Only 64-bit Wine runs on our machines: programs run as /usr/lib/wine/wine64.
+# Our machines run no 32-bit code natively: programs run as /usr/lib/wine/wine64,
+# and after wine_bench_i386 through the same loader copied beside Debian's 32-bit
+# Wine, which starts 32-bit programs under qemu-i386 (see i386-root.sh).
 
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
@@ -17,10 +23,24 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 _bench_xvfb_pid=
 _bench_prefixes=()
+# Prefixes for 32-bit programs are apart: wineboot must run through the 32-bit
+# half too, to fill their syswow64 folder.
+_bench_prefix_suffix=
+
+wine_bench_i386() {
+    local root=$DESKDANCER_WINE_ROOT/i386
+    mkdir -p "$DESKDANCER_WINE_ROOT"
+    (
+        flock 9
+        "$(dirname "${BASH_SOURCE[0]}")/i386-root.sh" "$root"
+    ) 9>"$DESKDANCER_WINE_ROOT/.lock-i386"
+    WINE=$root/usr/lib/wine/wine64
+    _bench_prefix_suffix=-i386
+}
 
 wine_bench_prefix() {
     local dpi=$1
-    export WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi
+    export WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi$_bench_prefix_suffix
     _bench_prefixes+=("$WINEPREFIX")
     [ -f "$WINEPREFIX/.deskdancer-ready-3" ] && return 0
     mkdir -p "$DESKDANCER_WINE_ROOT"
@@ -42,8 +62,12 @@ wine_bench_prefix() {
         "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
         "$WINESERVER" -w
         [ -n "$own_display" ] && wine_bench_stop_display
+        if [ -n "$_bench_prefix_suffix" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+            echo "wine bench: the prefix $WINEPREFIX got no 32-bit half" >&2
+            exit 1
+        fi
         touch "$WINEPREFIX/.deskdancer-ready-3"
-    ) 9>"$DESKDANCER_WINE_ROOT/.lock-$dpi"
+    ) 9>"$DESKDANCER_WINE_ROOT/.lock-$dpi$_bench_prefix_suffix"
 }
 
 wine_bench_start_display() {
@@ -79,10 +103,14 @@ wine_bench_stop_display() {
     fi
 }
 
-wine_bench_stop() {
+wine_bench_stop_prefixes() {
     local p
     for p in "${_bench_prefixes[@]}"; do
         WINEPREFIX=$p "$WINESERVER" -k 2>/dev/null || true
     done
+}
+
+wine_bench_stop() {
+    wine_bench_stop_prefixes
     wine_bench_stop_display
 }
