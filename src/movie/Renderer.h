@@ -56,8 +56,8 @@ private:
     void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
     void Skip(const RenderNode& node);
     void DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area);
-    Bitmap& AcquireBitmap(int width, int height, const IntRect& area);
-    AlphaMask& AcquireMask(int width, int height, const IntRect& area, uint8_t value);
+    Bitmap& AcquireBitmap(const IntRect& area);
+    AlphaMask& AcquireMask(const IntRect& area, uint8_t value);
 
     std::unordered_map<uint64_t, CacheEntry> m_cache;
     uint64_t m_frame = 0;
@@ -79,6 +79,7 @@ private:
     std::deque<Bitmap> m_bitmaps;
     std::deque<AlphaMask> m_masks;
     size_t m_bitmapsInUse = 0, m_masksInUse = 0;
+    size_t m_offscreenPixels = 0;  // of the layers drawing now
 };
 
 }  // namespace movie
