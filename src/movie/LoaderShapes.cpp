@@ -149,7 +149,7 @@ bool Reader::ShapeItemOf(const Json& obj, const std::string& ptr, const std::str
         out.kind = ShapeKind::Repeater;
         int m = 1;
         if (!Integer(obj, "m", ptr, m)) return false;
-        out.repeatBelow = m == 2;
+        out.copiesAbove = m == 2;
         out.copies.value = {1, 0, 0, 0};
         if (!Vector(obj, "c", ptr, out.copies) || !Vector(obj, "o", ptr, out.offset)) return false;
         auto tr = obj.find("tr");

@@ -25,12 +25,12 @@ namespace {
 
 constexpr int kMaxDepth = 24;  // precomps inside precomps, groups inside repeaters
 // Work per frame: layer visits, layer matrices, paths, draws, repeater copies, trim plans.
-constexpr size_t kWorkBudget = 60000;
+constexpr size_t kWorkBudget = 10000;
 // Modifiers (trims, round corners) applied to paths per frame, each path and modifier
 // counted; past it, paths that need modifiers are left out and the rest still draws.
-constexpr size_t kModifierBudget = 50000;
-constexpr size_t kPointBudget = 2000000;  // path points made per frame, copies included
-constexpr float kMaxCopies = 500;         // per repeater
+constexpr size_t kModifierBudget = 4000;
+constexpr size_t kPointBudget = 500000;  // path points made per frame, copies included
+constexpr float kMaxCopies = 500;        // per repeater
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -288,14 +288,21 @@ private:
         return true;
     }
 
-    static void ApplyRounding(BezierShape& shape, const Modifiers& mods, float t) {
-        for (const Modifier& m : mods)
-            if (m.item->kind == ShapeKind::RoundCorners) shape = RoundCorners(shape, EvaluateScalar(m.item->radius, t));
+    // Modifiers cost as much as the path they change, which they may make larger: each
+    // application spends the points it reads. False when the budget ran out.
+    bool ApplyRounding(BezierShape& shape, const Modifiers& mods, float t) {
+        for (const Modifier& m : mods) {
+            if (m.item->kind != ShapeKind::RoundCorners) continue;
+            if (!SpendPoints(shape.vertices.size())) return false;
+            shape = RoundCorners(shape, EvaluateScalar(m.item->radius, t));
+        }
+        return true;
     }
 
-    static void ApplyTrims(Path& path, const Modifiers& mods, float t) {
+    bool ApplyTrims(Path& path, const Modifiers& mods, float t) {
         for (const Modifier& m : mods) {
             if (m.item->kind != ShapeKind::Trim) continue;
+            if (!SpendPoints(path.Points().size())) return false;
             if (m.plan) {
                 if (m.plan->next < m.plan->ranges.size()) path = ApplyTrimRange(path, m.plan->ranges[m.plan->next++]);
                 continue;
@@ -303,6 +310,7 @@ private:
             path = TrimSimultaneously(path, EvaluateScalar(m.item->trimStart, t), EvaluateScalar(m.item->trimEnd, t),
                                       EvaluateScalar(m.item->trimOffset, t));
         }
+        return true;
     }
 
     // Plans the individual trims among items[0, count) from the lengths of the paths before
@@ -418,11 +426,10 @@ private:
                 if (!Spend() || !SpendModifiers(ModifierCount(modifiers, i, outer))) break;
                 const Modifiers mods = ModifiersAfter(modifiers, i, outer);
                 BezierShape shape = ShapeGeometry(item, t);
-                ApplyRounding(shape, mods, t);
+                if (!ApplyRounding(shape, mods, t)) break;
                 Path path;
                 AppendToPath(shape, path);
-                ApplyTrims(path, mods, t);
-                if (!SpendPoints(path.Points().size())) break;
+                if (!ApplyTrims(path, mods, t) || !SpendPoints(path.Points().size())) break;
                 geometry.push_back(std::move(path));
                 break;
             }
@@ -518,29 +525,28 @@ private:
         const float offset = EvaluateScalar(rep.offset, t);
         const float so = Clamp01(EvaluateScalar(rep.startOpacity, t) / 100),
                     eo = Clamp01(EvaluateScalar(rep.endOpacity, t) / 100);
-        std::vector<RenderNode> repeated;
+        std::vector<std::vector<RenderNode>> copyDraws;  // per copy, top first
         std::vector<Path> repeatedGeometry;
         const int n = static_cast<int>(copies);
         for (int k = 0; k < n && Spend() && !Exhausted(); ++k) {
             const Matrix m = RepeaterMatrix(rep.transform, t, static_cast<float>(k) + offset);
-            std::vector<RenderNode> copyDraws;
+            std::vector<RenderNode> inner;
             std::vector<Path> copyGeometry;
-            Shapes(items, index, t, m.Then(toDevice), mods, copyDraws, copyGeometry, depth + 1);
+            Shapes(items, index, t, m.Then(toDevice), mods, inner, copyGeometry, depth + 1);
+            if (!SpendPoints(PointCount(copyGeometry))) break;
             for (Path& p : copyGeometry) {
                 p.Transform(m);
                 repeatedGeometry.push_back(std::move(p));
             }
             const float opacity = n > 1 ? so + (eo - so) * static_cast<float>(k) / static_cast<float>(n - 1) : so;
-            std::vector<RenderNode> one;
-            AppendWithOpacity(copyDraws, opacity, one);
-            // Above: each copy over the one before; below: under it.
-            if (!rep.repeatBelow)
-                repeated.insert(repeated.begin(), std::make_move_iterator(one.begin()),
-                                std::make_move_iterator(one.end()));
-            else
-                for (RenderNode& d : one) repeated.push_back(std::move(d));
+            AppendWithOpacity(inner, opacity, copyDraws.emplace_back());
         }
-        draws = std::move(repeated);
+        // "m": 1 keeps the original on top, each copy under the one before; "m": 2 draws
+        // each copy over the one before.
+        if (rep.copiesAbove) std::reverse(copyDraws.begin(), copyDraws.end());
+        draws.clear();
+        for (std::vector<RenderNode>& one : copyDraws)
+            draws.insert(draws.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
         geometry = std::move(repeatedGeometry);
     }
 

@@ -48,29 +48,27 @@ TEST_P(HostileFile, LoadsAndRendersASaneFrame) {
     EXPECT_FALSE(m.UpdateFrame(m.InPoint(), target, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Movie, HostileFile,
-                         testing::Values(Hostile{"budget_trim_individual_20.json", true},
-                                         Hostile{"budget_trim_individual_24.json", true},
-                                         Hostile{"budget_precomp_parent_chain_fanout.json", false},
-                                         Hostile{"budget_trims_1000x1000.json", true},
-                                         Hostile{"budget_roundcorners_1000x1500.json", true},
-                                         Hostile{"budget_offscreen_layers_nested.json", true},
-                                         Hostile{"repeater_nested_1e12.json", true},
-                                         Hostile{"precomp_clip_nan_corners.json", false}),
-                         [](const testing::TestParamInfo<Hostile>& p) {
-                             // budget_trims_1000x1000.json -> BudgetTrims1000x1000
-                             std::string name;
-                             bool upper = true;
-                             for (const char* c = p.param.file; *c && *c != '.'; ++c) {
-                                 if (*c == '_') {
-                                     upper = true;
-                                     continue;
-                                 }
-                                 name += upper ? static_cast<char>(std::toupper(*c)) : *c;
-                                 upper = false;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Movie, HostileFile,
+    testing::Values(Hostile{"budget_trim_individual_20.json", true}, Hostile{"budget_trim_individual_24.json", true},
+                    Hostile{"budget_precomp_parent_chain_fanout.json", false},
+                    Hostile{"budget_trims_1000x1000.json", true}, Hostile{"budget_roundcorners_1000x1500.json", true},
+                    Hostile{"budget_offscreen_layers_nested.json", true}, Hostile{"repeater_nested_1e12.json", true},
+                    Hostile{"precomp_clip_nan_corners.json", false}),
+    [](const testing::TestParamInfo<Hostile>& p) {
+        // budget_trims_1000x1000.json -> BudgetTrims1000x1000
+        std::string name;
+        bool upper = true;
+        for (const char* c = p.param.file; *c && *c != '.'; ++c) {
+            if (*c == '_') {
+                upper = true;
+                continue;
+            }
+            name += upper ? static_cast<char>(std::toupper(*c)) : *c;
+            upper = false;
+        }
+        return name;
+    });
 
 TEST(HostileFile, Utf16NamesTheEncoding) {
     const movie::Movie m(Fixture("utf16le_with_bom.json"));
