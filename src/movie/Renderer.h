@@ -29,9 +29,6 @@ public:
 
     // The pixels the last Render drew (empty when it drew nothing).
     IntRect LastDamage() const { return m_lastDamage; }
-    // The key of the last prepared frame.
-    uint64_t LastKey() const { return m_lastKey; }
-    size_t CachedOutlines() const { return m_cache.size(); }
 
 private:
     struct CacheEntry {
