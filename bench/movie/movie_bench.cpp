@@ -327,6 +327,9 @@ int main(int argc, char** argv) {
     };
     for (Size size : kSizes) {
         const std::string suffix = "/" + std::to_string(size.w) + "x" + std::to_string(size.h);
+        bool measured = false;  // a filtered run may have measured no frames at this size
+        for (const std::string& f : files) measured |= time("full/" + Stem(f) + suffix) > 0;
+        if (!measured) continue;
         std::vector<double> windowRlottie, fullRlottie, fullThorvg;
         int slowerThanThorvg = 0;
         std::printf("\n%-48s %9s %9s %9s %9s %8s %8s %8s\n", ("CPU ms for all frames at " + suffix.substr(1)).c_str(),
