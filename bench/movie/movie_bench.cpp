@@ -1,12 +1,21 @@
-// Our movie player side by side with rlottie: every corpus file (and the tiny clock)
-// rendered over all its frames at 603x295 and 1206x590, then the per-file ratio
-// ours/rlottie and its median; also the cold first frame (load + frame 0) and the heap
-// held by a loaded movie.
+// Our movie player side by side with rlottie, and with ThorVG when the build was given
+// its sources (DESKDANCER_THORVG_DIR): every corpus file and the clock movies rendered
+// over all their frames at 603x295 and 1206x590, then the per-file ratios and their
+// medians; also the cold first frame (load + frame 0) and the heap held by a loaded movie.
 //
 //   build/native/bin/movie_bench [--benchmark_filter=...]
+//   build/native/bin/movie_bench --first-load ours|rlottie|thorvg FILE
+//
+// --first-load measures one thing in a fresh process: the CPU time of the first load of
+// FILE, then of its first frame at 603x295, and prints "load_ms=X frame_ms=Y" (bench/movie/
+// first-load.sh runs it many times and compares the medians).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <rlottie.h>
+#include <time.h>
+#if DESKDANCER_WITH_THORVG
+#include <thorvg.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +118,110 @@ void Rlottie(benchmark::State& state, const std::string& path, Size size) {
     state.counters["frames"] = static_cast<double>(frames);
 }
 
+#if DESKDANCER_WITH_THORVG
+// ThorVG's canvas over a loaded animation, fitted and centred as our RenderFrame fits.
+struct ThorvgPlayer {
+    std::unique_ptr<tvg::Animation> animation{tvg::Animation::gen()};
+    std::unique_ptr<tvg::SwCanvas> canvas;
+    std::vector<uint32_t> buffer;
+
+    bool Load(const std::string& path) { return animation->picture()->load(path.c_str()) == tvg::Result::Success; }
+
+    bool Target(Size size) {
+        float w = 0, h = 0;
+        tvg::Picture* picture = animation->picture();
+        picture->size(&w, &h);
+        if (!(w > 0 && h > 0)) return false;
+        const float s = std::min(static_cast<float>(size.w) / w, static_cast<float>(size.h) / h);
+        picture->scale(s);
+        picture->translate((static_cast<float>(size.w) - w * s) / 2, (static_cast<float>(size.h) - h * s) / 2);
+        buffer.assign(static_cast<size_t>(size.w) * size.h, 0);
+        canvas.reset(tvg::SwCanvas::gen(tvg::EngineOption::None));  // every frame drawn in full
+        const auto width = static_cast<uint32_t>(size.w), height = static_cast<uint32_t>(size.h);
+        return canvas &&
+               canvas->target(buffer.data(), width, width, height, tvg::ColorSpace::ARGB8888) == tvg::Result::Success &&
+               canvas->add(picture) == tvg::Result::Success;
+    }
+
+    void Draw(float frame) {
+        animation->frame(frame);
+        canvas->update();
+        canvas->draw(true);
+        canvas->sync();
+    }
+
+    ~ThorvgPlayer() { canvas.reset(); }  // the canvas lets go of the picture before the animation
+};
+
+void Thorvg(benchmark::State& state, const std::string& path, Size size) {
+    ThorvgPlayer player;
+    if (!player.Load(path) || !player.Target(size)) {
+        state.SkipWithError("ThorVG cannot load it");
+        return;
+    }
+    const size_t frames = std::max<size_t>(1, static_cast<size_t>(player.animation->totalFrame()));
+    for (auto _ : state)
+        for (size_t f = 0; f < frames; ++f) player.Draw(static_cast<float>(f));
+    state.counters["frames"] = static_cast<double>(frames);
+}
+#endif
+
+double CpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The first load of a process and its first frame, in CPU time.
+int FirstLoad(const std::string& player, const std::string& path) {
+    double loaded = 0, drawn = 0;
+    const double start = CpuMilliseconds();
+    if (player == "ours") {
+        movie::Movie m(path);
+        loaded = CpuMilliseconds();
+        if (!m.Ok()) return 1;
+        movie::Bitmap b;
+        b.Resize(603, 295);
+        m.RenderFrame(m.InPoint(), b, 0);
+        drawn = CpuMilliseconds();
+    } else if (player == "rlottie") {
+        auto a = rlottie::Animation::loadFromFile(path, false);
+        loaded = CpuMilliseconds();
+        if (!a) return 1;
+        std::vector<uint32_t> buffer(603 * 295);
+        a->renderSync(0, rlottie::Surface(buffer.data(), 603, 295, 603 * 4));
+        drawn = CpuMilliseconds();
+#if DESKDANCER_WITH_THORVG
+    } else if (player == "thorvg") {
+        // The engine's one-time set-up is not counted: a program does it once, before any movie.
+        if (tvg::Initializer::init(0) != tvg::Result::Success) return 1;
+        const double ready = CpuMilliseconds();
+        {
+            ThorvgPlayer p;
+            const bool ok = p.Load(path);
+            loaded = CpuMilliseconds();
+            if (!ok || !p.Target({603, 295})) return 1;
+            p.Draw(0);
+            drawn = CpuMilliseconds();
+        }
+        loaded -= ready - start;
+        drawn -= ready - start;
+        tvg::Initializer::term();
+#endif
+    } else {
+        std::fprintf(stderr, "movie_bench: --first-load takes ours, rlottie%s\n",
+#if DESKDANCER_WITH_THORVG
+                     " or thorvg"
+#else
+                     " (this build has no ThorVG)"
+#endif
+        );
+        return 2;
+    }
+    std::printf("load_ms=%.3f frame_ms=%.3f\n", loaded - start, drawn - loaded);
+    return 0;
+}
+
 void OursCold(benchmark::State& state, const std::string& path) {
     movie::Bitmap b;
     b.Resize(603, 295);
@@ -148,12 +261,16 @@ void MemoryOfLoadedMovie(benchmark::State& state, const std::string& path) {
     state.counters["rlottie_KB"] = static_cast<double>(theirs) / 1024;
 }
 
-// Collects real time per run name for the summary.
+// Collects the CPU time per run name for the summary (the players are single-threaded;
+// CPU time is what a shared machine measures fairly).
 class Summary : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred) {
+                const std::string name = r.benchmark_name();
+                times[name.substr(0, name.find("/min_time"))] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -162,6 +279,10 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--first-load") return FirstLoad(argv[2], argv[3]);
+#if DESKDANCER_WITH_THORVG
+    if (tvg::Initializer::init(0) != tvg::Result::Success) return 1;
+#endif
     const std::vector<std::string> files = CorpusFiles();
     for (const std::string& f : files) {
         for (Size s : kSizes) {
@@ -175,6 +296,11 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("rlottie/" + tag).c_str(), Rlottie, f, s)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
+#if DESKDANCER_WITH_THORVG
+            benchmark::RegisterBenchmark(("thorvg/" + tag).c_str(), Thorvg, f, s)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
+#endif
         }
         benchmark::RegisterBenchmark(("cold_ours/" + Stem(f)).c_str(), OursCold, f)
             ->Unit(benchmark::kMicrosecond)
@@ -188,30 +314,54 @@ int main(int argc, char** argv) {
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
 
-    std::vector<double> ratios, fullRatios;
-    std::printf("\n%-58s %11s %11s %11s %7s %7s\n", "file/size (ms for all frames)", "ours", "ours full", "rlottie",
-                "ratio", "full");
-    for (const auto& [name, t] : summary.times) {
-        if (name.rfind("ours/", 0) != 0) continue;
-        const std::string tag = name.substr(5);
-        auto other = summary.times.find("rlottie/" + tag);
-        auto full = summary.times.find("full/" + tag);
-        if (other == summary.times.end() || other->second <= 0 || full == summary.times.end()) continue;
-        const double ratio = t / other->second, fullRatio = full->second / other->second;
-        if (IsCorpus(tag)) {
-            ratios.push_back(ratio);
-            fullRatios.push_back(fullRatio);
-        }
-        std::printf("%-58s %11.3f %11.3f %11.3f %7.2f %7.2f\n", tag.substr(0, tag.find("/min_time")).c_str(), t,
-                    full->second, other->second, ratio, fullRatio);
-    }
+    // Per size: ours (as the window draws, and every frame in full) against the others
+    // drawing every frame in full; medians over the corpus and the program's clock movie.
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         const size_t n = v.size();
         return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     };
-    std::printf("median ratio ours/rlottie over the corpus (%zu runs): %.2f (drawing every frame in full: %.2f)\n",
-                ratios.size(), median(ratios), median(fullRatios));
+    auto time = [&](const std::string& name) {
+        auto it = summary.times.find(name);
+        return it == summary.times.end() ? 0.0 : it->second;
+    };
+    for (Size size : kSizes) {
+        const std::string suffix = "/" + std::to_string(size.w) + "x" + std::to_string(size.h);
+        bool measured = false;  // a filtered run may have measured no frames at this size
+        for (const std::string& f : files) measured |= time("full/" + Stem(f) + suffix) > 0;
+        if (!measured) continue;
+        std::vector<double> windowRlottie, fullRlottie, fullThorvg;
+        int slowerThanThorvg = 0;
+        std::printf("\n%-48s %9s %9s %9s %9s %8s %8s %8s\n", ("CPU ms for all frames at " + suffix.substr(1)).c_str(),
+                    "ours", "full", "rlottie", "thorvg", "win/rl", "full/rl", "full/tvg");
+        for (const std::string& f : files) {
+            const std::string tag = Stem(f) + suffix;
+            const double ours = time("ours/" + tag), full = time("full/" + tag), rl = time("rlottie/" + tag),
+                         tvg = time("thorvg/" + tag);
+            if (ours <= 0 || full <= 0) continue;
+            const bool counted = IsCorpus(tag) || f.find("/assets/movie/") != std::string::npos;
+            auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+            if (counted && rl > 0) {
+                windowRlottie.push_back(ours / rl);
+                fullRlottie.push_back(full / rl);
+            }
+            if (counted && tvg > 0) {
+                fullThorvg.push_back(full / tvg);
+                slowerThanThorvg += full > tvg;
+            }
+            std::printf("%-48s %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f%s\n", tag.c_str(), ours, full, rl, tvg,
+                        ratio(ours, rl), ratio(full, rl), ratio(full, tvg), counted ? "" : "  (not in the medians)");
+        }
+        std::printf("medians at %s over %zu files: ours/rlottie %.2f as the window draws, %.2f in full",
+                    suffix.substr(1).c_str(), fullRlottie.size(), median(windowRlottie), median(fullRlottie));
+        if (!fullThorvg.empty())
+            std::printf("; ours/ThorVG in full %.2f (ours slower on %d of %zu)", median(fullThorvg), slowerThanThorvg,
+                        fullThorvg.size());
+        std::printf("\n");
+    }
     benchmark::Shutdown();
+#if DESKDANCER_WITH_THORVG
+    tvg::Initializer::term();
+#endif
     return 0;
 }

@@ -9,6 +9,15 @@ namespace movie {
 void Bitmap::Resize(int w, int h) {
     width = std::max(w, 0);
     height = std::max(h, 0);
+    left = top = 0;
+    pixels.assign(static_cast<size_t>(width) * height, 0u);
+}
+
+void Bitmap::Reset(const IntRect& area) {
+    width = std::max(area.Width(), 0);
+    height = std::max(area.Height(), 0);
+    left = area.left;
+    top = area.top;
     pixels.assign(static_cast<size_t>(width) * height, 0u);
 }
 
@@ -27,24 +36,35 @@ void Bitmap::Clear(uint32_t argb) { FillPixels(pixels.data(), pixels.size(), arg
 
 void Bitmap::Clear(uint32_t argb, const IntRect& area) {
     const IntRect r = Intersect(area, Bounds());
-    if (r.left == 0 && r.right == width) {  // whole rows: one block
-        FillPixels(Row(r.top), static_cast<size_t>(r.Height()) * width, argb);
+    if (r.Empty()) return;
+    if (r.left == left && r.Width() == width) {  // whole rows: one block
+        FillPixels(At(r.left, r.top), static_cast<size_t>(r.Height()) * width, argb);
         return;
     }
-    for (int y = r.top; y < r.bottom; ++y) FillPixels(Row(y) + r.left, static_cast<size_t>(r.Width()), argb);
+    for (int y = r.top; y < r.bottom; ++y) FillPixels(At(r.left, y), static_cast<size_t>(r.Width()), argb);
 }
 
 void AlphaMask::Resize(int w, int h) {
     width = std::max(w, 0);
     height = std::max(h, 0);
+    left = top = 0;
     alpha.assign(static_cast<size_t>(width) * height, uint8_t{0});
+}
+
+void AlphaMask::Reset(const IntRect& area, uint8_t value) {
+    width = std::max(area.Width(), 0);
+    height = std::max(area.Height(), 0);
+    left = area.left;
+    top = area.top;
+    alpha.assign(static_cast<size_t>(width) * height, value);
 }
 
 void AlphaMask::Clear(uint8_t value) { std::fill(alpha.begin(), alpha.end(), value); }
 
 void AlphaMask::Clear(uint8_t value, const IntRect& area) {
     const IntRect r = Intersect(area, Bounds());
-    for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, value);
+    if (r.Empty()) return;
+    for (int y = r.top; y < r.bottom; ++y) std::fill(At(r.left, y), At(r.left, y) + r.Width(), value);
 }
 
 void UnpremultiplyToRgba(uint32_t argb, uint8_t rgba[4]) {

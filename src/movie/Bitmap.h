@@ -11,29 +11,41 @@
 namespace movie {
 
 // Premultiplied ARGB, 0xAARRGGBB in a uint32_t, rows top to bottom, stride = width.
+// A buffer may cover only a part of the device (an offscreen layer as large as what it
+// holds): its first pixel is device pixel (left, top). Drawing works in device pixels.
 struct Bitmap {
     int width = 0, height = 0;
+    int left = 0, top = 0;
     std::vector<uint32_t> pixels;
 
-    void Resize(int w, int h);  // negative sizes count as 0; contents cleared
+    void Resize(int w, int h);        // at (0, 0); negative sizes count as 0; contents cleared
+    void Reset(const IntRect& area);  // covers exactly `area`, cleared; keeps its storage
     void Clear(uint32_t argb = 0);
     void Clear(uint32_t argb, const IntRect& area);
-    IntRect Bounds() const { return {0, 0, width, height}; }
+    IntRect Bounds() const { return {left, top, left + width, top + height}; }
+    // Row y of the buffer, counted from its own first row.
     uint32_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
     const uint32_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    // Device pixel (x, y), which must lie inside Bounds().
+    uint32_t* At(int x, int y) { return Row(y - top) + (x - left); }
+    const uint32_t* At(int x, int y) const { return Row(y - top) + (x - left); }
 };
 
-// Coverage 0..255 per pixel, rows top to bottom, stride = width.
+// Coverage 0..255 per pixel, rows top to bottom, stride = width; placed like a Bitmap.
 struct AlphaMask {
     int width = 0, height = 0;
+    int left = 0, top = 0;
     std::vector<uint8_t> alpha;
 
-    void Resize(int w, int h);  // contents cleared to 0
+    void Resize(int w, int h);  // at (0, 0); contents cleared to 0
+    void Reset(const IntRect& area, uint8_t value);
     void Clear(uint8_t value = 0);
     void Clear(uint8_t value, const IntRect& area);
-    IntRect Bounds() const { return {0, 0, width, height}; }
+    IntRect Bounds() const { return {left, top, left + width, top + height}; }
     uint8_t* Row(int y) { return alpha.data() + static_cast<std::size_t>(y) * width; }
     const uint8_t* Row(int y) const { return alpha.data() + static_cast<std::size_t>(y) * width; }
+    uint8_t* At(int x, int y) { return Row(y - top) + (x - left); }
+    const uint8_t* At(int x, int y) const { return Row(y - top) + (x - left); }
 };
 
 // Straight-alpha RGBA bytes (R, G, B, A in memory) from a premultiplied pixel, for PNG output.

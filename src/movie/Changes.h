@@ -30,10 +30,9 @@ public:
     struct Span {
         float from, to;
     };
-    const std::vector<Span>& Spans() const { return m_spans; }  // sorted and disjoint
 
 private:
-    std::vector<Span> m_spans;
+    std::vector<Span> m_spans;  // sorted and disjoint
 };
 
 }  // namespace movie

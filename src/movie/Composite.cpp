@@ -8,9 +8,8 @@ namespace movie {
 
 namespace {
 
-IntRect Clip(const IntRect& area, int w1, int h1, int w2, int h2) {
-    return Intersect(area, IntRect{0, 0, std::min(w1, w2), std::min(h1, h2)});
-}
+// Offscreen buffers may cover only part of the target: work where both buffers are.
+IntRect Clip(const IntRect& area, const IntRect& a, const IntRect& b) { return Intersect(area, Intersect(a, b)); }
 
 uint32_t OpacityFactor(float opacity) {
     if (!(opacity > 0)) return 0;
@@ -27,39 +26,42 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) {
 }  // namespace
 
 void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area) {
-    const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
+    const IntRect r = Clip(area, dst.Bounds(), src.Bounds());
     const uint32_t f = OpacityFactor(opacity);
     if (r.Empty() || f == 0) return;
+    const int n = r.Width();
     for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* d = dst.Row(y);
-        const uint32_t* s = src.Row(y);
-        int x = r.left;
+        uint32_t* d = dst.At(r.left, y);
+        const uint32_t* s = src.At(r.left, y);
+        int x = 0;
         // No branches per pixel: a transparent source leaves dst as it is, an opaque
         // one replaces it, through the same arithmetic.
 #if MOVIE_PIXEL_SSE2
         // Layers are often mostly empty: skip four transparent pixels at a time.
         const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
         const __m128i zero = _mm_setzero_si128();
-        for (; x + 4 <= r.right; x += 4) {
+        for (; x + 4 <= n; x += 4) {
             __m128i sv = pixel::Load4(s + x);
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xffff) continue;
             if (f != 256) sv = pixel::Scale4(sv, f4);
             pixel::Store4(d + x, pixel::Over4(sv, pixel::Load4(d + x)));
         }
 #endif
-        for (; x < r.right; ++x) d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
+        for (; x < n; ++x) d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
     }
 }
 
 void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area) {
-    const IntRect r = Clip(area, layer.width, layer.height, mask.width, mask.height);
+    const IntRect r = Clip(area, layer.Bounds(), mask.Bounds());
+    if (r.Empty()) return;
+    const int n = r.Width();
     for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* d = layer.Row(y);
-        const uint8_t* m = mask.Row(y);
-        int x = r.left;
+        uint32_t* d = layer.At(r.left, y);
+        const uint8_t* m = mask.At(r.left, y);
+        int x = 0;
 #if MOVIE_PIXEL_SSE2
         // Masks are mostly 0 or 255: those need no arithmetic.
-        for (; x + 4 <= r.right; x += 4) {
+        for (; x + 4 <= n; x += 4) {
             uint32_t m4;
             __builtin_memcpy(&m4, m + x, 4);
             if (m4 == 0xffffffffu) continue;
@@ -69,18 +71,20 @@ void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area) {
                 pixel::Store4(d + x, pixel::Scale4(pixel::Load4(d + x), pixel::Factor4(pixel::LoadBytes4(m + x))));
         }
 #endif
-        for (; x < r.right; ++x) d[x] = pixel::Scale(d[x], pixel::Factor(m[x]));
+        for (; x < n; ++x) d[x] = pixel::Scale(d[x], pixel::Factor(m[x]));
     }
 }
 
 void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRect& area) {
-    const IntRect r = Clip(area, layer.width, layer.height, matte.width, matte.height);
+    const IntRect r = Clip(area, layer.Bounds(), matte.Bounds());
+    if (r.Empty()) return;
     const bool luma = mode == MatteMode::Luma || mode == MatteMode::LumaInverted;
     const bool inverted = mode == MatteMode::AlphaInverted || mode == MatteMode::LumaInverted;
+    const int n = r.Width();
     for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* d = layer.Row(y);
-        const uint32_t* m = matte.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
+        uint32_t* d = layer.At(r.left, y);
+        const uint32_t* m = matte.At(r.left, y);
+        for (int x = 0; x < n; ++x) {
             const uint32_t c = m[x];
             uint32_t v;
             if (luma) {
@@ -101,16 +105,17 @@ namespace {
 // One op over a rectangle; the op is a template argument so that the loop has no
 // branch per pixel and vectorizes.
 template <typename Op> void CombineRows(AlphaMask& dst, const AlphaMask& src, const IntRect& r, Op op) {
+    const int n = r.Width();
     for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* d = dst.Row(y);
-        const uint8_t* s = src.Row(y);
-        for (int x = r.left; x < r.right; ++x) d[x] = static_cast<uint8_t>(op(uint32_t{s[x]}, uint32_t{d[x]}));
+        uint8_t* d = dst.At(r.left, y);
+        const uint8_t* s = src.At(r.left, y);
+        for (int x = 0; x < n; ++x) d[x] = static_cast<uint8_t>(op(uint32_t{s[x]}, uint32_t{d[x]}));
     }
 }
 }  // namespace
 
 void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect& area) {
-    const IntRect r = Clip(area, dst.width, dst.height, src.width, src.height);
+    const IntRect r = Clip(area, dst.Bounds(), src.Bounds());
     if (r.Empty()) return;
     switch (op) {
     case MaskOp::Add:
@@ -130,9 +135,10 @@ void CombineMask(AlphaMask& dst, const AlphaMask& src, MaskOp op, const IntRect&
 
 void InvertMask(AlphaMask& mask, const IntRect& area) {
     const IntRect r = Intersect(area, mask.Bounds());
+    if (r.Empty()) return;
     for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* d = mask.Row(y);
-        for (int x = r.left; x < r.right; ++x) d[x] = static_cast<uint8_t>(255 - d[x]);
+        uint8_t* d = mask.At(r.left, y);
+        for (int x = 0; x < r.Width(); ++x) d[x] = static_cast<uint8_t>(255 - d[x]);
     }
 }
 
@@ -140,9 +146,10 @@ void ScaleMask(AlphaMask& mask, float opacity, const IntRect& area) {
     const uint32_t f = OpacityFactor(opacity);
     if (f == 256) return;
     const IntRect r = Intersect(area, mask.Bounds());
+    if (r.Empty()) return;
     for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* d = mask.Row(y);
-        for (int x = r.left; x < r.right; ++x) d[x] = static_cast<uint8_t>((d[x] * f) >> 8);
+        uint8_t* d = mask.At(r.left, y);
+        for (int x = 0; x < r.Width(); ++x) d[x] = static_cast<uint8_t>((d[x] * f) >> 8);
     }
 }
 

@@ -1,7 +1,7 @@
 // Loading a Lottie document (see Loader.h): the top composition, precomp assets, layers,
-// masks, mattes, markers and the clock extension's names. Syntax errors are located
-// by a second, non-throwing SAX pass; semantic errors by walking the text to the
-// element's JSON pointer.
+// masks, mattes, markers and the clock extension's names. The JSON tree is built by one
+// non-throwing parse that stops at the first syntax error or at the limits of the tree;
+// semantic errors are located by walking the text to the element's JSON pointer.
 #include "movie/Loader.h"
 
 #include <algorithm>
@@ -17,30 +17,91 @@ using loader::Json;
 using loader::Quote;
 using loader::Reader;
 
-// Collects the first syntax error of the text; every other event is accepted.
-struct SyntaxErrorFinder : nlohmann::json_sax<Json> {
-    size_t position = 0;
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
+// Builds the tree from the parser's events, keeping the tree's size and nesting within
+// the limits while it is built: parsing stops at the first value past them. Syntax
+// errors are recorded with their position.
+class BoundedTreeBuilder : public nlohmann::json_sax<Json> {
+public:
+    enum class Stop { None, Syntax, TooDeep, TooLarge };
+
+    BoundedTreeBuilder(Json& root, const LoadLimits& limits)
+        : m_dom(root, /*allow_exceptions=*/false), m_limits(limits) {}
+
+    Stop Stopped() const { return m_stop; }
+    size_t ErrorPosition() const { return m_position; }
+    const std::string& ErrorMessage() const { return m_message; }
+
+    bool null() override { return Count(kScalarBytes) && m_dom.null(); }
+    bool boolean(bool v) override { return Count(kScalarBytes) && m_dom.boolean(v); }
+    bool number_integer(number_integer_t v) override { return Count(kScalarBytes) && m_dom.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) override { return Count(kScalarBytes) && m_dom.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) override {
+        return Count(kScalarBytes) && m_dom.number_float(v, s);
+    }
+    bool string(string_t& v) override { return Count(kScalarBytes + v.size()) && m_dom.string(v); }
+    bool binary(binary_t& v) override { return Count(kScalarBytes + v.size()) && m_dom.binary(v); }
+    bool start_object(std::size_t n) override { return Enter(kObjectBytes) && m_dom.start_object(n); }
+    bool key(string_t& v) override { return Count(kKeyBytes + v.size()) && m_dom.key(v); }
+    bool end_object() override {
+        --m_depth;
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t n) override { return Enter(kArrayBytes) && m_dom.start_array(n); }
+    bool end_array() override {
+        --m_depth;
+        return m_dom.end_array();
+    }
     bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& e) override {
-        position = pos;
-        message = e.what();
+        m_stop = Stop::Syntax;
+        m_position = pos > 0 ? pos - 1 : 0;
+        m_message = e.what();
         // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
-        if (auto colon = message.find(": "); colon != std::string::npos) message = message.substr(colon + 2);
+        if (auto colon = m_message.find(": "); colon != std::string::npos) m_message = m_message.substr(colon + 2);
         return false;
     }
+
+private:
+    // What a value costs in the tree, roughly, growth of the containers included: the value,
+    // an object's map or an array's vector, a member's node and key.
+    static constexpr size_t kScalarBytes = 32, kArrayBytes = 64, kObjectBytes = 96, kKeyBytes = 80;
+
+    bool Count(size_t bytes) {
+        m_bytes += bytes;
+        if (m_bytes <= m_limits.maxJsonTreeBytes) return true;
+        m_stop = Stop::TooLarge;
+        return false;
+    }
+    bool Enter(size_t bytes) {
+        if (++m_depth > m_limits.maxDepth) {
+            m_stop = Stop::TooDeep;
+            return false;
+        }
+        return Count(bytes);
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
+    const LoadLimits& m_limits;
+    Stop m_stop = Stop::None;
+    size_t m_bytes = 0, m_position = 0;
+    int m_depth = 0;
+    std::string m_message;
 };
+
+// A file in UTF-16 or UTF-32 (with or without a byte order mark) is named as such:
+// the JSON parser would only see an invalid first character.
+const char* WideEncoding(std::string_view text) {
+    auto at = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100u; };
+    if (at(0) == 0xFF && at(1) == 0xFE)
+        return at(2) == 0 && at(3) == 0 ? "UTF-32 (little-endian)" : "UTF-16 (little-endian)";
+    if (at(0) == 0xFE && at(1) == 0xFF) return "UTF-16 (big-endian)";
+    if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) return "UTF-32 (big-endian)";
+    // Without a mark: ASCII text with zero bytes between its characters.
+    if (at(0) != 0 && at(0) < 0x80 && at(1) == 0)
+        return at(2) == 0 && at(3) == 0 ? "UTF-32 (little-endian)" : "UTF-16 (little-endian)";
+    if (at(0) == 0 && at(1) != 0 && at(1) < 0x80) return "UTF-16 (big-endian)";
+    if (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) != 0 && at(3) < 0x80) return "UTF-32 (big-endian)";
+    return nullptr;
+}
 
 std::string Where(std::string_view text, size_t offset) {
     offset = std::min(offset, text.size());
@@ -106,6 +167,9 @@ int DigitSlotOf(const std::string& name) {
         if (name == kSlots[i]) return i;
     return -1;
 }
+
+constexpr size_t kMaxMasks = 64;  // per layer
+constexpr size_t kMaxMarkers = 1000;
 
 class DocumentLoader {
 public:
@@ -308,7 +372,9 @@ private:
         auto masks = j.find("masksProperties");
         if (masks == j.end()) return true;
         if (!masks->is_array()) return m_reader.Fail(ptr + "/masksProperties", "expected an array of masks");
-        for (size_t i = 0; i < masks->size() && i < 64; ++i) {
+        if (masks->size() > kMaxMasks)
+            m_reader.Skip(where + ": masks past the first " + std::to_string(kMaxMasks) + " dropped");
+        for (size_t i = 0; i < masks->size() && i < kMaxMasks; ++i) {
             const Json& mj = (*masks)[i];
             const std::string mp = ptr + "/masksProperties/" + std::to_string(i);
             if (!mj.is_object()) return m_reader.Fail(mp, "expected a mask object");
@@ -371,7 +437,9 @@ private:
     bool Markers(const Json& root) {
         auto markers = root.find("markers");
         if (markers == root.end() || !markers->is_array()) return true;
-        for (size_t i = 0; i < markers->size() && i < 1000; ++i) {
+        if (markers->size() > kMaxMarkers)
+            m_reader.Skip("markers past the first " + std::to_string(kMaxMarkers) + " dropped");
+        for (size_t i = 0; i < markers->size() && i < kMaxMarkers; ++i) {
             const Json& mj = (*markers)[i];
             const std::string mp = "/markers/" + std::to_string(i);
             if (!mj.is_object()) return m_reader.Fail(mp, "expected a marker object");
@@ -520,14 +588,22 @@ LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits) {
         return Failure("the file is too large (" + std::to_string(json.size()) + " bytes, limit " +
                        std::to_string(limits.maxBytes) + ")");
     if (json.empty()) return Failure("the file is empty");
-    if (const size_t deep = FindTooDeep(json, limits.maxDepth); deep != std::string_view::npos)
-        return Failure(Where(json, deep) + ": nesting deeper than " + std::to_string(limits.maxDepth) + " levels");
-    Json root = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        SyntaxErrorFinder finder;
-        Json::sax_parse(json.begin(), json.end(), &finder, nlohmann::detail::input_format_t::json, /*strict=*/true);
-        return Failure(Where(json, finder.position > 0 ? finder.position - 1 : 0) +
-                       ": invalid JSON: " + finder.message);
+    if (const char* encoding = WideEncoding(json))
+        return Failure(std::string("the file is ") + encoding + " text; Lottie files are UTF-8 JSON: save it as UTF-8");
+    Json root;
+    BoundedTreeBuilder builder(root, limits);
+    Json::sax_parse(json.begin(), json.end(), &builder, nlohmann::detail::input_format_t::json, /*strict=*/true);
+    switch (builder.Stopped()) {
+    case BoundedTreeBuilder::Stop::None:
+        break;
+    case BoundedTreeBuilder::Stop::Syntax:
+        return Failure(Where(json, builder.ErrorPosition()) + ": invalid JSON: " + builder.ErrorMessage());
+    case BoundedTreeBuilder::Stop::TooDeep:
+        return Failure(Where(json, FindTooDeep(json, limits.maxDepth)) + ": nesting deeper than " +
+                       std::to_string(limits.maxDepth) + " levels");
+    case BoundedTreeBuilder::Stop::TooLarge:
+        return Failure("the file holds too much JSON: its parsed tree passes the limit of " +
+                       std::to_string(limits.maxJsonTreeBytes) + " bytes");
     }
     auto model = std::make_shared<Model>();
     DocumentLoader loader(limits, *model);

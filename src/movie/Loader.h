@@ -14,13 +14,15 @@
 namespace movie {
 
 struct LoadLimits {
-    size_t maxBytes = 32u << 20;    // file size
-    int maxDepth = 96;              // JSON nesting
-    size_t maxLayers = 4000;        // over all compositions
-    size_t maxShapeItems = 100000;  // over all layers
+    size_t maxBytes = 32u << 20;          // file size
+    size_t maxJsonTreeBytes = 32u << 20;  // the parsed JSON tree, estimated while it is parsed
+    int maxDepth = 96;                    // JSON nesting
+    size_t maxLayers = 4000;              // over all compositions
+    size_t maxShapeItems = 100000;        // over all layers
     size_t maxKeyframes = 200000;
-    size_t maxPoints = 1000000;    // bezier vertices over all paths and keyframes
-    float maxCoordinate = 1.0e6f;  // every number is clamped to +-this
+    size_t maxPoints = 1000000;           // bezier vertices over all paths and keyframes
+    size_t maxGradientNumbers = 2000000;  // gradient stop numbers over all gradients and keyframes
+    float maxCoordinate = 1.0e6f;         // every number is clamped to +-this
 };
 
 struct LoadResult {

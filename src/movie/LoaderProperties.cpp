@@ -43,6 +43,13 @@ bool Reader::CountPoints(size_t n, const std::string& pointer) {
            Fail(pointer, "too many path points (limit " + std::to_string(m_limits.maxPoints) + ")");
 }
 
+bool Reader::CountGradientNumbers(size_t n, const std::string& pointer) {
+    m_gradientNumbers += n;
+    return m_gradientNumbers <= m_limits.maxGradientNumbers ||
+           Fail(pointer, "too much gradient data (limit " + std::to_string(m_limits.maxGradientNumbers) +
+                             " stop numbers over all gradients)");
+}
+
 bool Reader::CountShapeItems(size_t n, const std::string& pointer) {
     m_shapeItems += n;
     return m_shapeItems <= m_limits.maxShapeItems ||
@@ -281,7 +288,7 @@ bool Reader::Floats(const Json& prop, const std::string& ptr, AnimatedFloats& ou
     auto read = [this](const Json& v, const std::string& vp, std::vector<float>& o) {
         o.clear();
         if (!v.is_array()) return Fail(vp, "expected an array of numbers");
-        if (!CountPoints(v.size() / 2, vp)) return false;
+        if (!CountGradientNumbers(v.size(), vp)) return false;
         for (size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_number()) return Fail(vp + "/" + std::to_string(i), "expected a number");
             o.push_back(Clamp(v[i].get<double>()));

@@ -28,6 +28,7 @@ public:
     const LoadLimits& Limits() const { return m_limits; }
     bool CountKeyframes(size_t n, const std::string& pointer);
     bool CountPoints(size_t n, const std::string& pointer);
+    bool CountGradientNumbers(size_t n, const std::string& pointer);
     bool CountShapeItems(size_t n, const std::string& pointer);
     float Clamp(double v) const;
 
@@ -59,7 +60,7 @@ private:
     const LoadLimits& m_limits;
     std::vector<std::string>& m_skipped;
     std::string m_error, m_errorPointer;
-    size_t m_keyframes = 0, m_points = 0, m_shapeItems = 0;
+    size_t m_keyframes = 0, m_points = 0, m_shapeItems = 0, m_gradientNumbers = 0;
 };
 
 std::string Quote(const std::string& name);

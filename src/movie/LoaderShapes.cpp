@@ -9,6 +9,7 @@ namespace movie::loader {
 namespace {
 
 constexpr int kMaxGroupDepth = 48;
+constexpr size_t kMaxDashEntries = 64;  // per stroke
 
 const char* Describe(const std::string& ty) {
     if (ty == "mm") return "merge paths (mm)";
@@ -60,7 +61,9 @@ bool Reader::Paint(const Json& obj, const std::string& ptr, const std::string& w
             return false;
         }
         if (auto d = obj.find("d"); d != obj.end() && d->is_array()) {
-            for (size_t i = 0; i < d->size() && i < 64; ++i) {
+            if (d->size() > kMaxDashEntries)
+                Skip(where + ": dash entries past the first " + std::to_string(kMaxDashEntries) + " dropped");
+            for (size_t i = 0; i < d->size() && i < kMaxDashEntries; ++i) {
                 const Json& dj = (*d)[i];
                 const std::string dp = ptr + "/d/" + std::to_string(i);
                 if (!dj.is_object()) return Fail(dp, "expected a dash entry");
@@ -146,7 +149,7 @@ bool Reader::ShapeItemOf(const Json& obj, const std::string& ptr, const std::str
         out.kind = ShapeKind::Repeater;
         int m = 1;
         if (!Integer(obj, "m", ptr, m)) return false;
-        out.repeatBelow = m == 2;
+        out.copiesAbove = m == 2;
         out.copies.value = {1, 0, 0, 0};
         if (!Vector(obj, "c", ptr, out.copies) || !Vector(obj, "o", ptr, out.offset)) return false;
         auto tr = obj.find("tr");

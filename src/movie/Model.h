@@ -108,7 +108,7 @@ struct ShapeItem {
     bool trimIndividually = false;
     // Repeater
     AnimatedVec copies, offset, startOpacity, endOpacity;
-    bool repeatBelow = false;  // "m": 2 puts later copies below earlier ones
+    bool copiesAbove = false;  // "m": 2 draws each copy over the one before; "m": 1 under it
     // Round corners
     AnimatedVec radius;
 };

@@ -394,8 +394,8 @@ void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float
     }
 }
 
-IntRect FillArea(const Outline& outline, const IntRect& clip, int width, int height) {
-    return Intersect(Intersect(clip, IntRect{0, 0, width, height}), outline.Bounds());
+IntRect FillArea(const Outline& outline, const IntRect& clip, const IntRect& target) {
+    return Intersect(Intersect(clip, target), outline.Bounds());
 }
 
 float ClampOpacity(float opacity) { return opacity < 1 ? opacity : 1; }  // callers reject <= 0 and NaN
@@ -407,7 +407,7 @@ struct SolidSink {
     bool opaque;
 
     void Span(int y, int x, int n, const uint8_t* cov) {
-        uint32_t* d = target.Row(y) + x;
+        uint32_t* d = target.At(x, y);
         int i = 0;
 #if MOVIE_PIXEL_SSE2
         const __m128i s4 = _mm_set1_epi32(static_cast<int>(src));
@@ -426,7 +426,7 @@ struct SolidSink {
     }
 
     void Run(int y, int x, int n, uint8_t cov) {
-        uint32_t* d = target.Row(y) + x;
+        uint32_t* d = target.At(x, y);
         const uint32_t s = cov == 255 ? src : pixel::Scale(src, pixel::Factor(cov));
         if (pixel::Alpha(s) == 255) {
             std::fill(d, d + n, s);
@@ -449,7 +449,7 @@ struct ShaderSink {
     uint32_t* colors;
 
     void Span(int y, int x, int n, const uint8_t* cov) {
-        uint32_t* d = target.Row(y) + x;
+        uint32_t* d = target.At(x, y);
         shader.ShadeRow(x, y, n, colors);
         int i = 0;
 #if MOVIE_PIXEL_SSE2
@@ -462,7 +462,7 @@ struct ShaderSink {
     }
 
     void Run(int y, int x, int n, uint8_t cov) {
-        uint32_t* d = target.Row(y) + x;
+        uint32_t* d = target.At(x, y);
         if (cov == 255 && shader.IsOpaque()) {
             shader.ShadeRow(x, y, n, d);
             return;
@@ -488,12 +488,12 @@ struct MaskSink {
     }
 
     void Span(int y, int x, int n, const uint8_t* cov) {
-        uint8_t* m = target.Row(y) + x;
+        uint8_t* m = target.At(x, y);
         for (int i = 0; i < n; ++i) m[i] = Union(cov[i], m[i]);
     }
 
     void Run(int y, int x, int n, uint8_t cov) {
-        uint8_t* m = target.Row(y) + x;
+        uint8_t* m = target.At(x, y);
         if (cov == 255) {
             std::fill(m, m + n, uint8_t{255});
             return;
@@ -507,7 +507,7 @@ struct MaskSink {
 void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint, float opacity,
                  const IntRect& clip) {
     if (!(opacity > 0) || outline.Empty()) return;
-    const IntRect area = FillArea(outline, clip, target.width, target.height);
+    const IntRect area = FillArea(outline, clip, target.Bounds());
     if (area.Empty()) return;
     const PaintShader shader(paint);
     if (shader.IsSolid()) {
@@ -525,7 +525,7 @@ void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Pa
 
 void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip) {
     if (!(opacity > 0) || outline.Empty()) return;
-    const IntRect area = FillArea(outline, clip, target.width, target.height);
+    const IntRect area = FillArea(outline, clip, target.Bounds());
     if (area.Empty()) return;
     MaskSink sink{target};
     Rasterize(outline, rule, area, ClampOpacity(opacity), sink);

@@ -22,6 +22,10 @@ namespace {
 constexpr float kTolerance = kFlattenTolerance;  // device pixels
 constexpr float kMaxDashes = 20000;              // dash count along a path before dashing is dropped
 constexpr float kMaxFrameDashes = 200000;        // and along all the paths of a frame
+// Offscreen layers are as large as what they hold; nested ones are all held at once, so
+// their pixels together are capped (a masked layer's two byte masks count as half its
+// pixels). A layer past the cap is left out.
+constexpr size_t kMaxOffscreenPixels = 16u << 20;
 
 struct Hasher {
     uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -72,8 +76,9 @@ IntRect Union(const IntRect& a, const IntRect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-// Pixels whose centres lie inside r.
+// Pixels whose centres lie inside r (none when r is not a number).
 IntRect CentresInside(const Rect& r) {
+    if (!(r.left == r.left && r.top == r.top && r.right == r.right && r.bottom == r.bottom)) return {};
     auto edge = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1.0e7f, 1.0e7f) - 0.5f)); };
     return {edge(r.left), edge(r.top), edge(r.right), edge(r.bottom)};
 }
@@ -226,29 +231,25 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
     return bounds;
 }
 
-Bitmap& Renderer::AcquireBitmap(int width, int height, const IntRect& area) {
+Bitmap& Renderer::AcquireBitmap(const IntRect& area) {
     if (m_bitmapsInUse == m_bitmaps.size()) m_bitmaps.emplace_back();
     Bitmap& b = m_bitmaps[m_bitmapsInUse++];
-    if (b.width != width || b.height != height)
-        b.Resize(width, height);
-    else
-        b.Clear(0, area);
+    b.Reset(area);
     return b;
 }
 
-AlphaMask& Renderer::AcquireMask(int width, int height, const IntRect& area, uint8_t value) {
+AlphaMask& Renderer::AcquireMask(const IntRect& area, uint8_t value) {
     if (m_masksInUse == m_masks.size()) m_masks.emplace_back();
     AlphaMask& m = m_masks[m_masksInUse++];
-    if (m.width != width || m.height != height) m.Resize(width, height);
-    m.Clear(value, area);
+    m.Reset(area, value);
     return m;
 }
 
 void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area) {
     const MaskMode first = node.masks.front().mode;
     const bool startFull = first == MaskMode::Subtract || first == MaskMode::Intersect;
-    AlphaMask& acc = AcquireMask(layer.width, layer.height, area, startFull ? 255 : 0);
-    AlphaMask& one = AcquireMask(layer.width, layer.height, IntRect{}, 0);  // cleared per mask
+    AlphaMask& acc = AcquireMask(area, startFull ? 255 : 0);
+    AlphaMask& one = AcquireMask(area, 0);  // cleared per mask
     bool empty = !startFull;
     for (const MaskNode& mask : node.masks) {
         const Outline* o = m_outlines[m_nextOutline++];
@@ -286,24 +287,30 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
             Draw(child, target, area.Empty() ? IntRect{} : inner, opacity * node.opacity);
         return;
     }
-    if (area.Empty() || opacity * node.opacity <= 0) {
+    const size_t pixels =
+        static_cast<size_t>(std::max(area.Width(), 0)) * static_cast<size_t>(std::max(area.Height(), 0));
+    const size_t cost = pixels * (node.matte ? 2 : 1) + (node.masks.empty() ? 0 : pixels / 2);
+    const size_t cap = std::max(kMaxOffscreenPixels, 2 * static_cast<size_t>(target.width) * target.height);
+    if (area.Empty() || opacity * node.opacity <= 0 || m_offscreenPixels + cost > cap) {
         // Keep the walk in step with Prepare without drawing.
         for (const RenderNode& child : node.children) Skip(child);
         m_nextOutline += node.masks.size();
         if (node.matte) Skip(*node.matte);
         return;
     }
-    Bitmap& layer = AcquireBitmap(target.width, target.height, area);
+    m_offscreenPixels += cost;
+    Bitmap& layer = AcquireBitmap(area);
     for (const RenderNode& child : node.children) Draw(child, layer, area, 1.0f);
     if (!node.masks.empty()) DrawMasks(node, layer, area);
     if (node.matte) {
-        Bitmap& matte = AcquireBitmap(target.width, target.height, area);
+        Bitmap& matte = AcquireBitmap(area);
         Draw(*node.matte, matte, area, 1.0f);
         ApplyMatte(layer, matte, node.matteMode, area);
         --m_bitmapsInUse;
     }
     CompositeOver(target, layer, opacity * node.opacity, area);
     --m_bitmapsInUse;
+    m_offscreenPixels -= cost;
 }
 
 void Renderer::Skip(const RenderNode& node) {
@@ -383,6 +390,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     m_nextGroup = 0;
     m_bitmapsInUse = 0;
     m_masksInUse = 0;
+    m_offscreenPixels = 0;
     target.Clear(background, damage);
     Draw(root, target, Intersect(drawClip, damage), 1.0f);
     return true;

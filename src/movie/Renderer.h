@@ -29,9 +29,6 @@ public:
 
     // The pixels the last Render drew (empty when it drew nothing).
     IntRect LastDamage() const { return m_lastDamage; }
-    // The key of the last prepared frame.
-    uint64_t LastKey() const { return m_lastKey; }
-    size_t CachedOutlines() const { return m_cache.size(); }
 
 private:
     struct CacheEntry {
@@ -56,8 +53,8 @@ private:
     void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
     void Skip(const RenderNode& node);
     void DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area);
-    Bitmap& AcquireBitmap(int width, int height, const IntRect& area);
-    AlphaMask& AcquireMask(int width, int height, const IntRect& area, uint8_t value);
+    Bitmap& AcquireBitmap(const IntRect& area);
+    AlphaMask& AcquireMask(const IntRect& area, uint8_t value);
 
     std::unordered_map<uint64_t, CacheEntry> m_cache;
     uint64_t m_frame = 0;
@@ -79,6 +76,7 @@ private:
     std::deque<Bitmap> m_bitmaps;
     std::deque<AlphaMask> m_masks;
     size_t m_bitmapsInUse = 0, m_masksInUse = 0;
+    size_t m_offscreenPixels = 0;  // of the layers drawing now
 };
 
 }  // namespace movie

@@ -23,10 +23,14 @@
 namespace movie {
 namespace {
 
-constexpr int kMaxDepth = 24;             // precomps inside precomps, groups inside repeaters
-constexpr size_t kWorkBudget = 60000;     // draws and layer visits per frame
-constexpr size_t kPointBudget = 2000000;  // path points made per frame, copies included
-constexpr float kMaxCopies = 500;         // per repeater
+constexpr int kMaxDepth = 24;  // precomps inside precomps, groups inside repeaters
+// Work per frame: layer visits, layer matrices, paths, draws, repeater copies, trim plans.
+constexpr size_t kWorkBudget = 10000;
+// Modifiers (trims, round corners) applied to paths per frame, each path and modifier
+// counted; past it, paths that need modifiers are left out and the rest still draws.
+constexpr size_t kModifierBudget = 4000;
+constexpr size_t kPointBudget = 500000;  // path points made per frame, copies included
+constexpr float kMaxCopies = 500;        // per repeater
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -88,6 +92,14 @@ struct Modifier {
 using Modifiers = std::vector<Modifier>;
 using Plans = std::vector<std::pair<const ShapeItem*, TrimPlan*>>;
 
+// The layer matrices of one composition instance, each made once however many layers
+// share a parent chain.
+struct LayerMatrices {
+    std::vector<Matrix> matrix;
+    std::vector<uint8_t> known;
+    explicit LayerMatrices(size_t layers) : matrix(layers), known(layers, 0) {}
+};
+
 class Builder {
 public:
     Builder(const Model& model, const DigitOverrides& digits) : m_model(model), m_digits(digits) {}
@@ -95,19 +107,21 @@ public:
     void Composition(const movie::Composition& comp, float frame, const Matrix& toDevice, std::vector<RenderNode>& out,
                      int depth) {
         if (depth > kMaxDepth) return;
+        LayerMatrices matrices(comp.layers.size());
         for (size_t k = comp.layers.size(); k-- > 0 && !Exhausted();) {
             const Layer& layer = comp.layers[k];
             if (layer.isMatte || layer.hidden || !InRange(layer, frame)) continue;
             RenderNode node;
-            if (!LayerNode(comp, k, frame, toDevice, node, depth)) continue;
-            if (layer.matte != MatteKind::None && !AttachMatte(comp, layer, frame, toDevice, node, depth)) continue;
+            if (!LayerNode(comp, k, frame, toDevice, matrices, node, depth)) continue;
+            if (layer.matte != MatteKind::None && !AttachMatte(comp, layer, frame, toDevice, matrices, node, depth))
+                continue;
             out.push_back(std::move(node));
         }
     }
 
     // The geometry of a layer's shapes in layer space, paints ignored (for hover areas).
     void LayerGeometry(const Layer& layer, float frame, std::vector<Path>& geometry) {
-        const float local = LocalTime(layer, frame);
+        const float local = frame;
         if (layer.kind == LayerKind::Solid) {
             geometry.push_back(SolidPath(layer));
             return;
@@ -118,24 +132,42 @@ public:
         m_geometryOnly = false;
     }
 
-    Matrix LayerMatrix(const movie::Composition& comp, size_t index, float frame) {
-        const Layer& layer = comp.layers[index];
-        Matrix m = TransformMatrix(layer.transform, LocalTime(layer, frame), nullptr);
-        int p = layer.parent;
-        for (size_t steps = 0; p >= 0 && steps <= comp.layers.size(); ++steps) {
-            const Layer& parent = comp.layers[static_cast<size_t>(p)];
-            m = m.Then(TransformMatrix(parent.transform, LocalTime(parent, frame), nullptr));
-            p = parent.parent;
+    // The layer's matrix to its composition, parents included; false when the budget ran out.
+    bool LayerMatrix(const movie::Composition& comp, size_t index, float frame, LayerMatrices& cache, Matrix& out) {
+        // The chain up to the first layer whose matrix is known, then down it once.
+        std::vector<size_t> chain;
+        for (size_t i = index; !cache.known[i];) {
+            chain.push_back(i);
+            const int p = comp.layers[i].parent;
+            if (p < 0 || chain.size() > comp.layers.size()) break;
+            i = static_cast<size_t>(p);
         }
-        return m;
+        if (!Spend(chain.size())) return false;
+        for (size_t k = chain.size(); k-- > 0;) {
+            const size_t i = chain[k];
+            const Layer& layer = comp.layers[i];
+            Matrix m = TransformMatrix(layer.transform, frame, nullptr);
+            if (layer.parent >= 0 && cache.known[static_cast<size_t>(layer.parent)])
+                m = m.Then(cache.matrix[static_cast<size_t>(layer.parent)]);
+            cache.matrix[i] = m;
+            cache.known[i] = 1;
+        }
+        out = cache.matrix[index];
+        return true;
     }
 
     static bool InRange(const Layer& layer, float frame) { return frame >= layer.inPoint && frame < layer.outPoint; }
 
 private:
-    static float LocalTime(const Layer&, float frame) { return frame; }
-
-    bool Spend() { return ++m_work <= kWorkBudget; }
+    bool Spend(size_t n = 1) {
+        m_work += n;
+        return m_work <= kWorkBudget;
+    }
+    bool SpendModifiers(size_t n) {
+        if (n == 0) return true;
+        m_modifiers += n;
+        return m_modifiers <= kModifierBudget;
+    }
     bool Exhausted() const { return m_work > kWorkBudget || m_points > kPointBudget; }
     bool SpendPoints(size_t n) {
         m_points += n;
@@ -157,12 +189,15 @@ private:
         return p;
     }
 
-    bool LayerNode(const movie::Composition& comp, size_t index, float frame, const Matrix& toDevice, RenderNode& node,
-                   int depth) {
+    bool LayerNode(const movie::Composition& comp, size_t index, float frame, const Matrix& toDevice,
+                   LayerMatrices& matrices, RenderNode& node, int depth) {
         if (!Spend()) return false;
         const Layer& layer = comp.layers[index];
-        const float local = LocalTime(layer, frame);
-        const Matrix device = LayerMatrix(comp, index, frame).Then(toDevice);
+        if (layer.kind == LayerKind::Null || layer.kind == LayerKind::Unsupported) return false;  // parents only
+        const float local = frame;
+        Matrix layerMatrix;
+        if (!LayerMatrix(comp, index, frame, matrices, layerMatrix)) return false;
+        const Matrix device = layerMatrix.Then(toDevice);
         node.isGroup = true;
         node.opacity = Clamp01(EvaluateScalar(layer.transform.opacity, local) / 100);
         if (node.opacity <= 0) return false;
@@ -196,8 +231,11 @@ private:
             // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
             // axis-aligned, else an inner group masked by the turned rectangle.
             if (layer.width > 0 && layer.height > 0 && !node.children.empty()) {
+                const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
+                // A stage whose corners overflowed to infinity or NaN shows nothing.
+                if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+                    return false;
                 if (device.b == 0 && device.c == 0) {
-                    const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
                     node.hasClip = true;
                     node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
                 } else {
@@ -235,12 +273,13 @@ private:
 
     // False when the matte hides the layer entirely.
     bool AttachMatte(const movie::Composition& comp, const Layer& layer, float frame, const Matrix& toDevice,
-                     RenderNode& node, int depth) {
+                     LayerMatrices& matrices, RenderNode& node, int depth) {
         const bool inverted = layer.matte == MatteKind::AlphaInverted || layer.matte == MatteKind::LumaInverted;
         const size_t source = static_cast<size_t>(layer.matteLayer);
         auto matte = std::make_unique<RenderNode>();
         const Layer& matteLayer = comp.layers[source];
-        if (!InRange(matteLayer, frame) || !LayerNode(comp, source, frame, toDevice, *matte, depth)) return inverted;
+        if (!InRange(matteLayer, frame) || !LayerNode(comp, source, frame, toDevice, matrices, *matte, depth))
+            return inverted;
         node.matte = std::move(matte);
         node.matteMode = layer.matte == MatteKind::Alpha           ? MatteMode::Alpha
                          : layer.matte == MatteKind::AlphaInverted ? MatteMode::AlphaInverted
@@ -249,14 +288,21 @@ private:
         return true;
     }
 
-    static void ApplyRounding(BezierShape& shape, const Modifiers& mods, float t) {
-        for (const Modifier& m : mods)
-            if (m.item->kind == ShapeKind::RoundCorners) shape = RoundCorners(shape, EvaluateScalar(m.item->radius, t));
+    // Modifiers cost as much as the path they change, which they may make larger: each
+    // application spends the points it reads. False when the budget ran out.
+    bool ApplyRounding(BezierShape& shape, const Modifiers& mods, float t) {
+        for (const Modifier& m : mods) {
+            if (m.item->kind != ShapeKind::RoundCorners) continue;
+            if (!SpendPoints(shape.vertices.size())) return false;
+            shape = RoundCorners(shape, EvaluateScalar(m.item->radius, t));
+        }
+        return true;
     }
 
-    static void ApplyTrims(Path& path, const Modifiers& mods, float t) {
+    bool ApplyTrims(Path& path, const Modifiers& mods, float t) {
         for (const Modifier& m : mods) {
             if (m.item->kind != ShapeKind::Trim) continue;
+            if (!SpendPoints(path.Points().size())) return false;
             if (m.plan) {
                 if (m.plan->next < m.plan->ranges.size()) path = ApplyTrimRange(path, m.plan->ranges[m.plan->next++]);
                 continue;
@@ -264,19 +310,23 @@ private:
             path = TrimSimultaneously(path, EvaluateScalar(m.item->trimStart, t), EvaluateScalar(m.item->trimEnd, t),
                                       EvaluateScalar(m.item->trimOffset, t));
         }
+        return true;
     }
 
-    // Plans the individual trims among items[0, count) from the lengths of the paths before each.
+    // Plans the individual trims among items[0, count) from the lengths of the paths before
+    // each, as the trims before it left them. Those trims are planned already, so each
+    // plan costs one geometry pass over the items before it, never a re-plan of the others.
     Plans PlanTrims(const std::vector<ShapeItem>& items, size_t count, float t, int depth) {
         Plans plans;
-        for (size_t j = 0; j < count; ++j) {
+        for (size_t j = 0; j < count && !Exhausted(); ++j) {
             const ShapeItem& trim = items[j];
-            if (trim.kind != ShapeKind::Trim || !trim.trimIndividually) continue;
+            if (trim.kind != ShapeKind::Trim || !trim.trimIndividually || !Spend()) continue;
             std::vector<RenderNode> ignored;
             std::vector<Path> paths;
             const bool was = m_geometryOnly;
             m_geometryOnly = true;
-            Shapes(items, j, t, Matrix{}, {}, ignored, paths, depth + 1);
+            for (auto& planned : plans) planned.second->next = 0;
+            ShapesPlanned(items, j, t, Matrix{}, {}, plans, ignored, paths, depth + 1);
             m_geometryOnly = was;
             std::vector<float> lengths;
             for (const Path& p : paths) lengths.push_back(PathLength(p));
@@ -285,6 +335,7 @@ private:
                                              EvaluateScalar(trim.trimEnd, t), EvaluateScalar(trim.trimOffset, t));
             plans.push_back({&trim, &plan});
         }
+        for (auto& planned : plans) planned.second->next = 0;
         return plans;
     }
 
@@ -356,6 +407,15 @@ private:
                 const Modifiers& outer, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth) {
         if (depth > kMaxDepth) return;
         const Plans plans = PlanTrims(items, count, t, depth);
+        ShapesPlanned(items, count, t, toDevice, outer, plans, draws, geometry, depth);
+    }
+
+    // Shapes with the individual trims among items[0, count) planned.
+    void ShapesPlanned(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toDevice,
+                       const Modifiers& outer, const Plans& plans, std::vector<RenderNode>& draws,
+                       std::vector<Path>& geometry, int depth) {
+        if (depth > kMaxDepth) return;
+        const ModifierList modifiers = ModifiersOf(items, count, plans);
         for (size_t i = 0; i < count && !Exhausted(); ++i) {
             const ShapeItem& item = items[i];
             switch (item.kind) {
@@ -363,23 +423,24 @@ private:
             case ShapeKind::Ellipse:
             case ShapeKind::Star:
             case ShapeKind::Path: {
-                const Modifiers mods = ModifiersAfter(items, i, count, outer, plans);
+                if (!Spend() || !SpendModifiers(ModifierCount(modifiers, i, outer))) break;
+                const Modifiers mods = ModifiersAfter(modifiers, i, outer);
                 BezierShape shape = ShapeGeometry(item, t);
-                ApplyRounding(shape, mods, t);
+                if (!ApplyRounding(shape, mods, t)) break;
                 Path path;
                 AppendToPath(shape, path);
-                ApplyTrims(path, mods, t);
-                if (!SpendPoints(path.Points().size())) break;
+                if (!ApplyTrims(path, mods, t) || !SpendPoints(path.Points().size())) break;
                 geometry.push_back(std::move(path));
                 break;
             }
             case ShapeKind::Group: {
+                if (!Spend()) break;
+                const Modifiers mods = ModifiersAfter(modifiers, i, outer);
                 float opacity = 1;
                 const Matrix g = TransformMatrix(item.transform, t, &opacity);
                 std::vector<RenderNode> inner;
                 std::vector<Path> innerGeometry;
-                Shapes(item.items, item.items.size(), t, g.Then(toDevice),
-                       ModifiersAfter(items, i, count, outer, plans), inner, innerGeometry, depth + 1);
+                Shapes(item.items, item.items.size(), t, g.Then(toDevice), mods, inner, innerGeometry, depth + 1);
                 for (Path& p : innerGeometry) {
                     p.Transform(g);
                     geometry.push_back(std::move(p));
@@ -395,7 +456,7 @@ private:
                     draws.push_back(PaintNode(item, geometry, t, toDevice));
                 break;
             case ShapeKind::Repeater:
-                Repeat(items, i, t, toDevice, outer, plans, draws, geometry, depth);
+                Repeat(items, i, t, toDevice, ModifiersAfter(modifiers, i, outer), draws, geometry, depth);
                 break;
             case ShapeKind::Trim:
             case ShapeKind::RoundCorners:
@@ -404,18 +465,36 @@ private:
         }
     }
 
-    static Modifiers ModifiersAfter(const std::vector<ShapeItem>& items, size_t i, size_t count, const Modifiers& outer,
-                                    const Plans& plans) {
-        Modifiers mods;
-        for (size_t j = i + 1; j < count; ++j) {
+    // The modifiers among items[0, count) in order, with where each sits.
+    using ModifierList = std::vector<std::pair<size_t, Modifier>>;
+    static ModifierList ModifiersOf(const std::vector<ShapeItem>& items, size_t count, const Plans& plans) {
+        ModifierList list;
+        for (size_t j = 0; j < count; ++j) {
             const ShapeItem& m = items[j];
             if (m.kind == ShapeKind::RoundCorners || (m.kind == ShapeKind::Trim && !m.trimIndividually)) {
-                mods.push_back({&m, nullptr});
+                list.push_back({j, {&m, nullptr}});
             } else if (m.kind == ShapeKind::Trim) {
                 for (const auto& [item, plan] : plans)
-                    if (item == &m) mods.push_back({&m, plan});
+                    if (item == &m) list.push_back({j, {&m, plan}});
             }
         }
+        return list;
+    }
+
+    static ModifierList::const_iterator FirstAfter(const ModifierList& list, size_t i) {
+        return std::upper_bound(list.begin(), list.end(), i,
+                                [](size_t index, const auto& entry) { return index < entry.first; });
+    }
+    static size_t ModifierCount(const ModifierList& list, size_t i, const Modifiers& outer) {
+        return static_cast<size_t>(list.end() - FirstAfter(list, i)) + outer.size();
+    }
+
+    // The modifiers that change item i: those listed after it, then the enclosing groups'.
+    static Modifiers ModifiersAfter(const ModifierList& list, size_t i, const Modifiers& outer) {
+        const auto first = FirstAfter(list, i);
+        Modifiers mods;
+        mods.reserve(static_cast<size_t>(list.end() - first) + outer.size());
+        for (auto it = first; it != list.end(); ++it) mods.push_back(it->second);
         mods.insert(mods.end(), outer.begin(), outer.end());
         return mods;
     }
@@ -438,44 +517,42 @@ private:
         }
     }
 
+    // `mods`: the modifiers after the repeater, which change every copy.
     void Repeat(const std::vector<ShapeItem>& items, size_t index, float t, const Matrix& toDevice,
-                const Modifiers& outer, const Plans& plans, std::vector<RenderNode>& draws, std::vector<Path>& geometry,
-                int depth) {
+                const Modifiers& mods, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth) {
         const ShapeItem& rep = items[index];
         const float copies = std::clamp(std::round(EvaluateScalar(rep.copies, t)), 0.0f, kMaxCopies);
         const float offset = EvaluateScalar(rep.offset, t);
         const float so = Clamp01(EvaluateScalar(rep.startOpacity, t) / 100),
                     eo = Clamp01(EvaluateScalar(rep.endOpacity, t) / 100);
-        std::vector<RenderNode> repeated;
+        std::vector<std::vector<RenderNode>> copyDraws;  // per copy, top first
         std::vector<Path> repeatedGeometry;
-        const Modifiers mods = ModifiersAfter(items, index, items.size(), outer, plans);
         const int n = static_cast<int>(copies);
         for (int k = 0; k < n && Spend() && !Exhausted(); ++k) {
             const Matrix m = RepeaterMatrix(rep.transform, t, static_cast<float>(k) + offset);
-            std::vector<RenderNode> copyDraws;
+            std::vector<RenderNode> inner;
             std::vector<Path> copyGeometry;
-            Shapes(items, index, t, m.Then(toDevice), mods, copyDraws, copyGeometry, depth + 1);
+            Shapes(items, index, t, m.Then(toDevice), mods, inner, copyGeometry, depth + 1);
+            if (!SpendPoints(PointCount(copyGeometry))) break;
             for (Path& p : copyGeometry) {
                 p.Transform(m);
                 repeatedGeometry.push_back(std::move(p));
             }
             const float opacity = n > 1 ? so + (eo - so) * static_cast<float>(k) / static_cast<float>(n - 1) : so;
-            std::vector<RenderNode> one;
-            AppendWithOpacity(copyDraws, opacity, one);
-            // Above: each copy over the one before; below: under it.
-            if (!rep.repeatBelow)
-                repeated.insert(repeated.begin(), std::make_move_iterator(one.begin()),
-                                std::make_move_iterator(one.end()));
-            else
-                for (RenderNode& d : one) repeated.push_back(std::move(d));
+            AppendWithOpacity(inner, opacity, copyDraws.emplace_back());
         }
-        draws = std::move(repeated);
+        // "m": 1 keeps the original on top, each copy under the one before; "m": 2 draws
+        // each copy over the one before.
+        if (rep.copiesAbove) std::reverse(copyDraws.begin(), copyDraws.end());
+        draws.clear();
+        for (std::vector<RenderNode>& one : copyDraws)
+            draws.insert(draws.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
         geometry = std::move(repeatedGeometry);
     }
 
     const Model& m_model;
     const DigitOverrides& m_digits;
-    size_t m_work = 0, m_points = 0;
+    size_t m_work = 0, m_points = 0, m_modifiers = 0;
     bool m_geometryOnly = false;
     std::deque<TrimPlan> m_plans;
 };
@@ -497,6 +574,7 @@ std::vector<HoverArea> BuildHoverAreas(const Model& model, float frame, const Ma
     const Composition& comp = model.compositions[0];
     DigitOverrides none;
     Builder builder(model, none);
+    LayerMatrices matrices(comp.layers.size());
     for (size_t i = 0; i < comp.layers.size(); ++i) {
         const Layer& layer = comp.layers[i];
         if (!layer.hover || !Builder::InRange(layer, frame)) continue;
@@ -505,7 +583,9 @@ std::vector<HoverArea> BuildHoverAreas(const Model& model, float frame, const Ma
         HoverArea area;
         area.name = layer.name.substr(6);
         for (const Path& p : geometry) area.area.AddPath(p);
-        area.area.Transform(builder.LayerMatrix(comp, i, frame).Then(toDevice));
+        Matrix layerMatrix;
+        if (!builder.LayerMatrix(comp, i, frame, matrices, layerMatrix)) break;
+        area.area.Transform(layerMatrix.Then(toDevice));
         areas.push_back(std::move(area));
     }
     return areas;

@@ -94,6 +94,97 @@ TEST(Loader, LimitsBoundTheWork) {
     EXPECT_EQ(r.model->compositions[0].layers[0].transform.position.value[1], -movie::LoadLimits{}.maxCoordinate);
 }
 
+TEST(Loader, CapsTheJsonTreeWhileParsing) {
+    movie::LoadLimits limits;
+    limits.maxJsonTreeBytes = 64 << 10;
+    // Valid JSON past the cap: refused without building the rest of the tree.
+    std::string many(1, '[');
+    for (int i = 0; i < 20000; ++i) many.append("{},");
+    many.append("{}]");
+    const movie::LoadResult big = LoadMovieFromBytes(many, limits);
+    EXPECT_EQ(big.model, nullptr);
+    EXPECT_NE(big.error.find("too much JSON"), std::string::npos) << big.error;
+    EXPECT_NE(big.error.find(std::to_string(limits.maxJsonTreeBytes)), std::string::npos) << big.error;
+    // Everything else still says where: a syntax error after many values, nesting.
+    const movie::LoadResult broken = LoadMovieFromBytes("[1,2,\n3,,4]", limits);
+    EXPECT_NE(broken.error.find("line 2, column 3"), std::string::npos) << broken.error;
+    const movie::LoadResult deep = LoadMovieFromBytes(std::string(101, '[').append(101, ']'), limits);
+    EXPECT_NE(deep.error.find("column 97"), std::string::npos) << deep.error;
+    EXPECT_NE(deep.error.find("nesting deeper than 96"), std::string::npos) << deep.error;
+    EXPECT_NE(LoadMovieFromBytes(kMinimal, limits).model, nullptr);
+}
+
+TEST(Loader, NamesWideEncodings) {
+    auto widen = [](const std::string& text, bool bigEndian, int width) {
+        std::string out;
+        for (char c : text) {
+            std::string unit(static_cast<size_t>(width), '\0');
+            unit[bigEndian ? unit.size() - 1 : 0] = c;
+            out += unit;
+        }
+        return out;
+    };
+    const struct {
+        std::string bytes;
+        const char* named;
+    } cases[] = {
+        {std::string("\xFF\xFE").append(widen(kMinimal, false, 2)), "UTF-16 (little-endian)"},
+        {std::string("\xFE\xFF").append(widen(kMinimal, true, 2)), "UTF-16 (big-endian)"},
+        {widen(kMinimal, false, 2), "UTF-16 (little-endian)"},
+        {widen(kMinimal, true, 2), "UTF-16 (big-endian)"},
+        {std::string("\xFF\xFE\0\0", 4).append(widen(kMinimal, false, 4)), "UTF-32 (little-endian)"},
+        {widen(kMinimal, true, 4), "UTF-32 (big-endian)"},
+    };
+    for (const auto& c : cases) {
+        const movie::LoadResult r = LoadMovieFromBytes(c.bytes);
+        EXPECT_EQ(r.model, nullptr);
+        EXPECT_NE(r.error.find(c.named), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("save it as UTF-8"), std::string::npos) << r.error;
+    }
+    // UTF-8 with a byte order mark is UTF-8.
+    EXPECT_NE(LoadMovieFromBytes(std::string("\xEF\xBB\xBF").append(kMinimal)).model, nullptr);
+}
+
+TEST(Loader, ReportsTooMuchGradientDataAsSuch) {
+    movie::LoadLimits limits;
+    limits.maxGradientNumbers = 10;
+    const std::string gradient = kLayerHead + R"({"ty":4,"shapes":[{"ty":"gf","t":1,"g":{"p":3,"k":{"k":[)" +
+                                 "0,1,0,0,0.5,0,1,0,1,0,0,1" + R"(]}}}]}]})";
+    const movie::LoadResult r = LoadMovieFromBytes(gradient, limits);
+    EXPECT_EQ(r.model, nullptr);
+    EXPECT_NE(r.error.find("too much gradient data"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("/layers/0/shapes/0/g/k/k"), std::string::npos) << r.error;
+    EXPECT_NE(LoadMovieFromBytes(gradient).model, nullptr);
+}
+
+TEST(Loader, SaysWhatItDropsPastItsCaps) {
+    auto repeat = [](const std::string& item, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out;
+    };
+    const std::string mask = R"({"mode":"a","pt":{"k":{"v":[[0,0],[9,0],[0,9]],"c":true}}})";
+    const std::string json = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,"markers":[)" +
+                             repeat(R"({"cm":"m","tm":0,"dr":1})", 1001) + R"(],"layers":[{"ty":4,"nm":"many",)" +
+                             R"("masksProperties":[)" + repeat(mask, 65) +
+                             R"(],"shapes":[{"ty":"st","c":{"k":[1,0,0,1]},"w":{"k":2},"d":[)" +
+                             repeat(R"({"n":"d","v":{"k":3}})", 65) + "]}]}]}";
+    const movie::LoadResult r = LoadMovieFromBytes(json);
+    ASSERT_NE(r.model, nullptr) << r.error;
+    const auto& layer = r.model->compositions[0].layers[0];
+    EXPECT_EQ(layer.masks.size(), 64u);
+    EXPECT_EQ(layer.shapes[0].dashes.size(), 64u);
+    EXPECT_EQ(r.model->markers.size(), 1000u);
+    auto listed = [&](const std::string& part) {
+        for (const std::string& s : r.model->skipped)
+            if (s.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(listed("layer 0 'many': masks past the first 64 dropped"));
+    EXPECT_TRUE(listed("layer 0 'many': dash entries past the first 64 dropped"));
+    EXPECT_TRUE(listed("markers past the first 1000 dropped"));
+}
+
 TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
     const std::string json = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,
         "assets":[{"id":"a","layers":[{"ty":0,"refId":"a","nm":"self"}]}],

@@ -222,6 +222,25 @@ TEST(Shapes, TrimAndRepeater) {
     EXPECT_EQ(Alpha(PixelAt(repeated, 95, 5)), 0u);
 }
 
+TEST(Shapes, RepeaterStacksItsCopiesAsTheReferencePlayersDo) {
+    // tests/movie/data/repeater_stacking.json, 30x20: in each row a blue square (0..10)
+    // and a red one (10..20), repeated twice 10 to the right, so the second copy's blue
+    // square lies on the first copy's red one. Top row "m": 1: the original stays on
+    // top; bottom row "m": 2: each copy is drawn over the one before.
+    movie::Movie m(std::string(DESKDANCER_SOURCE_DIR) + "/tests/movie/data/repeater_stacking.json");
+    ASSERT_TRUE(m.Ok()) << m.Error();
+    movie::Bitmap b;
+    b.Resize(30, 20);
+    m.RenderFrame(0, b, 0);
+    const uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    EXPECT_EQ(b.Row(5)[5], blue);
+    EXPECT_EQ(b.Row(5)[15], red) << "m 1: the original on top";
+    EXPECT_EQ(b.Row(5)[25], red);
+    EXPECT_EQ(b.Row(15)[5], blue);
+    EXPECT_EQ(b.Row(15)[15], blue) << "m 2: the copy on top";
+    EXPECT_EQ(b.Row(15)[25], red);
+}
+
 TEST(Limits, ExplodingPrecompsAndRepeatersStayBounded) {
     // Eight levels of precomps, each holding the next ten times (10^8 leaves), and a
     // nested repeater of 500 x 500 copies: the per-frame budgets keep this quick.

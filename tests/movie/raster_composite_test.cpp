@@ -53,6 +53,57 @@ TEST(Composite, GroupOpacityThroughALayerHidesTheOverlap) {
     EXPECT_NE(direct.Row(10)[25], direct.Row(10)[10]);
 }
 
+// Offscreen buffers as large as their content: fills, masks, mattes and the composite
+// through buffers that cover only a part of the target give exactly the pixels that
+// target-sized buffers give, and nothing outside their part.
+TEST(Composite, PartialBuffersMatchWholeOnes) {
+    Paint red, blue;
+    red.color = {1, 0, 0, 1};
+    blue.color = {0, 0, 1, 0.8f};
+    const Outline shape = Outline::Build(Rect(7.3f, 5.6f, 40.2f, 27.9f), {}, 0.2f);
+    const Outline hole = Outline::Build(Rect(12.5f, 9.1f, 30.7f, 20.4f), {}, 0.2f);
+    const Outline matteShape = Outline::Build(Rect(3.2f, 3.2f, 33.8f, 24.6f), {}, 0.2f);
+    const IntRect area{6, 5, 41, 29};
+    auto draw = [&](bool partial) {
+        Bitmap target;
+        target.Resize(50, 40);
+        target.Clear(0xff204060u);
+        Bitmap layer, matte;
+        AlphaMask acc, one;
+        if (partial) {
+            layer.Reset(area);
+            matte.Reset(area);
+            acc.Reset(area, 255);
+            one.Reset(area, 0);
+        } else {
+            layer.Resize(50, 40);
+            matte.Resize(50, 40);
+            acc.Resize(50, 40);
+            acc.Clear(255);
+            one.Resize(50, 40);
+        }
+        FillOutline(layer, shape, FillRule::NonZero, red, 1.0f, area);
+        FillOutline(layer, hole, FillRule::NonZero, blue, 1.0f, area);
+        FillOutline(one, hole, FillRule::NonZero, 1.0f, area);
+        ScaleMask(one, 0.5f, area);
+        InvertMask(one, area);
+        CombineMask(acc, one, MaskOp::Intersect, area);
+        MultiplyByMask(layer, acc, area);
+        FillOutline(matte, matteShape, FillRule::NonZero, red, 0.7f, area);
+        ApplyMatte(layer, matte, MatteMode::Alpha, area);
+        CompositeOver(target, layer, 0.9f, area);
+        return target;
+    };
+    const Bitmap whole = draw(false), partial = draw(true);
+    EXPECT_EQ(partial.pixels, whole.pixels);
+    EXPECT_NE(whole.pixels[static_cast<size_t>(10 * 50 + 10)], 0xff204060u);  // something was drawn
+    Bitmap small;
+    small.Reset(area);
+    EXPECT_EQ(small.Bounds().left, 6);
+    EXPECT_EQ(small.Bounds().bottom, 29);
+    EXPECT_EQ(small.pixels.size(), static_cast<size_t>(35 * 24));
+}
+
 TEST(Composite, OverWithKnownValues) {
     Bitmap dst, src;
     dst.Resize(3, 1);

@@ -5,7 +5,11 @@
 //
 //   movie-render FILE.json --size WxH --frame N --out OUT.png [--time HH:MM:SS.mmm]
 //   movie-render FILE.json --size WxH --bench [--time HH:MM:SS.mmm]
+//
+// N is a plain decimal frame number counted from the in point (0 to the movie's length),
+// W and H whole numbers from 1 to 16384; anything else exits with code 2 and says why.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,11 +27,33 @@ int Usage(const char* why) {
     return 2;
 }
 
+// A plain decimal number: digits with at most one point, nothing else (no sign, no
+// exponent, no hexadecimal, no nan or inf), so what is read is what was meant.
+bool ParseDecimal(const std::string& s, bool allowPoint, double& out) {
+    if (s.empty() || s.size() > 24) return false;
+    int digits = 0, points = 0;
+    for (char c : s) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && allowPoint)
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1) return false;
+    out = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(out);
+}
+
 bool ParseSize(const std::string& s, int& w, int& h) {
-    char x = 0;
-    char rest = 0;
-    return std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0 &&
-           w <= 16384 && h <= 16384;
+    const size_t x = s.find_first_of("xX");
+    double dw = 0, dh = 0;
+    if (x == std::string::npos || !ParseDecimal(s.substr(0, x), false, dw) || !ParseDecimal(s.substr(x + 1), false, dh))
+        return false;
+    if (!(dw >= 1 && dw <= 16384 && dh >= 1 && dh <= 16384)) return false;
+    w = static_cast<int>(dw);
+    h = static_cast<int>(dh);
+    return true;
 }
 
 bool ParseTime(const std::string& s, movie::LocalTime& t) {
@@ -70,7 +96,8 @@ int main(int argc, char** argv) {
     }
     if (file.empty()) return Usage("no input file");
     int width = 0, height = 0;
-    if (!ParseSize(size, width, height)) return Usage("--size WxH is required (1..16384 each)");
+    if (!ParseSize(size, width, height))
+        return Usage(("--size WxH is required, W and H whole numbers from 1 to 16384 (got '" + size + "')").c_str());
     movie::LocalTime clock;
     const bool hasClock = !timeText.empty();
     if (hasClock && !ParseTime(timeText, clock)) return Usage("--time must be HH:MM:SS or HH:MM:SS.mmm");
@@ -108,9 +135,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (out.empty()) return Usage("--out OUT.png is required (or --bench)");
-    char* end = nullptr;
-    const double n = std::strtod(frameText.c_str(), &end);
-    if (frameText.empty() || *end != '\0' || n < 0) return Usage("--frame N must be a number >= 0");
+    double n = 0;
+    if (!ParseDecimal(frameText, true, n) || n > frames) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g", static_cast<double>(frames));
+        return Usage(
+            ("--frame N must be a decimal number from 0 to " + std::string(range) + " (got '" + frameText + "')")
+                .c_str());
+    }
     player.RenderFrame(player.InPoint() + static_cast<float>(n), bitmap, 0, hasClock ? &clock : nullptr);
     std::string error;
     if (!movie::WritePng(out, movie::ToRgba(bitmap), error)) {

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Cold load side by side: the first load of a movie in a fresh process, in CPU time, for
+# our player, rlottie and (when movie_bench was built with ThorVG) ThorVG; then the first
+# frame at 603x295. Each player runs RUNS times in fresh processes; medians are printed.
+#   bench/movie/first-load.sh [FILE] [RUNS]     (defaults: the clock movie, 21 runs)
+set -eu
+cd "$(dirname "$0")/../.."
+file=${1:-assets/movie/jigglety_clock01.json}
+runs=${2:-21}
+bench=build/native/bin/movie_bench
+[ -x "$bench" ] || { echo "build the native preset first ($bench is missing)" >&2; exit 2; }
+players="ours rlottie"
+"$bench" --first-load thorvg "$file" >/dev/null 2>&1 && players="$players thorvg"
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+echo "first load of $file in a fresh process, CPU ms, median of $runs runs"
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+for player in $players; do
+  : >"$results"
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    "$bench" --first-load "$player" "$file" >>"$results"
+    i=$((i + 1))
+  done
+  load=$(sed 's/.*load_ms=\([0-9.]*\).*/\1/' "$results" | median)
+  frame=$(sed 's/.*frame_ms=\([0-9.]*\).*/\1/' "$results" | median)
+  printf '%-8s load %8.3f   first frame %8.3f\n' "$player" "$load" "$frame"
+  eval "load_$player=$load"
+done
+printf 'ours/rlottie load %.2f' "$(echo "$load_ours $load_rlottie" | awk '{ print $1 / $2 }')"
+if [ -n "${load_thorvg:-}" ]; then
+  printf ', ours/ThorVG load %.2f' "$(echo "$load_ours $load_thorvg" | awk '{ print $1 / $2 }')"
+fi
+printf '\n'

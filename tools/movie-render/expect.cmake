@@ -1,0 +1,18 @@
+# Runs a command and checks its exit code and what it says on stderr:
+#   cmake -DEXIT=2 -DSAYS=regex -P expect.cmake -- COMMAND ARGS...
+set(command)
+set(seen_separator FALSE)
+foreach(i RANGE ${CMAKE_ARGC})
+  if(seen_separator AND DEFINED CMAKE_ARGV${i})
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif("${CMAKE_ARGV${i}}" STREQUAL "--")
+    set(seen_separator TRUE)
+  endif()
+endforeach()
+execute_process(COMMAND ${command} RESULT_VARIABLE code ERROR_VARIABLE said OUTPUT_QUIET)
+if(NOT "${code}" STREQUAL "${EXIT}")
+  message(FATAL_ERROR "exit code ${code}, expected ${EXIT}; stderr: ${said}")
+endif()
+if(NOT "${said}" MATCHES "${SAYS}")
+  message(FATAL_ERROR "stderr does not say '${SAYS}': ${said}")
+endif()
