@@ -1,6 +1,8 @@
 // MoviePlayer; see MoviePlayer.h.
 #include "app/MoviePlayer.h"
 
+#include "movie/Loader.h"
+#include "ui/Bytes.h"
 #include "ui/Error.h"
 #include "ui/Form.h"
 
@@ -16,8 +18,7 @@
 namespace {
 
 constexpr UINT kFrameMessage = WM_APP + 0x101;
-constexpr UINT_PTR kSubclassId = 0x4d50;  // "MP"
-constexpr double kFramePeriod = 0.025;    // 40 frames a second
+constexpr double kFramePeriod = 0.025;  // 40 frames a second
 constexpr UINT_PTR kFallbackTimerId = 0x4d51;
 // The host's counter and the local time's clock are read apart: wake a little after
 // the second is due, not a hair before it.
@@ -31,25 +32,6 @@ constexpr double kClockSlack = 0.002;
 // (Vista and 7): 0 off, 1 on, 2 dimmed.
 const GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 const GUID kMonitorPowerOn = {0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}};
-
-std::string ReadWholeFile(const std::wstring& path) {
-    ui::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        file.release();
-        ui::ThrowLastError(L"CreateFileW", path);
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) ui::ThrowLastError(L"GetFileSizeEx", path);
-    if (size.QuadPart > 64ll << 20) throw ui::Error(L"The movie \"" + path + L"\" is too large to be a clock movie.");
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-        ui::ThrowLastError(L"ReadFile", path);
-    bytes.resize(read);
-    return bytes;
-}
 
 movie::LocalTime SystemLocalTime() {
     SYSTEMTIME now;
@@ -68,7 +50,6 @@ MoviePlayer::~MoviePlayer() { EndPacer(); }
 
 void MoviePlayer::Create(ui::Form& form, const ui::ControlSpec& spec) {
     MovieHost::Create(form, spec);
-    SetWindowSubclass(m_window, &MoviePlayer::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     m_target = m_window;
 
     // Stop drawing while the session is locked or the display is off.
@@ -88,19 +69,23 @@ void MoviePlayer::OnDestroy() {
     m_sessionNotification = false;
     m_displayNotification = nullptr;
     m_target = nullptr;
-    RemoveWindowSubclass(m_window, &MoviePlayer::SubclassProc, kSubclassId);
     SetSurface(nullptr);
 }
 
 void MoviePlayer::Movie(const std::wstring& path) {
+    LoadBytes(ui::ReadWholeFile(path, movie::LoadLimits{}.maxBytes), path);
+}
+
+void MoviePlayer::LoadBytes(std::string_view json, std::wstring_view source) {
     StopPacing();
     m_movie.Pause();
     m_movie = movie::Movie();
     m_movie.SetClock(&SystemLocalTime);
     m_hasFrame = false;
-    movie::Movie loaded = movie::Movie::FromBytes(ReadWholeFile(path));
+    movie::Movie loaded = movie::Movie::FromBytes(json);
     if (!loaded.Ok())
-        throw ui::Error(L"The clock movie \"" + path + L"\" cannot be played: " + ui::Widen(loaded.Error()));
+        throw ui::Error(L"The clock movie \"" + std::wstring(source) + L"\" cannot be played: " +
+                        ui::Widen(loaded.Error()));
     m_movie = std::move(loaded);
     m_movie.SetClock(&SystemLocalTime);
     Invalidate();
@@ -203,35 +188,23 @@ void MoviePlayer::FrameSoon() {
     if (m_due > soonest) ScheduleFrame(soonest);
 }
 
-LRESULT CALLBACK MoviePlayer::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR self) {
-    LRESULT result = 0;
-    try {
-        if (reinterpret_cast<MoviePlayer*>(self)->OnPlayerMessage(message, wParam, lParam, result)) return result;
-    } catch (...) {
-        ui::ReportError(std::current_exception());
-        return 0;
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
-bool MoviePlayer::OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+LRESULT MoviePlayer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case kFrameMessage:
         m_framePending = false;
         OnFrameDue();
-        return true;
+        return 0;
     case WM_TIMER:
-        if (wParam != kFallbackTimerId) return false;
+        if (wParam != kFallbackTimerId) break;
         OnFrameDue();
-        return true;
+        return 0;
     case WM_WTSSESSION_CHANGE:
         if (wParam == WTS_SESSION_LOCK)
             m_sessionLocked = true;
         else if (wParam == WTS_SESSION_UNLOCK)
             m_sessionLocked = false;
         UpdatePacing();
-        return false;
+        break;
     case WM_POWERBROADCAST:
         if (wParam == PBT_POWERSETTINGCHANGE) {
             const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
@@ -241,13 +214,13 @@ bool MoviePlayer::OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
                 m_displayOff = state == 0;
                 UpdatePacing();
             }
-            result = TRUE;
-            return true;
+            return TRUE;
         }
-        return false;
+        break;
     default:
-        return false;
+        break;
     }
+    return MovieHost::OnMessage(message, wParam, lParam);
 }
 
 // Frames are paced only while the movie plays and somebody can see it.

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <thread>
 
 class MoviePlayer : public ui::MovieHost, private ui::MovieSurface {
@@ -28,6 +29,8 @@ public:
     // Loads the movie from a file. Throws ui::Error naming the file and saying
     // what is wrong with it; the player then stays empty.
     void Movie(const std::wstring& path);
+    // Loads the movie from its bytes; `source` names them in the error.
+    void LoadBytes(std::string_view json, std::wstring_view source);
     // Starts playing (looping) from the current time.
     void Play();
 
@@ -40,6 +43,7 @@ public:
 protected:
     void Create(ui::Form& form, const ui::ControlSpec& spec) override;
     void OnDestroy() override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // ui::MovieSurface
@@ -47,10 +51,6 @@ private:
     void Paint(HDC dc) override;
     void PointerMove(int x, int y) override;
     void PointerLeave() override;
-
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                         DWORD_PTR self);
-    bool OnPlayerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     double Now() const;
     // Renders the frame for now into the DIB; returns what changed (empty: nothing).

@@ -42,18 +42,23 @@ void Control::CreateChild(Form& form, const ControlSpec& spec, const wchar_t* cl
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
 }
 
-void RegisterChildClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing)) return;
+void RegisterChildClass(const wchar_t* name, HCURSOR cursor) {
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = cursor;
     windowClass.lpszClassName = name;
-    if (!RegisterClassExW(&windowClass)) ThrowLastError(L"RegisterClassExW", name);
+    Window::RegisterClass(windowClass);
+}
+
+LRESULT Control::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!Subclassed()) {
+        if (message == WM_SETFONT) {
+            m_childFont = reinterpret_cast<HFONT>(wParam);
+            return 0;
+        }
+        if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(m_childFont);
+    }
+    return CallDefault(message, wParam, lParam);
 }
 
 SYSTEMTIME ToSystemTime(const DateTime& value) {

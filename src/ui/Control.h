@@ -6,6 +6,7 @@
 
 #include "ui/Design.h"
 #include "ui/Error.h"
+#include "ui/Window.h"
 
 #include <windows.h>
 
@@ -17,15 +18,9 @@ namespace ui {
 
 class Form;
 
-class Control {
+class Control : public Window {
 public:
-    Control() = default;
-    Control(const Control&) = delete;
-    Control& operator=(const Control&) = delete;
-    virtual ~Control() = default;
-
-    // The control's child window; nullptr for a control without one, or before creation.
-    HWND Handle() const { return m_window; }
+    // Handle(): the control's child window; nullptr for a control without one, or before creation.
     Form* Owner() const { return m_form; }
 
     virtual void SetEnabled(bool enabled);
@@ -37,7 +32,6 @@ public:
 
 protected:
     friend class Form;
-    template <class T> friend LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Builds the control from its row; the form's window exists.
     virtual void Create(Form& form, const ControlSpec& spec) = 0;
@@ -62,44 +56,17 @@ protected:
         if (m_onEvent) m_onEvent();
     }
 
+    // Windows of our own classes keep the font the form gives them, for WM_GETFONT.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     Form* m_form = nullptr;
-    HWND m_window = nullptr;
-    HFONT m_childFont = nullptr;  // windows of our own classes: the form's font
+    HFONT m_childFont = nullptr;
     int m_id = 0;
     std::function<void()> m_onEvent;
 };
 
-// Registers a window class of ours for child controls, once; the procedure is
-// ChildWindowProc<T>, which hands messages to T::HandleMessage inside one try/catch.
-void RegisterChildClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor);
-
-template <class T> LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-}  // namespace ui
-
-namespace ui {
-
-template <class T> LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    try {
-        LRESULT result = 0;
-        if (self->HandleMessage(window, message, wParam, lParam, result)) return result;
-        // Our classes keep the font the form gives them, for WM_GETFONT.
-        if (message == WM_SETFONT) {
-            self->m_childFont = reinterpret_cast<HFONT>(wParam);
-            return 0;
-        }
-        if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(self->m_childFont);
-    } catch (...) {
-        ReportError(std::current_exception());
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
+// Registers a window class of ours for child controls, once; their messages come
+// to the control's OnMessage (see Window).
+void RegisterChildClass(const wchar_t* name, HCURSOR cursor);
 
 }  // namespace ui

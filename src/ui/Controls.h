@@ -28,10 +28,10 @@ class Edit : public Control {
 protected:
     void Create(Form& form, const ControlSpec& spec) override;
     HBRUSH OnCtlColor(HDC dc) override;
+    // Subclassed: our border over the system's, under a theme.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    static LRESULT CALLBACK BorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                       DWORD_PTR data);
     Color m_color{};
     Color m_textColor{};
 };

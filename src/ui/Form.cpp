@@ -53,10 +53,7 @@ DWORD ExStyleFor(const FormSettings& settings, bool mainOnTaskBar) {
 
 Form::~Form() {
     // The derived part with the controls is gone already: detach, then destroy quietly.
-    if (m_window) {
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        DestroyWindow(m_window);
-    }
+    UniqueWindow window(Detach());
 }
 
 int Form::Scale(int value96) const { return ui::Scale(value96, m_dpi); }
@@ -93,10 +90,7 @@ void Form::Build(const FormSettings& settings, std::function<void()> onCreate, s
 void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = &Form::WindowProc;
-        windowClass.hInstance = Instance();
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         // The program's icon when it carries one; shared icons, never destroyed.
         windowClass.hIcon =
@@ -106,7 +100,7 @@ void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
                                           GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         if (!windowClass.hIcon) windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
         windowClass.lpszClassName = kFormClass;
-        if (!RegisterClassExW(&windowClass)) ThrowLastError(L"RegisterClassExW", kFormClass);
+        Window::RegisterClass(windowClass);
         return true;
     }();
     (void)registered;
@@ -126,7 +120,7 @@ void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
             (GetSystemMetrics(SM_CYVIRTUALSCREEN) - (frame.bottom - frame.top)) / 2;
     }
     HWND window = CreateWindowExW(exStyle, kFormClass, m_settings.caption, style, x, y, frame.right - frame.left,
-                                  frame.bottom - frame.top, owner, nullptr, Instance(), this);
+                                  frame.bottom - frame.top, owner, nullptr, Instance(), static_cast<Window*>(this));
     if (!window) ThrowLastError(L"CreateWindowExW", m_settings.caption);
 }
 
@@ -337,7 +331,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     }
 }
 
-LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (RouteToControl(message, wParam, lParam, result)) return result;
     switch (message) {
@@ -382,31 +376,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    if (OnMessage(message, wParam, lParam, result)) return result;
     for (Entry& entry : m_entries)
         if (entry.control->OnFormMessage(message, wParam, lParam, result)) return result;
-    return DefWindowProcW(m_window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form) return DefWindowProcW(window, message, wParam, lParam);  // before WM_NCCREATE
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        form->m_window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return form->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        ReportError(std::current_exception());
-        return 0;
-    }
+    return CallDefault(message, wParam, lParam);
 }
 
 }  // namespace ui

@@ -14,7 +14,7 @@ constexpr wchar_t kImageClass[] = L"DeskDancerImage";
 }
 
 void Image::Create(Form& form, const ControlSpec& spec) {
-    RegisterChildClass(kImageClass, &ChildWindowProc<Image>, LoadCursorW(nullptr, IDC_ARROW));
+    RegisterChildClass(kImageClass, LoadCursorW(nullptr, IDC_ARROW));
     m_fit = spec.fit;
     ControlSpec bare = spec;
     bare.text = {};
@@ -137,23 +137,22 @@ void Image::Paint(HDC dc) {
     BitBlt(dc, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
 }
 
-bool Image::HandleMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+LRESULT Image::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
-        result = 1;  // painted whole in WM_PAINT
-        return true;
+        return 1;  // painted whole in WM_PAINT
     case WM_PAINT: {
-        PaintDc paint(window);
+        PaintDc paint(m_window);
         Paint(paint.get());
-        result = 0;
-        return true;
+        return 0;
     }
     case WM_SIZE:
-        InvalidateRect(window, nullptr, FALSE);
-        return false;
+        InvalidateRect(m_window, nullptr, FALSE);
+        break;
     default:
-        return false;
+        break;
     }
+    return Control::OnMessage(message, wParam, lParam);
 }
 
 }  // namespace ui

@@ -19,10 +19,9 @@ public:
     // Where the picture goes in a client area of that size.
     RECT PlaceIn(SIZE client) const;
 
-    bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-
 protected:
     void Create(Form& form, const ControlSpec& spec) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void Paint(HDC dc);
