@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 #include "ui/Application.h"
+#include "ui/MessageBox.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -22,32 +23,6 @@ alarmclock::LocalDateTime LocalNow() {
 
 alarmclock::LocalDateTime FromPicker(const ui::DateTime& t) {
     return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
-}
-
-// The reminder: in front of whatever the user is doing, centred on the
-// screen, modal for all our windows. MB_TOPMOST asks for the topmost band;
-// a hook on the box's activation makes sure of it on systems that drop the
-// flag.
-HHOOK g_reminderHook = nullptr;
-
-LRESULT CALLBACK ReminderHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        SetWindowPos(reinterpret_cast<HWND>(wParam), HWND_TOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        UnhookWindowsHookEx(g_reminderHook);
-        g_reminderHook = nullptr;
-        return 0;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-void ShowReminder(const std::wstring& text, const std::wstring& caption) {
-    g_reminderHook = SetWindowsHookExW(WH_CBT, &ReminderHook, nullptr, GetCurrentThreadId());
-    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST);
-    if (g_reminderHook) {
-        UnhookWindowsHookEx(g_reminderHook);
-        g_reminderHook = nullptr;
-    }
 }
 
 std::wstring LocaleString(LCTYPE what) {
@@ -124,7 +99,8 @@ void TForm3::Timer1Timer() {
     CheckBox1.SetChecked(false);
     const std::wstring text = L"Alarm:" + Edit1.Text();
     Form1->SetFormStyle(ui::fsNormal);
-    ShowReminder(text, ui::Application::Current()->Title());
+    // In front of whatever the user is doing, centred on the screen, modal for all our windows.
+    ui::ShowMessage(text, ui::Application::Current()->Title(), {.inFront = true});
     Form1->SetFormStyle(ui::fsStayOnTop);
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/Dpi.h"
 #include "ui/Error.h"
+#include "ui/MessageBox.h"
 
 #include <commctrl.h>
 
@@ -156,9 +157,7 @@ void Application::HandleException(const std::exception_ptr& error) noexcept {
 
 void Application::ShowException(const std::exception_ptr& error) noexcept {
     try {
-        std::wstring text = MessageOf(error);
-        HWND owner = GetActiveWindow();
-        MessageBoxW(owner, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR | (owner ? 0 : MB_TASKMODAL));
+        ShowMessage(MessageOf(error), m_title, {.owner = GetActiveWindow(), .errorIcon = true});
     } catch (...) {
         // Nothing left to tell the user with.
     }

@@ -5,9 +5,8 @@
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/Error.h"
+#include "ui/Placement.h"
 #include "ui/Theme.h"
-
-#include <dwmapi.h>
 
 #include <algorithm>
 
@@ -17,13 +16,6 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"DeskDancerForm";
 constexpr int kFirstControlId = 100;
-
-// DWM attributes newer than the headers: dark title bar (20; 19 on early Windows 10
-// builds), caption and caption text colours (Windows 11).
-constexpr DWORD kDwmDarkMode = 20;
-constexpr DWORD kDwmDarkModeOld = 19;
-constexpr DWORD kDwmCaptionColor = 35;
-constexpr DWORD kDwmTextColor = 36;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
@@ -114,10 +106,9 @@ void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
     int x = ui::Scale(m_settings.left96, dpi);
     int y = ui::Scale(m_settings.top96, dpi);
     if (m_settings.position == FormPosition::DesktopCenter) {
-        x = GetSystemMetrics(SM_XVIRTUALSCREEN) +
-            (GetSystemMetrics(SM_CXVIRTUALSCREEN) - (frame.right - frame.left)) / 2;
-        y = GetSystemMetrics(SM_YVIRTUALSCREEN) +
-            (GetSystemMetrics(SM_CYVIRTUALSCREEN) - (frame.bottom - frame.top)) / 2;
+        const POINT corner = CenteredIn(DesktopRect(), {frame.right - frame.left, frame.bottom - frame.top});
+        x = corner.x;
+        y = corner.y;
     }
     HWND window = CreateWindowExW(exStyle, kFormClass, m_settings.caption, style, x, y, frame.right - frame.left,
                                   frame.bottom - frame.top, owner, nullptr, Instance(), static_cast<Window*>(this));
@@ -178,11 +169,8 @@ void Form::SizeToDesign() {
 void Form::CenterOnDesktop() {
     RECT frame{};
     GetWindowRect(m_window, &frame);
-    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    LONG x = std::max<LONG>(left, left + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - (frame.right - frame.left)) / 2);
-    LONG y = std::max<LONG>(top, top + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - (frame.bottom - frame.top)) / 2);
-    SetWindowPos(m_window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT corner = CenteredIn(DesktopRect(), {frame.right - frame.left, frame.bottom - frame.top});
+    SetWindowPos(m_window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::Layout() {
@@ -283,15 +271,7 @@ Control* Form::ControlById(int id) const {
 
 void Form::ApplyTheme() {
     if (!m_window) return;
-    const Theme* theme = CurrentTheme();
-    BOOL dark = theme && theme->darkTitleBar;
-    if (FAILED(DwmSetWindowAttribute(m_window, kDwmDarkMode, &dark, sizeof dark)))
-        DwmSetWindowAttribute(m_window, kDwmDarkModeOld, &dark, sizeof dark);
-    if (theme) {
-        // Windows 11 only; older systems refuse the attributes, which is fine.
-        DwmSetWindowAttribute(m_window, kDwmCaptionColor, &theme->caption, sizeof theme->caption);
-        DwmSetWindowAttribute(m_window, kDwmTextColor, &theme->captionText, sizeof theme->captionText);
-    }
+    ApplyThemeToTitleBar(m_window, CurrentTheme());
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 

@@ -62,6 +62,7 @@ using UniqueMenu = UniqueHandle<HandleTraits<HMENU, DestroyMenu>>;
 using UniqueMemoryDc = UniqueHandle<HandleTraits<HDC, DeleteDC>>;
 using UniqueKernelHandle = UniqueHandle<HandleTraits<HANDLE, CloseHandle>>;
 using UniqueFile = UniqueHandle<FileHandleTraits>;
+using UniqueGlobal = UniqueHandle<HandleTraits<HGLOBAL, GlobalFree>>;
 using UniqueHook = UniqueHandle<HandleTraits<HHOOK, UnhookWindowsHookEx>>;
 
 // GetDC (or GetWindowDC with DCX_WINDOW)/ReleaseDC: releasing needs the window the DC

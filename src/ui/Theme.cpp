@@ -4,6 +4,8 @@
 #include "ui/Error.h"
 #include "ui/Handles.h"
 
+#include <dwmapi.h>
+
 #include <exception>
 #include <map>
 #include <memory>
@@ -163,6 +165,20 @@ std::vector<Theme> LoadThemeResources(HMODULE module, std::vector<std::wstring>&
 const Theme* CurrentTheme() { return Current(); }
 
 void SetCurrentTheme(const Theme* theme) { Current() = theme; }
+
+void ApplyThemeToTitleBar(HWND window, const Theme* theme) {
+    // DWM attributes newer than the headers: dark title bar (20; 19 on early Windows 10
+    // builds), caption and caption text colours (Windows 11).
+    constexpr DWORD kDwmDarkMode = 20, kDwmDarkModeOld = 19, kDwmCaptionColor = 35, kDwmTextColor = 36;
+    BOOL dark = theme && theme->darkTitleBar;
+    if (FAILED(DwmSetWindowAttribute(window, kDwmDarkMode, &dark, sizeof dark)))
+        DwmSetWindowAttribute(window, kDwmDarkModeOld, &dark, sizeof dark);
+    if (theme) {
+        // Windows 11 only; older systems refuse the attributes, which is fine.
+        DwmSetWindowAttribute(window, kDwmCaptionColor, &theme->caption, sizeof theme->caption);
+        DwmSetWindowAttribute(window, kDwmTextColor, &theme->captionText, sizeof theme->captionText);
+    }
+}
 
 HBRUSH CachedBrush(COLORREF color) {
     static std::map<COLORREF, UniqueBrush> brushes;

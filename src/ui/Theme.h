@@ -44,6 +44,10 @@ std::vector<Theme> LoadThemeResources(HMODULE module, std::vector<std::wstring>&
 const Theme* CurrentTheme();
 void SetCurrentTheme(const Theme* theme);
 
+// The title bar in the theme: dark where Windows has a dark one, the caption colours
+// where Windows lets us set them; the system's with no theme.
+void ApplyThemeToTitleBar(HWND window, const Theme* theme);
+
 // A solid brush of that colour, cached for the life of the process: WM_CTLCOLOR*
 // answers are asked for on every paint, and creating a brush each time leaks.
 HBRUSH CachedBrush(COLORREF color);
