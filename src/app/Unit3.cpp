@@ -1,6 +1,7 @@
 // Unit3: the alarm dialog (TForm3).
 #include "app/Unit3.h"
 
+#include "app/LocalTime.h"
 #include "app/Unit1.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
@@ -14,16 +15,6 @@ namespace {
 
 const ui::Color kMoneyGreen = ui::Rgb(192, 220, 192);
 const ui::Color kLinkBlue = ui::Rgb(0, 128, 255);
-
-alarmclock::LocalDateTime LocalNow() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
-}
-
-alarmclock::LocalDateTime FromPicker(const ui::DateTime& t) {
-    return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
-}
 
 std::wstring LocaleString(LCTYPE what) {
     wchar_t text[128] = {};
@@ -84,19 +75,26 @@ TForm3::TForm3() : m_alarm(&LocaleTimeText) {}
 
 void TForm3::CheckBox1Click() {
     const bool armed = CheckBox1.Checked();
-    DateTimePicker1.SetEnabled(armed);
-    Edit1.SetEnabled(armed);
-    Timer1.SetEnabled(armed);
+    ShowArmed(armed);
     if (armed)
         m_alarm.Arm(LocalNow());
     else
         m_alarm.Disarm();
 }
 
+// The check box, then the picker, the tips and the timer, as the alarm is now.
+void TForm3::ShowArmed(bool armed) {
+    CheckBox1.ShowChecked(armed);
+    DateTimePicker1.SetEnabled(armed);
+    Edit1.SetEnabled(armed);
+    Timer1.SetEnabled(armed);
+}
+
 void TForm3::Timer1Timer() {
+    // A match disarms the check itself; the controls follow before the message
+    // box's loop runs, so no further tick can fire while it is on screen.
     if (!m_alarm.Tick(LocalNow(), FromPicker(DateTimePicker1.Value()))) return;
-    // Disarm first: no further tick can fire while the message is on screen.
-    CheckBox1.SetChecked(false);
+    ShowArmed(false);
     const std::wstring text = L"Alarm:" + Edit1.Text();
     Form1->SetFormStyle(ui::fsNormal);
     // In front of whatever the user is doing, centred on the screen, modal for all our windows.
@@ -110,7 +108,9 @@ void TForm3::Label3Click() {
 }
 
 std::wstring LocaleTimeText(const alarmclock::LocalDateTime& time) {
-    const SYSTEMTIME st = ui::ToSystemTime({time.year, time.month, time.day, time.hour, time.minute, time.second, 0});
+    alarmclock::LocalDateTime whole = time;
+    whole.millisecond = 0;
+    const SYSTEMTIME st = ToSystemTime(whole);
     wchar_t text[128] = {};
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, text, 128);
     return text + LocaleString(time.hour < 12 ? LOCALE_S1159 : LOCALE_S2359);

@@ -27,6 +27,10 @@ void CheckBox::SetChecked(bool checked) {
     Fire();  // a change by the program runs the handler like a click does
 }
 
+void CheckBox::ShowChecked(bool checked) {
+    if (m_window) SendMessageW(m_window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 void CheckBox::OnCommand(WORD code) {
     if (code == BN_CLICKED) Fire();  // the auto check box has already changed its state
 }

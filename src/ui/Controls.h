@@ -43,6 +43,9 @@ class CheckBox : public Control {
 public:
     bool Checked() const;
     void SetChecked(bool checked);
+    // Shows the state without running the handler: for a program that has already
+    // done what the handler would do.
+    void ShowChecked(bool checked);
 
 protected:
     void Create(Form& form, const ControlSpec& spec) override;

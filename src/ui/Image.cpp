@@ -3,6 +3,7 @@
 
 #include "ui/Error.h"
 #include "ui/Form.h"
+#include "ui/Pixels.h"
 #include "ui/Theme.h"
 
 #include <algorithm>
@@ -93,16 +94,8 @@ void Image::ScaleTo(SIZE size) {
     ThrowIfFailed(scaler->Initialize(m_picture.get(), static_cast<UINT>(size.cx), static_cast<UINT>(size.cy),
                                      WICBitmapInterpolationModeFant),
                   L"IWICBitmapScaler::Initialize");
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;  // top-down, like WIC's rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap) ThrowLastError(L"CreateDIBSection");
+    UniqueBitmap bitmap = CreateTopDownDib(size.cx, size.cy, &bits);  // top-down, like WIC's rows
     UINT stride = static_cast<UINT>(size.cx) * 4;
     ThrowIfFailed(scaler->CopyPixels(nullptr, stride, stride * static_cast<UINT>(size.cy), static_cast<BYTE*>(bits)),
                   L"IWICBitmapScaler::CopyPixels");

@@ -128,8 +128,8 @@ void ThemedBox::Run() {
     dialog.Item(SS_LEFT | SS_NOPREFIX | WS_GROUP, kTextId, kStaticClass, m_text);
     dialog.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, kButtonClass, L"OK");
 
-    UniqueWindow box(CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), m_options.owner,
-                                                &BoxDialogProc, 0));
+    UniqueWindow box(
+        CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), m_options.owner, &BoxDialogProc, 0));
     if (!box) ThrowLastError(L"CreateDialogIndirectParamW", m_caption);
     Subclass(box.get());
     Layout();
@@ -206,9 +206,9 @@ void ThemedBox::Layout() {
     SetWindowPos(button, nullptr, clientWidth - margin - buttonWidth, m_bandTop + (bandHeight - buttonHeight) / 2,
                  buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    const RECT frame =
-        AdjustWindowRectForDpi({0, 0, clientWidth, clientHeight}, static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_STYLE)),
-                               static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_EXSTYLE)), dpi);
+    const RECT frame = AdjustWindowRectForDpi({0, 0, clientWidth, clientHeight},
+                                              static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_STYLE)),
+                                              static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_EXSTYLE)), dpi);
     const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
     const POINT corner = CenteredIn(work, size);
     SetWindowPos(m_window, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);

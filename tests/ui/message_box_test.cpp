@@ -54,7 +54,8 @@ BoxSeen Read(HWND box) {
             seen.buttonId = GetDlgCtrlID(child);
             GUITHREADINFO gui{};
             gui.cbSize = sizeof gui;
-            seen.buttonFocused = GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) && gui.hwndFocus == child;
+            seen.buttonFocused =
+                GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) && gui.hwndFocus == child;
         }
     }
     GetWindowRect(box, &seen.frame);
@@ -126,13 +127,11 @@ bool Near(COLORREF a, COLORREF b) {
 
 TEST_F(UiTest, MessageBoxReadsAsASystemBoxDrawsInTheThemeAndSitsCentredInFront) {
     const ui::Theme& theme = *ui::CurrentTheme();
-    const std::wstring longText =
-        L"Alarm:" + std::wstring(40, L'x') + L" " +
-        [] {
-            std::wstring words;
-            for (int i = 0; i < 12; ++i) words += L"remember the tea on the stove ";
-            return words;
-        }();
+    const std::wstring longText = L"Alarm:" + std::wstring(40, L'x') + L" " + [] {
+        std::wstring words;
+        for (int i = 0; i < 12; ++i) words += L"remember the tea on the stove ";
+        return words;
+    }();
     struct Case {
         const char* what;
         std::wstring text;
@@ -220,9 +219,8 @@ TEST_F(UiTest, MessageBoxIsModalForOurWindowsAndTheSystemsOwnWithoutATheme) {
     // Without a theme: the system's box, which says the same.
     const ui::Theme* theme = ui::CurrentTheme();
     ui::SetCurrentTheme(nullptr);
-    const BoxSeen seen = ShowAndAnswer(L"Alarm:Tea", {.inFront = true}, [](const BoxSeen& box) {
-        PostMessageW(box.box, WM_COMMAND, IDOK, 0);
-    });
+    const BoxSeen seen = ShowAndAnswer(L"Alarm:Tea", {.inFront = true},
+                                       [](const BoxSeen& box) { PostMessageW(box.box, WM_COMMAND, IDOK, 0); });
     ui::SetCurrentTheme(theme);
     EXPECT_EQ(seen.className, L"#32770");
     EXPECT_EQ(seen.text, L"Alarm:Tea");
