@@ -4,6 +4,7 @@
 #include "ui/Dpi.h"
 #include "ui/Error.h"
 #include "ui/Form.h"
+#include "ui/Handles.h"
 #include "ui/Theme.h"
 
 #include <algorithm>
@@ -116,13 +117,12 @@ HFONT PopupMenu::MenuFont() {
 
 void PopupMenu::Measure(MEASUREITEMSTRUCT& measure) {
     auto* item = reinterpret_cast<MenuItem*>(measure.itemData);
-    HDC dc = GetDC(m_form->Handle());
     RECT text{};
     {
-        SelectGuard font(dc, MenuFont());
-        DrawTextW(dc, item->m_shown.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
+        WindowDc dc(m_form->Handle());
+        SelectGuard font(dc.get(), MenuFont());
+        DrawTextW(dc.get(), item->m_shown.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
     }
-    ReleaseDC(m_form->Handle(), dc);
     measure.itemWidth = static_cast<UINT>(text.right + m_form->Scale(28 + 16));
     measure.itemHeight = static_cast<UINT>(std::max<int>(text.bottom + m_form->Scale(8), m_form->Scale(22)));
 }
