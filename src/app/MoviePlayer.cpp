@@ -25,8 +25,8 @@ movie::LocalTime MovieClock() { return ToMovieTime(LocalNow()); }
 
 MoviePlayer::MoviePlayer() { m_movie.SetClock(&MovieClock); }
 
-void MoviePlayer::Create(ui::Form& form, const ui::ControlSpec& spec) {
-    MovieHost::Create(form, spec);
+void MoviePlayer::Create(ui::Form& form, const ui::ResolvedRow& row) {
+    MovieHost::Create(form, row);
     m_pacer.SetTarget(m_window);
     m_audience.Attach(m_window);
     SetSurface(this);

@@ -40,7 +40,7 @@ public:
     double SecondsToNextFrame() const;
 
 protected:
-    void Create(ui::Form& form, const ui::ControlSpec& spec) override;
+    void Create(ui::Form& form, const ui::ResolvedRow& row) override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

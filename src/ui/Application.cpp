@@ -76,7 +76,7 @@ Form& Application::Adopt(std::unique_ptr<Form> form) {
 }
 
 void Application::BuildForm(Form& form, const FormSettings& settings, std::function<void()> onCreate,
-                            std::vector<ControlSpec> rows) {
+                            std::vector<ResolvedRow> rows) {
     bool isMain = m_mainForm == nullptr;
     if (isMain) m_mainForm = &form;
     // With the main form on the task bar, the others are owned by it: no buttons of

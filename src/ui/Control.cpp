@@ -29,13 +29,13 @@ std::wstring Control::Text() const {
     return text;
 }
 
-void Control::CreateChild(Form& form, const ControlSpec& spec, const wchar_t* className, DWORD style, DWORD exStyle,
+void Control::CreateChild(Form& form, const ResolvedRow& row, const wchar_t* className, DWORD style, DWORD exStyle,
                           void* param) {
-    const Bounds96& b = spec.bounds;
+    const Bounds96& b = row.bounds;
     style |= WS_CHILD | WS_CLIPSIBLINGS;
-    if (spec.visible) style |= WS_VISIBLE;
-    if (!spec.enabled) style |= WS_DISABLED;
-    m_window = CreateWindowExW(exStyle, className, std::wstring(spec.text).c_str(), style, form.Scale(b.left),
+    if (row.visible) style |= WS_VISIBLE;
+    if (!row.enabled) style |= WS_DISABLED;
+    m_window = CreateWindowExW(exStyle, className, std::wstring(row.text).c_str(), style, form.Scale(b.left),
                                form.Scale(b.top), form.Scale(b.width), form.Scale(b.height), form.Handle(),
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), GetModuleHandleW(nullptr), param);
     if (!m_window) ThrowLastError(L"CreateWindowExW", className);

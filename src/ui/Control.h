@@ -34,7 +34,7 @@ protected:
     friend class Form;
 
     // Builds the control from its row; the form's window exists.
-    virtual void Create(Form& form, const ControlSpec& spec) = 0;
+    virtual void Create(Form& form, const ResolvedRow& row) = 0;
     // Windowed controls, routed by the child's identifier.
     virtual void OnCommand(WORD /*code*/) {}
     virtual bool OnNotify(NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
@@ -49,7 +49,7 @@ protected:
 
     // Creates the control's child window at its scaled place, with the form's font.
     // `param` reaches the window as lpCreateParams (for our own window classes).
-    void CreateChild(Form& form, const ControlSpec& spec, const wchar_t* className, DWORD style, DWORD exStyle = 0,
+    void CreateChild(Form& form, const ResolvedRow& row, const wchar_t* className, DWORD style, DWORD exStyle = 0,
                      void* param = nullptr);
     // Runs the bound handler (if any); errors go to the caller.
     void Fire() const {

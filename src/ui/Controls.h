@@ -12,7 +12,7 @@ namespace ui {
 // colours win over the theme's.
 class Label : public Control {
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     void OnCommand(WORD code) override;
     HBRUSH OnCtlColor(HDC dc) override;
     bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -26,7 +26,7 @@ private:
 // A single-line text box, drawn in the theme's field colours with a border of ours.
 class Edit : public Control {
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     HBRUSH OnCtlColor(HDC dc) override;
     // Subclassed: our border over the system's, under a theme.
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -48,7 +48,7 @@ public:
     void ShowChecked(bool checked);
 
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     void OnCommand(WORD code) override;
     bool OnNotify(NMHDR& header, LRESULT& result) override;
     HBRUSH OnCtlColor(HDC dc) override;
@@ -69,7 +69,7 @@ public:
     void SetValue(const DateTime& value);
 
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
 };
 
 }  // namespace ui

@@ -8,10 +8,10 @@
 
 namespace ui {
 
-void Edit::Create(Form& form, const ControlSpec& spec) {
-    m_color = spec.color;
-    m_textColor = spec.textColor;
-    CreateChild(form, spec, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE);
+void Edit::Create(Form& form, const ResolvedRow& row) {
+    m_color = row.color;
+    m_textColor = row.textColor;
+    CreateChild(form, row, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE);
     Subclass(m_window);
 }
 

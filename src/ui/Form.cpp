@@ -50,13 +50,13 @@ Form::~Form() {
 
 int Form::Scale(int value96) const { return ui::Scale(value96, m_dpi); }
 
-void Form::Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ControlSpec> rows,
+void Form::Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ResolvedRow> rows,
                  bool isMain, bool onTaskBar, HWND owner) {
     m_settings = settings;
     m_onCreate = std::move(onCreate);
     m_isMain = isMain;
     m_style = settings.style;
-    for (ControlSpec& row : rows) {
+    for (ResolvedRow& row : rows) {
         if (!row.control) throw Error(L"A design row names no control.");
         m_entries.push_back({row.control, std::move(row)});
     }
@@ -121,17 +121,17 @@ void Form::CreateControls() {
         Control& control = *entry.control;
         control.m_form = this;
         control.m_id = id++;
-        control.m_onEvent = entry.spec.onEvent;
-        control.Create(*this, entry.spec);
+        control.m_onEvent = entry.row.onEvent;
+        control.Create(*this, entry.row);
     }
 }
 
 void Form::ApplyTabOrder() {
     std::vector<const Entry*> ordered;
     for (const Entry& entry : m_entries)
-        if (entry.control->Handle() && entry.spec.tabOrder >= 0) ordered.push_back(&entry);
+        if (entry.control->Handle() && entry.row.tabOrder >= 0) ordered.push_back(&entry);
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Entry* a, const Entry* b) { return a->spec.tabOrder < b->spec.tabOrder; });
+                     [](const Entry* a, const Entry* b) { return a->row.tabOrder < b->row.tabOrder; });
     // The z-order of the children is the tab order: put them first, in order.
     HWND previous = HWND_TOP;
     for (const Entry* entry : ordered) {
@@ -184,22 +184,22 @@ void Form::Layout() {
     // lowest nearest to it.
     std::vector<const Entry*> docked;
     for (const Entry& entry : m_entries)
-        if (entry.control->Handle() && entry.spec.align == Align::Bottom) docked.push_back(&entry);
+        if (entry.control->Handle() && entry.row.align == Align::Bottom) docked.push_back(&entry);
     std::stable_sort(docked.begin(), docked.end(),
-                     [](const Entry* a, const Entry* b) { return a->spec.bounds.top > b->spec.bounds.top; });
+                     [](const Entry* a, const Entry* b) { return a->row.bounds.top > b->row.bounds.top; });
     int bottom = client.bottom;
     for (const Entry* entry : docked) {
-        int height = Scale(entry->spec.bounds.height);
+        int height = Scale(entry->row.bounds.height);
         bottom -= height;
         place(entry->control->Handle(), 0, bottom, client.right, height);
     }
     for (const Entry& entry : m_entries) {
         HWND child = entry.control->Handle();
         if (!child) continue;
-        const Bounds96& b = entry.spec.bounds;
-        if (entry.spec.align == Align::Client)
+        const Bounds96& b = entry.row.bounds;
+        if (entry.row.align == Align::Client)
             place(child, 0, 0, client.right, std::max(0, bottom));
-        else if (entry.spec.align == Align::None)
+        else if (entry.row.align == Align::None)
             place(child, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height));
     }
 }

@@ -63,10 +63,10 @@ private:
 
     struct Entry {
         Control* control;
-        ControlSpec spec;
+        ResolvedRow row;
     };
 
-    void Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ControlSpec> rows, bool isMain,
+    void Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ResolvedRow> rows, bool isMain,
                bool onTaskBar, HWND owner);
     void CreateWindowForDesign(bool onTaskBar, HWND owner);
     void CreateControls();

@@ -1,6 +1,7 @@
 // Image; see Image.h.
 #include "ui/Image.h"
 
+#include "ui/Bytes.h"
 #include "ui/Error.h"
 #include "ui/Form.h"
 #include "ui/Pixels.h"
@@ -14,34 +15,25 @@ namespace {
 constexpr wchar_t kImageClass[] = L"DeskDancerImage";
 }
 
-void Image::Create(Form& form, const ControlSpec& spec) {
+void Image::Create(Form& form, const ResolvedRow& row) {
     RegisterChildClass(kImageClass, LoadCursorW(nullptr, IDC_ARROW));
-    m_fit = spec.fit;
-    ControlSpec bare = spec;
-    bare.text = {};
+    m_fit = row.fit;
+    ResolvedRow bare = row;
+    bare.text = L"";
     CreateChild(form, bare, kImageClass, 0, 0, this);
-    if (spec.resource) LoadFromResource(spec.resource);
-}
-
-void Image::SetFit(const ImageFit& fit) {
-    m_fit = fit;
-    m_scaled.reset();
-    if (m_window) InvalidateRect(m_window, nullptr, TRUE);
+    if (row.resource) LoadFromResource(row.resource);
 }
 
 void Image::LoadFromResource(const wchar_t* name) {
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC info = FindResourceW(module, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
-    HGLOBAL data = info ? LoadResource(module, info) : nullptr;
-    void* bytes = data ? LockResource(data) : nullptr;
-    if (!bytes) ThrowLastError(L"FindResourceW", name);
+    const std::string_view bytes = ResourceBytes(name, RT_RCDATA);
     if (!m_factory)
         ThrowIfFailed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(m_factory.put())),
                       L"CoCreateInstance(WICImagingFactory)", name);
     ComPtr<IWICStream> stream;
     ThrowIfFailed(m_factory->CreateStream(stream.put()), L"IWICImagingFactory::CreateStream", name);
-    ThrowIfFailed(stream->InitializeFromMemory(static_cast<BYTE*>(bytes), SizeofResource(module, info)),
+    ThrowIfFailed(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                               static_cast<DWORD>(bytes.size())),
                   L"IWICStream::InitializeFromMemory", name);
     ComPtr<IWICBitmapDecoder> decoder;
     ThrowIfFailed(

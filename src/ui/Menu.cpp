@@ -30,16 +30,16 @@ wchar_t Mnemonic(const std::wstring& caption) {
 
 }  // namespace
 
-void MenuItem::Create(Form&, const ControlSpec& spec) {
-    m_caption = spec.text;
-    m_visible = spec.visible;
-    m_enabled = spec.enabled;
-    auto* menu = dynamic_cast<PopupMenu*>(spec.link);
+void MenuItem::Create(Form&, const ResolvedRow& row) {
+    m_caption = row.text;
+    m_visible = row.visible;
+    m_enabled = row.enabled;
+    auto* menu = dynamic_cast<PopupMenu*>(row.link);
     if (!menu) throw Error(L"The menu item \"" + m_caption + L"\" is linked to no popup menu.");
     menu->m_items.push_back(this);
 }
 
-void PopupMenu::Create(Form&, const ControlSpec&) {}
+void PopupMenu::Create(Form&, const ResolvedRow&) {}
 
 bool PopupMenu::Owns(const MenuItem* item) const {
     for (const MenuItem* own : m_items)

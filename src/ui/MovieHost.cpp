@@ -13,10 +13,10 @@ namespace {
 constexpr wchar_t kMovieHostClass[] = L"DeskDancerMovieHost";
 }
 
-void MovieHost::Create(Form& form, const ControlSpec& spec) {
+void MovieHost::Create(Form& form, const ResolvedRow& row) {
     RegisterChildClass(kMovieHostClass, LoadCursorW(nullptr, IDC_ARROW));
-    ControlSpec bare = spec;
-    bare.text = {};
+    ResolvedRow bare = row;
+    bare.text = L"";
     CreateChild(form, bare, kMovieHostClass, 0, 0, this);
 }
 

@@ -5,6 +5,8 @@
 // (each control draws with the colours it resolves from here).
 #pragma once
 
+#include "ui/ThemeFormat.h"
+
 #include <windows.h>
 
 #include <string>
@@ -13,23 +15,9 @@
 
 namespace ui {
 
-struct Theme {
+// A theme: its name and colours (COLORREFs, see ThemeFormat.h).
+struct Theme : ThemeColors {
     std::wstring name;
-    COLORREF window = 0;  // form surfaces
-    COLORREF windowText = 0;
-    COLORREF field = 0;  // edit and check-box interiors
-    COLORREF fieldText = 0;
-    COLORREF fieldBorder = 0;
-    COLORREF disabledText = 0;
-    COLORREF accent = 0;     // check marks, focus, highlight
-    COLORREF accentHot = 0;  // accent under the pointer
-    COLORREF menu = 0;
-    COLORREF menuText = 0;
-    COLORREF menuHighlight = 0;
-    COLORREF menuHighlightText = 0;
-    COLORREF caption = 0;  // title bar, where Windows lets us colour it
-    COLORREF captionText = 0;
-    bool darkTitleBar = false;
 };
 
 // Reads a theme from its text. Throws ui::Error naming the source and line on a
