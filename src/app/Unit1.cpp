@@ -41,6 +41,8 @@ const ui::Design<TForm1> TForm1::kDesign{
              .text = L"Alarm Clock",
              .onEvent = &TForm1::AlarmClock1Click,
              .link = &TForm1::PopupMenu1},
+            // "Claim a red packet": the poster's offer of a payment service's cash gift.
+            // Hidden, like the poster's timer below; nothing shows it.
             {.control = &TForm1::N1,
              .text = L"领支付宝红包",
              .visible = false,
