@@ -30,14 +30,15 @@ std::wstring Control::Text() const {
 }
 
 void Control::CreateChild(Form& form, const ResolvedRow& row, const wchar_t* className, DWORD style, DWORD exStyle,
-                          void* param) {
+                          bool ownClass) {
     const Bounds96& b = row.bounds;
     style |= WS_CHILD | WS_CLIPSIBLINGS;
     if (row.visible) style |= WS_VISIBLE;
     if (!row.enabled) style |= WS_DISABLED;
     m_window = CreateWindowExW(exStyle, className, std::wstring(row.text).c_str(), style, form.Scale(b.left),
                                form.Scale(b.top), form.Scale(b.width), form.Scale(b.height), form.Handle(),
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), GetModuleHandleW(nullptr), param);
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), GetModuleHandleW(nullptr),
+                               ownClass ? static_cast<Window*>(this) : nullptr);
     if (!m_window) ThrowLastError(L"CreateWindowExW", className);
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
 }

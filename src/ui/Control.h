@@ -48,9 +48,10 @@ protected:
     virtual void OnDestroy() {}
 
     // Creates the control's child window at its scaled place, with the form's font.
-    // `param` reaches the window as lpCreateParams (for our own window classes).
+    // For our own window classes (RegisterChildClass), ownClass hands this control to
+    // the window as lpCreateParams, so that its messages come to OnMessage.
     void CreateChild(Form& form, const ResolvedRow& row, const wchar_t* className, DWORD style, DWORD exStyle = 0,
-                     void* param = nullptr);
+                     bool ownClass = false);
     // Runs the bound handler (if any); errors go to the caller.
     void Fire() const {
         if (m_onEvent) m_onEvent();

@@ -20,7 +20,7 @@ void Image::Create(Form& form, const ResolvedRow& row) {
     m_fit = row.fit;
     ResolvedRow bare = row;
     bare.text = L"";
-    CreateChild(form, bare, kImageClass, 0, 0, this);
+    CreateChild(form, bare, kImageClass, 0, 0, true);
     if (row.resource) LoadFromResource(row.resource);
 }
 

@@ -70,14 +70,7 @@ public:
             Disable(owner);
             return;
         }
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* self = reinterpret_cast<ModalScope*>(param);
-                if (window != self->m_box) self->Disable(window);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(this));
+        EnumThreadWindows(GetCurrentThreadId(), &ModalScope::DisableOne, reinterpret_cast<LPARAM>(this));
     }
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
@@ -87,6 +80,11 @@ public:
     }
 
 private:
+    static BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
+        auto* self = reinterpret_cast<ModalScope*>(param);
+        if (window != self->m_box) self->Disable(window);
+        return TRUE;
+    }
     void Disable(HWND window) {
         if (IsWindowEnabled(window) && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0) {
             EnableWindow(window, FALSE);

@@ -17,7 +17,7 @@ void MovieHost::Create(Form& form, const ResolvedRow& row) {
     RegisterChildClass(kMovieHostClass, LoadCursorW(nullptr, IDC_ARROW));
     ResolvedRow bare = row;
     bare.text = L"";
-    CreateChild(form, bare, kMovieHostClass, 0, 0, this);
+    CreateChild(form, bare, kMovieHostClass, 0, 0, true);
 }
 
 SIZE MovieHost::ClientSize() const {

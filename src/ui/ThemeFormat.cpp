@@ -69,7 +69,6 @@ std::string Quoted(std::string_view text) {
     throw ThemeFormatError(message);
 }
 
-
 }  // namespace
 
 ThemeText ReadThemeText(std::string_view text, std::string_view source) {

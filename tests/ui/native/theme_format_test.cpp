@@ -26,7 +26,8 @@ TEST(ThemeText, ReadsNameColoursAsColorRefsAndTheTitleBar) {
 
     // Comments, blank lines, spaces, tabs and CRLF line ends change nothing.
     std::string spaced = "# a comment\r\n\r\n";
-    for (char c : kComplete) spaced += c == '\n' ? std::string("\r\n") : c == '=' ? std::string(" \t= ") : std::string(1, c);
+    for (char c : kComplete)
+        spaced += c == '\n' ? std::string("\r\n") : c == '=' ? std::string(" \t= ") : std::string(1, c);
     const ui::ThemeText same = ui::ReadThemeText(spaced, "test");
     EXPECT_EQ(same.name, "T");
     EXPECT_EQ(same.colors.windowText, 0xC0B0A0u);
