@@ -21,11 +21,17 @@ void Image::Create(Form& form, const ResolvedRow& row) {
     ResolvedRow bare = row;
     bare.text = L"";
     CreateChild(form, bare, kImageClass, 0, 0, true);
-    if (row.resource) LoadFromResource(row.resource);
+    if (row.resource) {
+        m_resource = row.resource;
+        m_png = ResourceBytes(row.resource, RT_RCDATA);
+    }
 }
 
-void Image::LoadFromResource(const wchar_t* name) {
-    const std::string_view bytes = ResourceBytes(name, RT_RCDATA);
+void Image::Decode() {
+    if (m_png.empty()) return;
+    const std::string_view bytes = m_png;
+    m_png = {};  // tried once: a picture that fails to decode is reported once
+    const wchar_t* name = m_resource.c_str();
     if (!m_factory)
         ThrowIfFailed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(m_factory.put())),
@@ -55,7 +61,6 @@ void Image::LoadFromResource(const wchar_t* name) {
     ThrowIfFailed(bitmap->QueryInterface(IID_IWICBitmapSource, reinterpret_cast<void**>(m_picture.put())),
                   L"QueryInterface(IWICBitmapSource)", name);
     m_scaled.reset();
-    if (m_window) InvalidateRect(m_window, nullptr, TRUE);
 }
 
 RECT Image::PlaceIn(SIZE client) const {
@@ -103,6 +108,7 @@ void Image::Paint(HDC dc) {
     UniqueBitmap surface(CreateCompatibleBitmap(dc, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
     SelectGuard selectSurface(buffer.get(), surface.get());
     FillRect(buffer.get(), &client, CachedBrush(m_form->BackColor()));
+    Decode();
     RECT place = PlaceIn({client.right, client.bottom});
     SIZE size{place.right - place.left, place.bottom - place.top};
     try {

@@ -191,4 +191,16 @@ inline const ui::Design<BrokenForm> BrokenForm::kDesign{
     .form = {.caption = L"Broken", .clientWidth96 = 100, .clientHeight96 = 100, .visible = true},
     .controls = {{.control = &BrokenForm::Image1, .bounds = {0, 0, 100, 100}, .resource = L"NO_SUCH_PICTURE"}}};
 
+// Its picture is there but is no PNG: found when the form is built, decoded only
+// when shown.
+class HiddenPictureForm : public ui::Form {
+public:
+    ui::Image Image1;
+    static const ui::Design<HiddenPictureForm> kDesign;
+};
+
+inline const ui::Design<HiddenPictureForm> HiddenPictureForm::kDesign{
+    .form = {.caption = L"Hidden picture", .clientWidth96 = 100, .clientHeight96 = 100, .visible = false},
+    .controls = {{.control = &HiddenPictureForm::Image1, .bounds = {0, 0, 100, 100}, .resource = L"NOT_A_PICTURE"}}};
+
 }  // namespace uitest

@@ -88,6 +88,24 @@ TEST_F(UiTest, AnErrorWhileFormsAreCreatedIsShownAndEndsWithANonZeroExitCode) {
     EXPECT_NE(seen[0].text.find(L"NO_SUCH_PICTURE"), std::wstring::npos) << ui::Narrow(seen[0].text);
 }
 
+TEST_F(UiTest, APictureIsDecodedWhenItsWindowIsFirstShownAndAFailureIsReportedOnce) {
+    BoxWatcher boxes;
+    HiddenPictureForm* form = nullptr;
+    app.CreateForm(form);
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(app.StartupFailed()) << "the resource is there";
+    PumpFor(300);
+    EXPECT_EQ(boxes.Count(), 0u) << "nothing decoded while the window is hidden";
+
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return boxes.Count() == 1; }));
+    EXPECT_NE(boxes.Seen()[0].text.find(L"NOT_A_PICTURE"), std::wstring::npos) << ui::Narrow(boxes.Seen()[0].text);
+    InvalidateRect(form->Handle(), nullptr, TRUE);
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpFor(300);
+    EXPECT_EQ(boxes.Count(), 1u) << "a picture that cannot be decoded is reported once";
+}
+
 namespace {
 
 std::vector<ui::MenuItem*> ItemsOf(HMENU menu) {
