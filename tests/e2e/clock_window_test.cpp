@@ -279,11 +279,20 @@ TEST_F(RunningClock, ThePointerOverTheHeadMakesTheDancerBlush) {
     const POINT nudge = {head.x + 1, head.y};
     Sleep(100);
     SetCursorPos(nudge.x, nudge.y);  // a move inside the window
-    Sleep(350);
-    const Picture over = Capture(client);
+    // The cheeks show from 0.2 s to 0.7 s into the reaction. Look until they do:
+    // the emulated 32-bit build and a busy machine can start it a little late.
+    Picture over;
+    int blush = 0;
+    WaitFor(
+        [&] {
+            over = Capture(client);
+            blush = CountNear(over, kBlush, 12);
+            return blush > before + 40;
+        },
+        2000);
     SavePng(over, L"e2e_hover_head");
     EXPECT_LT(before, 8) << "no cheeks before (a few edge pixels of the nose come close)";
-    EXPECT_GT(CountNear(over, kBlush, 12), before + 40) << "cheeks show while the pointer is over the head";
+    EXPECT_GT(blush, before + 40) << "cheeks show while the pointer is over the head";
 }
 
 }  // namespace
