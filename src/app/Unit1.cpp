@@ -4,13 +4,19 @@
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "ui/Application.h"
+#include "ui/Bytes.h"
 #include "ui/Error.h"
 
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 TForm1* Form1 = nullptr;
+
+namespace {
+constexpr wchar_t kMovieResource[] = L"jigglety_clock01";
+}
 
 const ui::Design<TForm1> TForm1::kDesign{
     .form =
@@ -35,6 +41,8 @@ const ui::Design<TForm1> TForm1::kDesign{
              .text = L"Alarm Clock",
              .onEvent = &TForm1::AlarmClock1Click,
              .link = &TForm1::PopupMenu1},
+            // "Claim a red packet": the poster's offer of a payment service's cash gift.
+            // Hidden, like the poster's timer below; nothing shows it.
             {.control = &TForm1::N1,
              .text = L"领支付宝红包",
              .visible = false,
@@ -46,10 +54,12 @@ const ui::Design<TForm1> TForm1::kDesign{
 };
 
 void TForm1::FormCreate() {
-    const std::wstring path = TemporaryMoviePath();
-    ExtractResourceToFile(L"jigglety_clock01", path);
-    MoviePlayer1.Movie(path);
+    // The clock plays the bytes it carries, so it dances whatever happens to the
+    // copy in the temporary folder: that copy is still written at every start, and
+    // an error writing it is reported, but nothing reads it back.
+    MoviePlayer1.LoadBytes(ui::ResourceBytes(kMovieResource, RT_RCDATA), kMovieResource);
     MoviePlayer1.Play();
+    ExtractResourceToFile(kMovieResource, TemporaryMoviePath());
 }
 
 void TForm1::AlarmClock1Click() { Form3->Show(); }
@@ -89,12 +99,9 @@ namespace {
 
 // Writes all of `bytes` to a fresh file, or returns the system's error code.
 DWORD WriteWholeFile(const std::wstring& path, const void* bytes, DWORD size) {
-    ui::UniqueKernelHandle file(
+    ui::UniqueFile file(
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        file.release();
-        return GetLastError();
-    }
+    if (!file) return GetLastError();
     DWORD written = 0;
     if (!WriteFile(file.get(), bytes, size, &written, nullptr)) return GetLastError();
     if (written != size) return ERROR_WRITE_FAULT;
@@ -122,17 +129,12 @@ bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& error) {
 }  // namespace
 
 void ExtractResourceToFile(const std::wstring& name, const std::wstring& path) {
-    HMODULE self = GetModuleHandleW(nullptr);
-    HRSRC info = FindResourceW(self, name.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
-    HGLOBAL loaded = info ? LoadResource(self, info) : nullptr;
-    const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) throw ui::Error(L"The resource \"" + name + L"\" was not found in the program.");
-    const DWORD size = SizeofResource(self, info);
+    const std::string_view bytes = ui::ResourceBytes(name.c_str(), RT_RCDATA);
 
     wchar_t temporary[MAX_PATH + 1];
     if (!GetTempFileNameW(FolderOf(path).c_str(), L"ddx", 0, temporary)) ThrowFileError(path, GetLastError());
 
-    DWORD error = WriteWholeFile(temporary, bytes, size);
+    DWORD error = WriteWholeFile(temporary, bytes.data(), static_cast<DWORD>(bytes.size()));
     if (error == ERROR_SUCCESS && MoveOver(temporary, path, error)) return;
     DeleteFileW(temporary);
     ThrowFileError(path, error);

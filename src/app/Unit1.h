@@ -1,7 +1,8 @@
 // Unit1: the clock window, the program's main window. An always-on-top tool
 // window whose whole client area plays the clock movie; it also holds the
 // notification-area icon with its menu and the poster's switched-off timer.
-// ExtractResourceToFile copies an embedded asset into a file for the player.
+// The clock plays the movie it carries; ExtractResourceToFile copies it into the
+// temporary folder at every start, where nothing of ours reads it back.
 #pragma once
 
 #include "app/MoviePlayer.h"

@@ -1,8 +1,10 @@
 // Unit3: the alarm dialog (TForm3).
 #include "app/Unit3.h"
 
+#include "app/LocalTime.h"
 #include "app/Unit1.h"
 #include "ui/Application.h"
+#include "ui/MessageBox.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -13,42 +15,6 @@ namespace {
 
 const ui::Color kMoneyGreen = ui::Rgb(192, 220, 192);
 const ui::Color kLinkBlue = ui::Rgb(0, 128, 255);
-
-alarmclock::LocalDateTime LocalNow() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
-}
-
-alarmclock::LocalDateTime FromPicker(const ui::DateTime& t) {
-    return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
-}
-
-// The reminder: in front of whatever the user is doing, centred on the
-// screen, modal for all our windows. MB_TOPMOST asks for the topmost band;
-// a hook on the box's activation makes sure of it on systems that drop the
-// flag.
-HHOOK g_reminderHook = nullptr;
-
-LRESULT CALLBACK ReminderHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        SetWindowPos(reinterpret_cast<HWND>(wParam), HWND_TOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        UnhookWindowsHookEx(g_reminderHook);
-        g_reminderHook = nullptr;
-        return 0;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-void ShowReminder(const std::wstring& text, const std::wstring& caption) {
-    g_reminderHook = SetWindowsHookExW(WH_CBT, &ReminderHook, nullptr, GetCurrentThreadId());
-    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST);
-    if (g_reminderHook) {
-        UnhookWindowsHookEx(g_reminderHook);
-        g_reminderHook = nullptr;
-    }
-}
 
 std::wstring LocaleString(LCTYPE what) {
     wchar_t text[128] = {};
@@ -109,22 +75,30 @@ TForm3::TForm3() : m_alarm(&LocaleTimeText) {}
 
 void TForm3::CheckBox1Click() {
     const bool armed = CheckBox1.Checked();
-    DateTimePicker1.SetEnabled(armed);
-    Edit1.SetEnabled(armed);
-    Timer1.SetEnabled(armed);
+    ShowArmed(armed);
     if (armed)
         m_alarm.Arm(LocalNow());
     else
         m_alarm.Disarm();
 }
 
+// The check box, then the picker, the tips and the timer, as the alarm is now.
+void TForm3::ShowArmed(bool armed) {
+    CheckBox1.ShowChecked(armed);
+    DateTimePicker1.SetEnabled(armed);
+    Edit1.SetEnabled(armed);
+    Timer1.SetEnabled(armed);
+}
+
 void TForm3::Timer1Timer() {
+    // A match disarms the check itself; the controls follow before the message
+    // box's loop runs, so no further tick can fire while it is on screen.
     if (!m_alarm.Tick(LocalNow(), FromPicker(DateTimePicker1.Value()))) return;
-    // Disarm first: no further tick can fire while the message is on screen.
-    CheckBox1.SetChecked(false);
+    ShowArmed(false);
     const std::wstring text = L"Alarm:" + Edit1.Text();
     Form1->SetFormStyle(ui::fsNormal);
-    ShowReminder(text, ui::Application::Current()->Title());
+    // In front of whatever the user is doing, centred on the screen, modal for all our windows.
+    ui::ShowMessage(text, ui::Application::Current()->Title(), {.inFront = true});
     Form1->SetFormStyle(ui::fsStayOnTop);
 }
 
@@ -134,7 +108,9 @@ void TForm3::Label3Click() {
 }
 
 std::wstring LocaleTimeText(const alarmclock::LocalDateTime& time) {
-    const SYSTEMTIME st = ui::ToSystemTime({time.year, time.month, time.day, time.hour, time.minute, time.second, 0});
+    alarmclock::LocalDateTime whole = time;
+    whole.millisecond = 0;
+    const SYSTEMTIME st = ToSystemTime(whole);
     wchar_t text[128] = {};
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, text, 128);
     return text + LocaleString(time.hour < 12 ? LOCALE_S1159 : LOCALE_S2359);

@@ -33,6 +33,7 @@ public:
     void Label3Click();
 
 private:
+    void ShowArmed(bool armed);
     alarmclock::AlarmCheck m_alarm;
 };
 

@@ -3,6 +3,7 @@
 
 #include "ui/Dpi.h"
 #include "ui/Error.h"
+#include "ui/MessageBox.h"
 
 #include <commctrl.h>
 
@@ -75,7 +76,7 @@ Form& Application::Adopt(std::unique_ptr<Form> form) {
 }
 
 void Application::BuildForm(Form& form, const FormSettings& settings, std::function<void()> onCreate,
-                            std::vector<ControlSpec> rows) {
+                            std::vector<ResolvedRow> rows) {
     bool isMain = m_mainForm == nullptr;
     if (isMain) m_mainForm = &form;
     // With the main form on the task bar, the others are owned by it: no buttons of
@@ -156,9 +157,7 @@ void Application::HandleException(const std::exception_ptr& error) noexcept {
 
 void Application::ShowException(const std::exception_ptr& error) noexcept {
     try {
-        std::wstring text = MessageOf(error);
-        HWND owner = GetActiveWindow();
-        MessageBoxW(owner, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR | (owner ? 0 : MB_TASKMODAL));
+        ShowMessage(MessageOf(error), m_title, {.owner = GetActiveWindow(), .errorIcon = true});
     } catch (...) {
         // Nothing left to tell the user with.
     }

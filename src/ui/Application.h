@@ -41,7 +41,6 @@ public:
     void SetMainFormOnTaskBar(bool onTaskBar) { m_mainFormOnTaskBar = onTaskBar; }
     bool MainFormOnTaskBar() const { return m_mainFormOnTaskBar; }
     const std::wstring& Title() const { return m_title; }
-    void SetTitle(std::wstring title) { m_title = std::move(title); }
 
     // Makes the theme of that name, carried as a "THEME" resource, the current one.
     // With error reporting on: a theme that does not parse, or no theme of that name,
@@ -78,7 +77,7 @@ private:
     void OnMainFormDestroyed();
     Form& Adopt(std::unique_ptr<Form> form);
     void BuildForm(Form& form, const FormSettings& settings, std::function<void()> onCreate,
-                   std::vector<ControlSpec> rows);
+                   std::vector<ResolvedRow> rows);
     void FailStartup(const std::exception_ptr& error) noexcept;
     void DestroyForms() noexcept;
 

@@ -12,11 +12,11 @@
 
 namespace ui {
 
-void CheckBox::Create(Form& form, const ControlSpec& spec) {
-    m_color = spec.color;
-    m_textColor = spec.textColor;
-    CreateChild(form, spec, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX);
-    SendMessageW(m_window, BM_SETCHECK, spec.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+void CheckBox::Create(Form& form, const ResolvedRow& row) {
+    m_color = row.color;
+    m_textColor = row.textColor;
+    CreateChild(form, row, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX);
+    SendMessageW(m_window, BM_SETCHECK, row.checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 bool CheckBox::Checked() const { return m_window && SendMessageW(m_window, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -25,6 +25,10 @@ void CheckBox::SetChecked(bool checked) {
     if (Checked() == checked) return;
     SendMessageW(m_window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     Fire();  // a change by the program runs the handler like a click does
+}
+
+void CheckBox::ShowChecked(bool checked) {
+    if (m_window) SendMessageW(m_window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void CheckBox::OnCommand(WORD code) {

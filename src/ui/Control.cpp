@@ -29,31 +29,37 @@ std::wstring Control::Text() const {
     return text;
 }
 
-void Control::CreateChild(Form& form, const ControlSpec& spec, const wchar_t* className, DWORD style, DWORD exStyle,
-                          void* param) {
-    const Bounds96& b = spec.bounds;
+void Control::CreateChild(Form& form, const ResolvedRow& row, const wchar_t* className, DWORD style, DWORD exStyle,
+                          bool ownClass) {
+    const Bounds96& b = row.bounds;
     style |= WS_CHILD | WS_CLIPSIBLINGS;
-    if (spec.visible) style |= WS_VISIBLE;
-    if (!spec.enabled) style |= WS_DISABLED;
-    m_window = CreateWindowExW(exStyle, className, std::wstring(spec.text).c_str(), style, form.Scale(b.left),
+    if (row.visible) style |= WS_VISIBLE;
+    if (!row.enabled) style |= WS_DISABLED;
+    m_window = CreateWindowExW(exStyle, className, std::wstring(row.text).c_str(), style, form.Scale(b.left),
                                form.Scale(b.top), form.Scale(b.width), form.Scale(b.height), form.Handle(),
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), GetModuleHandleW(nullptr), param);
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), GetModuleHandleW(nullptr),
+                               ownClass ? static_cast<Window*>(this) : nullptr);
     if (!m_window) ThrowLastError(L"CreateWindowExW", className);
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
 }
 
-void RegisterChildClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &existing)) return;
+void RegisterChildClass(const wchar_t* name, HCURSOR cursor) {
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = cursor;
     windowClass.lpszClassName = name;
-    if (!RegisterClassExW(&windowClass)) ThrowLastError(L"RegisterClassExW", name);
+    Window::RegisterClass(windowClass);
+}
+
+LRESULT Control::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!Subclassed()) {
+        if (message == WM_SETFONT) {
+            m_childFont = reinterpret_cast<HFONT>(wParam);
+            return 0;
+        }
+        if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(m_childFont);
+    }
+    return CallDefault(message, wParam, lParam);
 }
 
 SYSTEMTIME ToSystemTime(const DateTime& value) {

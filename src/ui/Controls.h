@@ -12,7 +12,7 @@ namespace ui {
 // colours win over the theme's.
 class Label : public Control {
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     void OnCommand(WORD code) override;
     HBRUSH OnCtlColor(HDC dc) override;
     bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -26,12 +26,12 @@ private:
 // A single-line text box, drawn in the theme's field colours with a border of ours.
 class Edit : public Control {
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     HBRUSH OnCtlColor(HDC dc) override;
+    // Subclassed: our border over the system's, under a theme.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    static LRESULT CALLBACK BorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                       DWORD_PTR data);
     Color m_color{};
     Color m_textColor{};
 };
@@ -43,9 +43,12 @@ class CheckBox : public Control {
 public:
     bool Checked() const;
     void SetChecked(bool checked);
+    // Shows the state without running the handler: for a program that has already
+    // done what the handler would do.
+    void ShowChecked(bool checked);
 
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     void OnCommand(WORD code) override;
     bool OnNotify(NMHDR& header, LRESULT& result) override;
     HBRUSH OnCtlColor(HDC dc) override;
@@ -66,7 +69,7 @@ public:
     void SetValue(const DateTime& value);
 
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
 };
 
 }  // namespace ui

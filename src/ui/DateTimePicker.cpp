@@ -8,9 +8,9 @@
 
 namespace ui {
 
-void DateTimePicker::Create(Form& form, const ControlSpec& spec) {
-    CreateChild(form, spec, DATETIMEPICK_CLASSW, WS_TABSTOP | DTS_TIMEFORMAT);
-    if (spec.dateTime.year != 0) SetValue(spec.dateTime);
+void DateTimePicker::Create(Form& form, const ResolvedRow& row) {
+    CreateChild(form, row, DATETIMEPICK_CLASSW, WS_TABSTOP | DTS_TIMEFORMAT);
+    if (row.dateTime.year != 0) SetValue(row.dateTime);
 }
 
 DateTime DateTimePicker::Value() const {

@@ -68,7 +68,8 @@ struct Bounds96 {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
-struct FontSpec {
+// The font of a form and its controls.
+struct DesignFont {
     const wchar_t* face = L"Tahoma";
     int height96 = -11;  // 8 pt at 96 dpi
 };
@@ -100,28 +101,7 @@ struct FormSettings {
     bool visible = false;
     Color color{};  // background
     Color textColor{};
-    FontSpec font{};
-};
-
-// A design row resolved against one form object; what Form and the controls read.
-struct ControlSpec {
-    Control* control = nullptr;
-    Bounds96 bounds{};
-    std::wstring_view text;
-    Align align = Align::None;
-    TextAlign textAlign = TextAlign::Left;
-    bool enabled = true;
-    bool visible = true;
-    bool checked = false;
-    Color color{};
-    Color textColor{};
-    std::function<void()> onEvent;      // click, change or tick, by kind
-    Control* link = nullptr;            // menu item: its menu; tray icon: its popup menu
-    unsigned interval = 0;              // timer, milliseconds
-    DateTime dateTime{};                // time picker
-    const wchar_t* resource = nullptr;  // image: name of an RCDATA resource holding a PNG
-    ImageFit fit{};
-    int tabOrder = -1;  // -1: the order of the rows
+    DesignFont font{};
 };
 
 template <class F> using Handler = void (F::*)();
@@ -148,8 +128,12 @@ private:
     unsigned char m_member[2 * sizeof(void*)] = {};
 };
 
-template <class F> struct Row {
-    Slot<F> control;
+// The one design row type. A design table names controls and handlers by member
+// pointers of its form class (DesignBinding<F>); the form layer reads the same row
+// resolved against one form object (ResolvedBinding): the control itself and a
+// ready-to-run handler. Every other field is the same in both.
+template <class Binding> struct BasicRow {
+    typename Binding::ControlRef control{};
     Bounds96 bounds{};
     const wchar_t* text = L"";
     Align align = Align::None;
@@ -159,14 +143,48 @@ template <class F> struct Row {
     bool checked = false;
     Color color{};
     Color textColor{};
-    Handler<F> onEvent = nullptr;
-    Slot<F> link{};
-    unsigned interval = 0;
-    DateTime dateTime{};
-    const wchar_t* resource = nullptr;
+    typename Binding::HandlerRef onEvent{};  // click, change or tick, by kind
+    typename Binding::ControlRef link{};     // menu item: its menu; tray icon: its popup menu
+    unsigned interval = 0;                   // timer, milliseconds
+    DateTime dateTime{};                     // time picker
+    const wchar_t* resource = nullptr;       // image: name of an RCDATA resource holding a PNG
     ImageFit fit{};
-    int tabOrder = -1;
+    int tabOrder = -1;  // -1: the order of the rows
+
+    // The same row with its control and handlers bound through `bind`.
+    template <class Other, class Bind> BasicRow<Other> Rebind(const Bind& bind) const {
+        return {bind.BindControl(control),
+                bounds,
+                text ? text : L"",
+                align,
+                textAlign,
+                enabled,
+                visible,
+                checked,
+                color,
+                textColor,
+                bind.BindHandler(onEvent),
+                bind.BindControl(link),
+                interval,
+                dateTime,
+                resource,
+                fit,
+                tabOrder};
+    }
 };
+
+template <class F> struct DesignBinding {
+    using ControlRef = Slot<F>;
+    using HandlerRef = Handler<F>;
+};
+
+struct ResolvedBinding {
+    using ControlRef = Control*;
+    using HandlerRef = std::function<void()>;
+};
+
+template <class F> using Row = BasicRow<DesignBinding<F>>;
+using ResolvedRow = BasicRow<ResolvedBinding>;
 
 template <class F> struct Design {
     FormSettings form;
@@ -179,31 +197,16 @@ template <class F> std::function<void()> Bind(F& form, Handler<F> handler) {
     return [&form, handler] { (form.*handler)(); };
 }
 
-template <class F> std::vector<ControlSpec> ResolveRows(const Design<F>& design, F& form) {
-    std::vector<ControlSpec> specs;
-    specs.reserve(design.controls.size());
-    for (const Row<F>& row : design.controls) {
-        ControlSpec spec;
-        spec.control = row.control.Resolve(form);
-        spec.bounds = row.bounds;
-        spec.text = row.text ? row.text : L"";
-        spec.align = row.align;
-        spec.textAlign = row.textAlign;
-        spec.enabled = row.enabled;
-        spec.visible = row.visible;
-        spec.checked = row.checked;
-        spec.color = row.color;
-        spec.textColor = row.textColor;
-        spec.onEvent = Bind(form, row.onEvent);
-        spec.link = row.link.Resolve(form);
-        spec.interval = row.interval;
-        spec.dateTime = row.dateTime;
-        spec.resource = row.resource;
-        spec.fit = row.fit;
-        spec.tabOrder = row.tabOrder;
-        specs.push_back(std::move(spec));
-    }
-    return specs;
+template <class F> std::vector<ResolvedRow> ResolveRows(const Design<F>& design, F& form) {
+    struct Binder {
+        F& form;
+        Control* BindControl(const Slot<F>& slot) const { return slot.Resolve(form); }
+        std::function<void()> BindHandler(Handler<F> handler) const { return Bind(form, handler); }
+    } binder{form};
+    std::vector<ResolvedRow> rows;
+    rows.reserve(design.controls.size());
+    for (const Row<F>& row : design.controls) rows.push_back(row.template Rebind<ResolvedBinding>(binder));
+    return rows;
 }
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 // shcore, so that the program still starts where they do not exist.
 #include "ui/Dpi.h"
 
+#include "ui/Handles.h"
+
 #include <initializer_list>
 
 namespace ui {
@@ -50,9 +52,8 @@ int Scale(int value96, UINT dpi) { return MulDiv(value96, static_cast<int>(dpi),
 
 UINT SystemDpi() {
     if (Functions().getDpiForSystem) return Functions().getDpiForSystem();
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    WindowDc screen(nullptr);
+    const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 

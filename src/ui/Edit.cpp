@@ -4,15 +4,15 @@
 #include "ui/Form.h"
 #include "ui/Theme.h"
 
-#include <commctrl.h>
+#include "ui/Handles.h"
 
 namespace ui {
 
-void Edit::Create(Form& form, const ControlSpec& spec) {
-    m_color = spec.color;
-    m_textColor = spec.textColor;
-    CreateChild(form, spec, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE);
-    SetWindowSubclass(m_window, &Edit::BorderProc, 1, 0);
+void Edit::Create(Form& form, const ResolvedRow& row) {
+    m_color = row.color;
+    m_textColor = row.textColor;
+    CreateChild(form, row, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE);
+    Subclass(m_window);
 }
 
 HBRUSH Edit::OnCtlColor(HDC dc) {
@@ -26,24 +26,22 @@ HBRUSH Edit::OnCtlColor(HDC dc) {
     return CachedBrush(back);
 }
 
-LRESULT CALLBACK Edit::BorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = Control::OnMessage(message, wParam, lParam);
     const Theme* theme = CurrentTheme();
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &Edit::BorderProc, 1);
     if (!theme || (message != WM_NCPAINT && message != WM_ENABLE && message != WM_SETFOCUS && message != WM_KILLFOCUS))
         return result;
     // Over the system's sunken edge: a line in the border colour (gold when focused)
     // and one in the field colour.
-    HDC dc = GetWindowDC(window);
-    if (!dc) return result;
+    WindowDc dc(m_window, DCX_WINDOW);
+    if (!dc.get()) return result;
     RECT frame{};
-    GetWindowRect(window, &frame);
+    GetWindowRect(m_window, &frame);
     OffsetRect(&frame, -frame.left, -frame.top);
-    bool focused = GetFocus() == window;
-    FrameRect(dc, &frame, CachedBrush(focused ? theme->accent : theme->fieldBorder));
+    const bool focused = GetFocus() == m_window;
+    FrameRect(dc.get(), &frame, CachedBrush(focused ? theme->accent : theme->fieldBorder));
     InflateRect(&frame, -1, -1);
-    FrameRect(dc, &frame, CachedBrush(theme->field));
-    ReleaseDC(window, dc);
+    FrameRect(dc.get(), &frame, CachedBrush(theme->field));
     return result;
 }
 

@@ -5,9 +5,8 @@
 #include "ui/Application.h"
 #include "ui/Dpi.h"
 #include "ui/Error.h"
+#include "ui/Placement.h"
 #include "ui/Theme.h"
-
-#include <dwmapi.h>
 
 #include <algorithm>
 
@@ -17,13 +16,6 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"DeskDancerForm";
 constexpr int kFirstControlId = 100;
-
-// DWM attributes newer than the headers: dark title bar (20; 19 on early Windows 10
-// builds), caption and caption text colours (Windows 11).
-constexpr DWORD kDwmDarkMode = 20;
-constexpr DWORD kDwmDarkModeOld = 19;
-constexpr DWORD kDwmCaptionColor = 35;
-constexpr DWORD kDwmTextColor = 36;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
@@ -53,21 +45,18 @@ DWORD ExStyleFor(const FormSettings& settings, bool mainOnTaskBar) {
 
 Form::~Form() {
     // The derived part with the controls is gone already: detach, then destroy quietly.
-    if (m_window) {
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        DestroyWindow(m_window);
-    }
+    UniqueWindow window(Detach());
 }
 
 int Form::Scale(int value96) const { return ui::Scale(value96, m_dpi); }
 
-void Form::Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ControlSpec> rows,
+void Form::Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ResolvedRow> rows,
                  bool isMain, bool onTaskBar, HWND owner) {
     m_settings = settings;
     m_onCreate = std::move(onCreate);
     m_isMain = isMain;
     m_style = settings.style;
-    for (ControlSpec& row : rows) {
+    for (ResolvedRow& row : rows) {
         if (!row.control) throw Error(L"A design row names no control.");
         m_entries.push_back({row.control, std::move(row)});
     }
@@ -93,10 +82,7 @@ void Form::Build(const FormSettings& settings, std::function<void()> onCreate, s
 void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
         windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = &Form::WindowProc;
-        windowClass.hInstance = Instance();
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         // The program's icon when it carries one; shared icons, never destroyed.
         windowClass.hIcon =
@@ -106,7 +92,7 @@ void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
                                           GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         if (!windowClass.hIcon) windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
         windowClass.lpszClassName = kFormClass;
-        if (!RegisterClassExW(&windowClass)) ThrowLastError(L"RegisterClassExW", kFormClass);
+        Window::RegisterClass(windowClass);
         return true;
     }();
     (void)registered;
@@ -120,13 +106,12 @@ void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
     int x = ui::Scale(m_settings.left96, dpi);
     int y = ui::Scale(m_settings.top96, dpi);
     if (m_settings.position == FormPosition::DesktopCenter) {
-        x = GetSystemMetrics(SM_XVIRTUALSCREEN) +
-            (GetSystemMetrics(SM_CXVIRTUALSCREEN) - (frame.right - frame.left)) / 2;
-        y = GetSystemMetrics(SM_YVIRTUALSCREEN) +
-            (GetSystemMetrics(SM_CYVIRTUALSCREEN) - (frame.bottom - frame.top)) / 2;
+        const POINT corner = CenteredIn(DesktopRect(), {frame.right - frame.left, frame.bottom - frame.top});
+        x = corner.x;
+        y = corner.y;
     }
     HWND window = CreateWindowExW(exStyle, kFormClass, m_settings.caption, style, x, y, frame.right - frame.left,
-                                  frame.bottom - frame.top, owner, nullptr, Instance(), this);
+                                  frame.bottom - frame.top, owner, nullptr, Instance(), static_cast<Window*>(this));
     if (!window) ThrowLastError(L"CreateWindowExW", m_settings.caption);
 }
 
@@ -136,17 +121,17 @@ void Form::CreateControls() {
         Control& control = *entry.control;
         control.m_form = this;
         control.m_id = id++;
-        control.m_onEvent = entry.spec.onEvent;
-        control.Create(*this, entry.spec);
+        control.m_onEvent = entry.row.onEvent;
+        control.Create(*this, entry.row);
     }
 }
 
 void Form::ApplyTabOrder() {
     std::vector<const Entry*> ordered;
     for (const Entry& entry : m_entries)
-        if (entry.control->Handle() && entry.spec.tabOrder >= 0) ordered.push_back(&entry);
+        if (entry.control->Handle() && entry.row.tabOrder >= 0) ordered.push_back(&entry);
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Entry* a, const Entry* b) { return a->spec.tabOrder < b->spec.tabOrder; });
+                     [](const Entry* a, const Entry* b) { return a->row.tabOrder < b->row.tabOrder; });
     // The z-order of the children is the tab order: put them first, in order.
     HWND previous = HWND_TOP;
     for (const Entry* entry : ordered) {
@@ -184,11 +169,8 @@ void Form::SizeToDesign() {
 void Form::CenterOnDesktop() {
     RECT frame{};
     GetWindowRect(m_window, &frame);
-    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    LONG x = std::max<LONG>(left, left + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - (frame.right - frame.left)) / 2);
-    LONG y = std::max<LONG>(top, top + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - (frame.bottom - frame.top)) / 2);
-    SetWindowPos(m_window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT corner = CenteredIn(DesktopRect(), {frame.right - frame.left, frame.bottom - frame.top});
+    SetWindowPos(m_window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::Layout() {
@@ -202,22 +184,22 @@ void Form::Layout() {
     // lowest nearest to it.
     std::vector<const Entry*> docked;
     for (const Entry& entry : m_entries)
-        if (entry.control->Handle() && entry.spec.align == Align::Bottom) docked.push_back(&entry);
+        if (entry.control->Handle() && entry.row.align == Align::Bottom) docked.push_back(&entry);
     std::stable_sort(docked.begin(), docked.end(),
-                     [](const Entry* a, const Entry* b) { return a->spec.bounds.top > b->spec.bounds.top; });
+                     [](const Entry* a, const Entry* b) { return a->row.bounds.top > b->row.bounds.top; });
     int bottom = client.bottom;
     for (const Entry* entry : docked) {
-        int height = Scale(entry->spec.bounds.height);
+        int height = Scale(entry->row.bounds.height);
         bottom -= height;
         place(entry->control->Handle(), 0, bottom, client.right, height);
     }
     for (const Entry& entry : m_entries) {
         HWND child = entry.control->Handle();
         if (!child) continue;
-        const Bounds96& b = entry.spec.bounds;
-        if (entry.spec.align == Align::Client)
+        const Bounds96& b = entry.row.bounds;
+        if (entry.row.align == Align::Client)
             place(child, 0, 0, client.right, std::max(0, bottom));
-        else if (entry.spec.align == Align::None)
+        else if (entry.row.align == Align::None)
             place(child, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height));
     }
 }
@@ -289,15 +271,7 @@ Control* Form::ControlById(int id) const {
 
 void Form::ApplyTheme() {
     if (!m_window) return;
-    const Theme* theme = CurrentTheme();
-    BOOL dark = theme && theme->darkTitleBar;
-    if (FAILED(DwmSetWindowAttribute(m_window, kDwmDarkMode, &dark, sizeof dark)))
-        DwmSetWindowAttribute(m_window, kDwmDarkModeOld, &dark, sizeof dark);
-    if (theme) {
-        // Windows 11 only; older systems refuse the attributes, which is fine.
-        DwmSetWindowAttribute(m_window, kDwmCaptionColor, &theme->caption, sizeof theme->caption);
-        DwmSetWindowAttribute(m_window, kDwmTextColor, &theme->captionText, sizeof theme->captionText);
-    }
+    ApplyThemeToTitleBar(m_window, CurrentTheme());
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
@@ -337,7 +311,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     }
 }
 
-LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (RouteToControl(message, wParam, lParam, result)) return result;
     switch (message) {
@@ -382,31 +356,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    if (OnMessage(message, wParam, lParam, result)) return result;
     for (Entry& entry : m_entries)
         if (entry.control->OnFormMessage(message, wParam, lParam, result)) return result;
-    return DefWindowProcW(m_window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form) return DefWindowProcW(window, message, wParam, lParam);  // before WM_NCCREATE
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        form->m_window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return form->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        ReportError(std::current_exception());
-        return 0;
-    }
+    return CallDefault(message, wParam, lParam);
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "ui/Control.h"
 #include "ui/Design.h"
 #include "ui/Handles.h"
+#include "ui/Window.h"
 
 #include <windows.h>
 
@@ -17,14 +18,12 @@
 
 namespace ui {
 
-class Form {
+class Form : public Window {
 public:
     Form() = default;
-    Form(const Form&) = delete;
-    Form& operator=(const Form&) = delete;
-    virtual ~Form();
+    // Destroys the window, quietly: the derived form's controls are gone by then.
+    ~Form() override;
 
-    HWND Handle() const { return m_window; }
     UINT Dpi() const { return m_dpi; }
     HFONT Font() const { return m_font.get(); }
     int Scale(int value96) const;
@@ -56,18 +55,18 @@ public:
     void ApplyTheme();
 
 protected:
-    // For a form class to handle a message itself; return true when handled.
-    virtual bool OnMessage(UINT /*message*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+    // A form class may handle a message itself, passing the rest on to Form::OnMessage.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     friend class Application;
 
     struct Entry {
         Control* control;
-        ControlSpec spec;
+        ResolvedRow row;
     };
 
-    void Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ControlSpec> rows, bool isMain,
+    void Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ResolvedRow> rows, bool isMain,
                bool onTaskBar, HWND owner);
     void CreateWindowForDesign(bool onTaskBar, HWND owner);
     void CreateControls();
@@ -77,11 +76,8 @@ private:
     void CenterOnDesktop();
     void Layout();
     void OnDpiChanged(UINT dpi, const RECT* suggested);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND m_window = nullptr;  // destroyed by Application, or by the destructor
     FormSettings m_settings{};
     std::function<void()> m_onCreate;
     std::vector<Entry> m_entries;

@@ -38,10 +38,18 @@ private:
     Type m_handle = Traits::Invalid();
 };
 
+// Each kind of handle says which value means "none": nullptr for most,
+// INVALID_HANDLE_VALUE for what CreateFileW returns.
 template <class T, auto CloseFunction> struct HandleTraits {
     using Type = T;
     static constexpr Type Invalid() { return nullptr; }
     static void Close(Type handle) { CloseFunction(handle); }
+};
+
+struct FileHandleTraits {
+    using Type = HANDLE;
+    static Type Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type handle) { CloseHandle(handle); }
 };
 
 using UniqueWindow = UniqueHandle<HandleTraits<HWND, DestroyWindow>>;
@@ -53,11 +61,16 @@ using UniqueIcon = UniqueHandle<HandleTraits<HICON, DestroyIcon>>;
 using UniqueMenu = UniqueHandle<HandleTraits<HMENU, DestroyMenu>>;
 using UniqueMemoryDc = UniqueHandle<HandleTraits<HDC, DeleteDC>>;
 using UniqueKernelHandle = UniqueHandle<HandleTraits<HANDLE, CloseHandle>>;
+using UniqueFile = UniqueHandle<FileHandleTraits>;
+using UniqueGlobal = UniqueHandle<HandleTraits<HGLOBAL, GlobalFree>>;
+using UniqueHook = UniqueHandle<HandleTraits<HHOOK, UnhookWindowsHookEx>>;
 
-// GetDC/ReleaseDC: releasing needs the window the DC came from.
+// GetDC (or GetWindowDC with DCX_WINDOW)/ReleaseDC: releasing needs the window the DC
+// came from. A null window is the screen.
 class WindowDc {
 public:
-    explicit WindowDc(HWND window) : m_window(window), m_dc(GetDC(window)) {}
+    explicit WindowDc(HWND window, DWORD flags = 0)
+        : m_window(window), m_dc(flags & DCX_WINDOW ? GetWindowDC(window) : GetDC(window)) {}
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     ~WindowDc() {
@@ -78,7 +91,6 @@ public:
     PaintDc& operator=(const PaintDc&) = delete;
     ~PaintDc() { EndPaint(m_window, &m_paint); }
     HDC get() const { return m_paint.hdc; }
-    const RECT& Dirty() const { return m_paint.rcPaint; }
 
 private:
     HWND m_window;

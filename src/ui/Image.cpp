@@ -1,8 +1,10 @@
 // Image; see Image.h.
 #include "ui/Image.h"
 
+#include "ui/Bytes.h"
 #include "ui/Error.h"
 #include "ui/Form.h"
+#include "ui/Pixels.h"
 #include "ui/Theme.h"
 
 #include <algorithm>
@@ -13,34 +15,25 @@ namespace {
 constexpr wchar_t kImageClass[] = L"DeskDancerImage";
 }
 
-void Image::Create(Form& form, const ControlSpec& spec) {
-    RegisterChildClass(kImageClass, &ChildWindowProc<Image>, LoadCursorW(nullptr, IDC_ARROW));
-    m_fit = spec.fit;
-    ControlSpec bare = spec;
-    bare.text = {};
-    CreateChild(form, bare, kImageClass, 0, 0, this);
-    if (spec.resource) LoadFromResource(spec.resource);
-}
-
-void Image::SetFit(const ImageFit& fit) {
-    m_fit = fit;
-    m_scaled.reset();
-    if (m_window) InvalidateRect(m_window, nullptr, TRUE);
+void Image::Create(Form& form, const ResolvedRow& row) {
+    RegisterChildClass(kImageClass, LoadCursorW(nullptr, IDC_ARROW));
+    m_fit = row.fit;
+    ResolvedRow bare = row;
+    bare.text = L"";
+    CreateChild(form, bare, kImageClass, 0, 0, true);
+    if (row.resource) LoadFromResource(row.resource);
 }
 
 void Image::LoadFromResource(const wchar_t* name) {
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC info = FindResourceW(module, name, MAKEINTRESOURCEW(10));  // RT_RCDATA
-    HGLOBAL data = info ? LoadResource(module, info) : nullptr;
-    void* bytes = data ? LockResource(data) : nullptr;
-    if (!bytes) ThrowLastError(L"FindResourceW", name);
+    const std::string_view bytes = ResourceBytes(name, RT_RCDATA);
     if (!m_factory)
         ThrowIfFailed(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                        reinterpret_cast<void**>(m_factory.put())),
                       L"CoCreateInstance(WICImagingFactory)", name);
     ComPtr<IWICStream> stream;
     ThrowIfFailed(m_factory->CreateStream(stream.put()), L"IWICImagingFactory::CreateStream", name);
-    ThrowIfFailed(stream->InitializeFromMemory(static_cast<BYTE*>(bytes), SizeofResource(module, info)),
+    ThrowIfFailed(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                               static_cast<DWORD>(bytes.size())),
                   L"IWICStream::InitializeFromMemory", name);
     ComPtr<IWICBitmapDecoder> decoder;
     ThrowIfFailed(
@@ -93,16 +86,8 @@ void Image::ScaleTo(SIZE size) {
     ThrowIfFailed(scaler->Initialize(m_picture.get(), static_cast<UINT>(size.cx), static_cast<UINT>(size.cy),
                                      WICBitmapInterpolationModeFant),
                   L"IWICBitmapScaler::Initialize");
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;  // top-down, like WIC's rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap) ThrowLastError(L"CreateDIBSection");
+    UniqueBitmap bitmap = CreateTopDownDib(size.cx, size.cy, &bits);  // top-down, like WIC's rows
     UINT stride = static_cast<UINT>(size.cx) * 4;
     ThrowIfFailed(scaler->CopyPixels(nullptr, stride, stride * static_cast<UINT>(size.cy), static_cast<BYTE*>(bits)),
                   L"IWICBitmapScaler::CopyPixels");
@@ -137,23 +122,22 @@ void Image::Paint(HDC dc) {
     BitBlt(dc, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
 }
 
-bool Image::HandleMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+LRESULT Image::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
-        result = 1;  // painted whole in WM_PAINT
-        return true;
+        return 1;  // painted whole in WM_PAINT
     case WM_PAINT: {
-        PaintDc paint(window);
+        PaintDc paint(m_window);
         Paint(paint.get());
-        result = 0;
-        return true;
+        return 0;
     }
     case WM_SIZE:
-        InvalidateRect(window, nullptr, FALSE);
-        return false;
+        InvalidateRect(m_window, nullptr, FALSE);
+        break;
     default:
-        return false;
+        break;
     }
+    return Control::OnMessage(message, wParam, lParam);
 }
 
 }  // namespace ui

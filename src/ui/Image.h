@@ -14,15 +14,12 @@ class Image : public Control {
 public:
     // Loads the picture from the RCDATA resource of that name (a PNG file).
     void LoadFromResource(const wchar_t* name);
-    void SetFit(const ImageFit& fit);
-    SIZE PictureSize() const { return {static_cast<LONG>(m_width), static_cast<LONG>(m_height)}; }
     // Where the picture goes in a client area of that size.
     RECT PlaceIn(SIZE client) const;
 
-    bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void Paint(HDC dc);

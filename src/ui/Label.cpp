@@ -6,15 +6,15 @@
 
 namespace ui {
 
-void Label::Create(Form& form, const ControlSpec& spec) {
-    m_color = spec.color;
-    m_textColor = spec.textColor;
-    m_clickable = static_cast<bool>(spec.onEvent);
-    DWORD style = spec.textAlign == TextAlign::Center  ? SS_CENTER
-                  : spec.textAlign == TextAlign::Right ? SS_RIGHT
-                                                       : SS_LEFTNOWORDWRAP;
+void Label::Create(Form& form, const ResolvedRow& row) {
+    m_color = row.color;
+    m_textColor = row.textColor;
+    m_clickable = static_cast<bool>(row.onEvent);
+    DWORD style = row.textAlign == TextAlign::Center  ? SS_CENTER
+                  : row.textAlign == TextAlign::Right ? SS_RIGHT
+                                                      : SS_LEFTNOWORDWRAP;
     if (m_clickable) style |= SS_NOTIFY;  // clicks, and a window that takes the pointer
-    CreateChild(form, spec, L"STATIC", style);
+    CreateChild(form, row, L"STATIC", style);
 }
 
 void Label::OnCommand(WORD code) {

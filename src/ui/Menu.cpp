@@ -4,6 +4,7 @@
 #include "ui/Dpi.h"
 #include "ui/Error.h"
 #include "ui/Form.h"
+#include "ui/Handles.h"
 #include "ui/Theme.h"
 
 #include <algorithm>
@@ -29,16 +30,16 @@ wchar_t Mnemonic(const std::wstring& caption) {
 
 }  // namespace
 
-void MenuItem::Create(Form&, const ControlSpec& spec) {
-    m_caption = spec.text;
-    m_visible = spec.visible;
-    m_enabled = spec.enabled;
-    auto* menu = dynamic_cast<PopupMenu*>(spec.link);
+void MenuItem::Create(Form&, const ResolvedRow& row) {
+    m_caption = row.text;
+    m_visible = row.visible;
+    m_enabled = row.enabled;
+    auto* menu = dynamic_cast<PopupMenu*>(row.link);
     if (!menu) throw Error(L"The menu item \"" + m_caption + L"\" is linked to no popup menu.");
     menu->m_items.push_back(this);
 }
 
-void PopupMenu::Create(Form&, const ControlSpec&) {}
+void PopupMenu::Create(Form&, const ResolvedRow&) {}
 
 bool PopupMenu::Owns(const MenuItem* item) const {
     for (const MenuItem* own : m_items)
@@ -116,13 +117,12 @@ HFONT PopupMenu::MenuFont() {
 
 void PopupMenu::Measure(MEASUREITEMSTRUCT& measure) {
     auto* item = reinterpret_cast<MenuItem*>(measure.itemData);
-    HDC dc = GetDC(m_form->Handle());
     RECT text{};
     {
-        SelectGuard font(dc, MenuFont());
-        DrawTextW(dc, item->m_shown.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
+        WindowDc dc(m_form->Handle());
+        SelectGuard font(dc.get(), MenuFont());
+        DrawTextW(dc.get(), item->m_shown.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
     }
-    ReleaseDC(m_form->Handle(), dc);
     measure.itemWidth = static_cast<UINT>(text.right + m_form->Scale(28 + 16));
     measure.itemHeight = static_cast<UINT>(std::max<int>(text.bottom + m_form->Scale(8), m_form->Scale(22)));
 }

@@ -26,7 +26,7 @@ public:
     void Click() const { Fire(); }
 
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
 
 private:
     friend class PopupMenu;
@@ -43,10 +43,9 @@ public:
     MenuItem* Popup(int x, int y);
     // The menu as it opens now: the visible items, in order, with their mnemonics.
     UniqueMenu BuildMenu();
-    const std::vector<MenuItem*>& Items() const { return m_items; }
 
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:

@@ -13,11 +13,11 @@ namespace {
 constexpr wchar_t kMovieHostClass[] = L"DeskDancerMovieHost";
 }
 
-void MovieHost::Create(Form& form, const ControlSpec& spec) {
-    RegisterChildClass(kMovieHostClass, &ChildWindowProc<MovieHost>, LoadCursorW(nullptr, IDC_ARROW));
-    ControlSpec bare = spec;
-    bare.text = {};
-    CreateChild(form, bare, kMovieHostClass, 0, 0, this);
+void MovieHost::Create(Form& form, const ResolvedRow& row) {
+    RegisterChildClass(kMovieHostClass, LoadCursorW(nullptr, IDC_ARROW));
+    ResolvedRow bare = row;
+    bare.text = L"";
+    CreateChild(form, bare, kMovieHostClass, 0, 0, true);
 }
 
 SIZE MovieHost::ClientSize() const {
@@ -39,43 +39,38 @@ void MovieHost::Invalidate() const {
     if (m_window) InvalidateRect(m_window, nullptr, FALSE);
 }
 
-bool MovieHost::HandleMessage(HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+LRESULT MovieHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
-        result = 1;  // everything is painted in WM_PAINT
-        return true;
+        return 1;  // everything is painted in WM_PAINT
     case WM_PAINT: {
-        PaintDc paint(window);
+        PaintDc paint(m_window);
         if (m_surface) {
             m_surface->Paint(paint.get());
         } else {
             RECT client{};
-            GetClientRect(window, &client);
+            GetClientRect(m_window, &client);
             FillRect(paint.get(), &client, CachedBrush(m_form->BackColor()));
         }
-        result = 0;
-        return true;
+        return 0;
     }
     case WM_SIZE:
         if (m_surface) m_surface->Resize(LOWORD(lParam), HIWORD(lParam));
-        InvalidateRect(window, nullptr, FALSE);
-        result = 0;
-        return true;
+        InvalidateRect(m_window, nullptr, FALSE);
+        return 0;
     case WM_MOUSEMOVE:
         if (!m_tracking) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_window, 0};
             m_tracking = TrackMouseEvent(&track) != FALSE;
         }
         if (m_surface) m_surface->PointerMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        result = 0;
-        return true;
+        return 0;
     case WM_MOUSELEAVE:
         m_tracking = false;
         if (m_surface) m_surface->PointerLeave();
-        result = 0;
-        return true;
+        return 0;
     default:
-        return false;
+        return Control::OnMessage(message, wParam, lParam);
     }
 }
 

@@ -11,15 +11,13 @@ class MovieHost : public Control {
 public:
     // Attaches the surface (not owned; nullptr detaches) and tells it the size.
     void SetSurface(MovieSurface* surface);
-    MovieSurface* Surface() const { return m_surface; }
     // Asks for a repaint, e.g. when the player has a new frame.
     void Invalidate() const;
     SIZE ClientSize() const;
 
-    bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     MovieSurface* m_surface = nullptr;

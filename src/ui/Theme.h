@@ -5,6 +5,8 @@
 // (each control draws with the colours it resolves from here).
 #pragma once
 
+#include "ui/ThemeFormat.h"
+
 #include <windows.h>
 
 #include <string>
@@ -13,23 +15,9 @@
 
 namespace ui {
 
-struct Theme {
+// A theme: its name and colours (COLORREFs, see ThemeFormat.h).
+struct Theme : ThemeColors {
     std::wstring name;
-    COLORREF window = 0;  // form surfaces
-    COLORREF windowText = 0;
-    COLORREF field = 0;  // edit and check-box interiors
-    COLORREF fieldText = 0;
-    COLORREF fieldBorder = 0;
-    COLORREF disabledText = 0;
-    COLORREF accent = 0;     // check marks, focus, highlight
-    COLORREF accentHot = 0;  // accent under the pointer
-    COLORREF menu = 0;
-    COLORREF menuText = 0;
-    COLORREF menuHighlight = 0;
-    COLORREF menuHighlightText = 0;
-    COLORREF caption = 0;  // title bar, where Windows lets us colour it
-    COLORREF captionText = 0;
-    bool darkTitleBar = false;
 };
 
 // Reads a theme from its text. Throws ui::Error naming the source and line on a
@@ -43,6 +31,10 @@ std::vector<Theme> LoadThemeResources(HMODULE module, std::vector<std::wstring>&
 // The current theme (nullptr: the system's look).
 const Theme* CurrentTheme();
 void SetCurrentTheme(const Theme* theme);
+
+// The title bar in the theme: dark where Windows has a dark one, the caption colours
+// where Windows lets us set them; the system's with no theme.
+void ApplyThemeToTitleBar(HWND window, const Theme* theme);
 
 // A solid brush of that colour, cached for the life of the process: WM_CTLCOLOR*
 // answers are asked for on every paint, and creating a brush each time leaks.

@@ -6,20 +6,15 @@
 
 namespace ui {
 
-void Timer::Create(Form&, const ControlSpec& spec) {
-    m_interval = spec.interval;
-    m_enabled = spec.enabled;
+void Timer::Create(Form&, const ResolvedRow& row) {
+    m_interval = row.interval;
+    m_enabled = row.enabled;
     Restart();
 }
 
 void Timer::SetEnabled(bool enabled) {
     if (enabled == m_enabled) return;
     m_enabled = enabled;
-    Restart();
-}
-
-void Timer::SetInterval(unsigned milliseconds) {
-    m_interval = milliseconds;
     Restart();
 }
 

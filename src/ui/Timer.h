@@ -10,11 +10,10 @@ class Timer : public Control {
 public:
     void SetEnabled(bool enabled) override;
     bool Enabled() const override { return m_enabled; }
-    void SetInterval(unsigned milliseconds);
     unsigned Interval() const { return m_interval; }
 
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnDestroy() override;
 

@@ -22,11 +22,11 @@ UINT TaskbarCreatedMessage() {
 
 TrayIcon::~TrayIcon() { Remove(); }
 
-void TrayIcon::Create(Form& form, const ControlSpec& spec) {
+void TrayIcon::Create(Form& form, const ResolvedRow& row) {
     m_owner = form.Handle();
-    m_menu = dynamic_cast<PopupMenu*>(spec.link);
-    m_visible = spec.visible;
-    m_hint = spec.text;
+    m_menu = dynamic_cast<PopupMenu*>(row.link);
+    m_visible = row.visible;
+    m_hint = row.text;
     if (m_hint.empty())
         if (Application* application = Application::Current()) m_hint = application->Title();
     // The program's icon at the small-icon size of the form's DPI; the system's

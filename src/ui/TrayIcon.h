@@ -20,15 +20,12 @@ public:
     ~TrayIcon() override;
     void SetVisible(bool visible) override;
     bool Visible() const override { return m_visible; }
-    const std::wstring& Hint() const { return m_hint; }
-    // Whether the shell has the icon now (false without a notification area).
-    bool Shown() const { return m_added; }
 
     // The window message the icon reports pointer events with.
     static constexpr UINT kCallbackMessage = WM_APP + 0x200;
 
 protected:
-    void Create(Form& form, const ControlSpec& spec) override;
+    void Create(Form& form, const ResolvedRow& row) override;
     bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnDestroy() override { Remove(); }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -84,10 +85,9 @@ TEST(ClockWindow, ASecondCopyRunsAlongsideTheFirst) {
     EXPECT_EQ(ReadBytes(temp.Path() + kMovieFile), MovieAsset());
 }
 
-TEST(ClockWindow, AnUnwritableTemporaryFolderGivesAMessageAndAnEmptyClock) {
-    TempFolder temp;
-    const std::wstring missing = temp.Path() + L"gone\\";  // never created
-    App app(missing);
+// The error names the movie file; after OK the clock window shows and its
+// picture moves: the movie plays although its file could not be written.
+void ExpectMessageThenADancingClock(const App& app, const wchar_t* screenshot) {
     HWND box = WaitForMessageBox(app.Id());
     ASSERT_TRUE(box) << "the error is reported";
     const std::wstring text = MessageBoxText(box);
@@ -97,12 +97,56 @@ TEST(ClockWindow, AnUnwritableTemporaryFolderGivesAMessageAndAnEmptyClock) {
                 GetWindowRect(box, &r);
                 return r;
             }()),
-            L"e2e_unwritable_temp_message");
+            screenshot);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HWND main = app.MainWindow();
-    EXPECT_TRUE(main) << "the window is still shown";
-    Sleep(500);
+    ASSERT_TRUE(main) << "the window is still shown";
+    Sleep(800);
+    const Picture first = Capture(ClientOnScreen(main));
+    Sleep(1100);
+    const Picture second = Capture(ClientOnScreen(main));
+    EXPECT_GT(DifferingShare(first, second), 0.001) << "the clock dances";
     EXPECT_TRUE(app.Running()) << "and the program carries on";
+}
+
+// The clock plays the movie it carries: when its copy in the temporary folder
+// cannot be written, the error is reported, and the clock dances all the same.
+TEST(ClockWindow, AMovieFileThatCannotBeWrittenGivesAMessageYetTheClockDances) {
+    struct Case {
+        const char* what;
+        const wchar_t* screenshot;
+        std::function<std::wstring(const std::wstring& folder)> prepare;  // returns the TEMP to give the program
+    };
+    const Case cases[] = {
+        {"the temporary folder is missing", L"e2e_unwritable_temp_message",
+         [](const std::wstring& folder) { return folder + L"gone\\"; }},
+        {"a folder takes the file's name", L"e2e_movie_name_taken_message",
+         [](const std::wstring& folder) {
+             CreateDirectoryW((folder + kMovieFile).c_str(), nullptr);
+             return folder;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        App app(c.prepare(temp.Path()));
+        ExpectMessageThenADancingClock(app, c.screenshot);
+        RemoveDirectoryW((temp.Path() + kMovieFile).c_str());
+    }
+}
+
+TEST(ClockWindow, AMovieFileHeldOpenWithoutSharingGivesAMessageYetTheClockDances) {
+    TempFolder temp;
+    const std::wstring path = temp.Path() + kMovieFile;
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(held, "not a movie", 11, &written, nullptr);
+    {
+        App app(temp.Path());
+        ExpectMessageThenADancingClock(app, L"e2e_movie_file_held_message");
+    }
+    CloseHandle(held);
 }
 
 HWND OpenTrayMenu() {

@@ -145,3 +145,66 @@ TEST_F(UiTest, HiddenMenuItemsStayOutOfTheMenuAndKeysChooseTheShownOnes) {
             EXPECT_TRUE(form->chosen.empty()) << c.keys;
     }
 }
+
+namespace {
+
+constexpr UINT kFail = WM_APP + 0x3A;
+
+// Any window of ours with a handler that fails on kFail.
+template <class Base> class Failing : public Base {
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == kFail) throw std::runtime_error("The handler failed.");
+        return Base::OnMessage(message, wParam, lParam);
+    }
+};
+
+// A subclassed system control (the edit box), a control of our own window class
+// and the form itself, each failing.
+class FailingForm : public Failing<ui::Form> {
+public:
+    Failing<ui::Edit> Edit1;
+    Failing<ui::MovieHost> MoviePlayer1;
+    static const ui::Design<FailingForm> kDesign;
+};
+
+const ui::Design<FailingForm> FailingForm::kDesign{
+    .form = {.caption = L"Failing", .clientWidth96 = 200, .clientHeight96 = 100, .visible = true},
+    .controls = {{.control = &FailingForm::Edit1, .bounds = {8, 8, 120, 21}, .text = L"typed"},
+                 {.control = &FailingForm::MoviePlayer1, .bounds = {8, 40, 120, 40}}}};
+
+}  // namespace
+
+// Every window goes through the one dispatch: an error in any handler, the
+// subclassed edit box's included, reaches the application's handler once, the
+// message returns 0, and the window goes on working.
+TEST_F(UiTest, AnErrorInAnyWindowsHandlerReachesTheApplicationAndTheWindowGoesOn) {
+    std::vector<std::wstring> errors;
+    app.OnException = [&](const std::exception_ptr& error) { errors.push_back(ui::MessageOf(error)); };
+    FailingForm* form = nullptr;
+    app.CreateForm(form);
+    ASSERT_TRUE(form && form->Handle());
+    struct Case {
+        const char* what;
+        HWND window;
+    };
+    const Case cases[] = {{"subclassed edit box", form->Edit1.Handle()},
+                          {"control of our own class", form->MoviePlayer1.Handle()},
+                          {"form", form->Handle()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        EXPECT_EQ(SendMessageW(c.window, kFail, 0, 0), 0);
+        EXPECT_EQ(errors, std::vector<std::wstring>{L"The handler failed."});
+        // Still working: text set and read back through the same procedure.
+        EXPECT_TRUE(SendMessageW(c.window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"again")));
+        wchar_t text[16] = {};
+        SendMessageW(c.window, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, L"again");
+        EXPECT_EQ(errors.size(), 1u);
+    }
+    // The edit box keeps its own behaviour beneath ours: it still takes typing.
+    SendMessageW(form->Edit1.Handle(), EM_SETSEL, 5, 5);
+    SendMessageW(form->Edit1.Handle(), WM_CHAR, L'!', 1);
+    EXPECT_EQ(form->Edit1.Text(), L"again!");
+}
