@@ -12,12 +12,12 @@ struct ScreenRect {
 
 // What the clock reads about the foreground window.
 struct ForegroundWindow {
-    ScreenRect frame;         // the window rectangle, on screen
-    ScreenRect client;        // the client area, on screen
-    bool captioned = false;   // it has a title bar
-    bool visible = false;     // shown and not minimised
-    bool ours = false;        // one of this program's windows
-    std::wstring className;   // the window class, for the shell's own windows
+    ScreenRect frame;        // the window rectangle, on screen
+    ScreenRect client;       // the client area, on screen
+    bool captioned = false;  // it has a title bar
+    bool visible = false;    // shown and not minimised
+    bool ours = false;       // one of this program's windows
+    std::wstring className;  // the window class, for the shell's own windows
 };
 
 // True when the window covers the whole monitor rectangle (not only its work

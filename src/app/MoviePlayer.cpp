@@ -18,6 +18,9 @@ constexpr double kFramePeriod = 0.025;  // 40 frames a second
 // The host's counter and the local time's clock are read apart: wake a little after
 // the second is due, not a hair before it.
 constexpr double kClockSlack = 0.002;
+// OnSecond runs when at least this long has passed: wakes a second apart come a
+// little early or late.
+constexpr double kSecondSpacing = 0.9;
 
 movie::LocalTime MovieClock() { return ToMovieTime(LocalNow()); }
 
@@ -60,6 +63,18 @@ void MoviePlayer::Play() {
     m_movie.Play();
     UpdatePacing();
     Invalidate();
+}
+
+void MoviePlayer::StepAside(bool aside) {
+    if (aside == m_audience.SteppedAside()) return;
+    m_audience.StepAside(aside);
+    if (!aside) {
+        // What was on screen before is long gone: a fresh frame now, whole.
+        m_hasFrame = false;
+        Invalidate();
+        if (m_pacer.Running()) m_pacer.Schedule(m_pacer.Now());
+    }
+    UpdatePacing();
 }
 
 double MoviePlayer::SecondsToNextFrame() const {
@@ -127,9 +142,15 @@ LRESULT MoviePlayer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return handled ? result : MovieHost::OnMessage(message, wParam, lParam);
 }
 
-// Frames are paced only while the movie plays and somebody can see it.
+// Frames are paced only while the movie plays and somebody can see it; stepped
+// aside, the pacer wakes once a second for OnSecond alone.
+bool MoviePlayer::Waking() const {
+    return m_window && m_movie.Playing() &&
+           (m_audience.Watching() || (m_audience.SteppedAside() && m_audience.OnScreen()));
+}
+
 void MoviePlayer::UpdatePacing() {
-    const bool wanted = m_window && m_movie.Playing() && m_audience.Watching();
+    const bool wanted = Waking();
     if (wanted && !m_pacer.Running())
         m_pacer.Start();
     else if (!wanted && m_pacer.Running())
@@ -137,8 +158,17 @@ void MoviePlayer::UpdatePacing() {
 }
 
 void MoviePlayer::OnFrameDue() {
+    const double now = m_pacer.Now();
+    if (OnSecond && now - m_lastSecond >= kSecondSpacing) {
+        m_lastSecond = now;
+        OnSecond();  // may step the player aside or back
+    }
     UpdatePacing();
     if (!m_pacer.Running()) return;
+    if (!m_audience.Watching()) {
+        m_pacer.Schedule(now + 1.0);
+        return;
+    }
     m_lastFrame = m_pacer.Now();
     const movie::IntRect damage = RenderFrame();
     if (!damage.Empty()) {  // nothing moved: no blit either

@@ -4,7 +4,9 @@
 // still, rendering a frame only when it differs from the last and blitting only
 // what changed, straight from the frame's pixels. It rescales at once on resizes
 // and DPI changes and hands the pointer to the movie's hover areas. While nobody
-// can see it (window minimised, session locked, display off) it renders nothing.
+// can see it (window minimised, session locked, display off) it renders nothing;
+// stepped aside for a full-screen program it renders nothing either and wakes once
+// a second only to run OnSecond.
 // Not here: the movie itself (src/movie), frame pacing (ui::FramePacer), who is
 // watching (ui::Audience), the window (ui::MovieHost).
 #pragma once
@@ -18,6 +20,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,13 @@ public:
     void LoadBytes(std::string_view json, std::wstring_view source);
     // Starts playing (looping) from the current time.
     void Play();
+
+    // Out of the way of a full-screen program: no frames until it steps back, and
+    // then one at once.
+    void StepAside(bool aside);
+    // Runs at a frame's wake, about once a second; while the player has stepped
+    // aside, its once-a-second wake runs only this.
+    std::function<void()> OnSecond;
 
     // Frames rendered and blitted so far (for diagnostics and tests).
     std::uint64_t FramesShown() const { return m_framesShown; }
@@ -55,6 +65,7 @@ private:
     movie::IntRect RenderFrame();
     void Blit(HDC dc, const movie::IntRect& area) const;
     void OnFrameDue();
+    bool Waking() const;
     void UpdatePacing();
     void FrameSoon();
 
@@ -64,5 +75,6 @@ private:
     std::uint64_t m_framesShown = 0;
     ui::FramePacer m_pacer;
     ui::Audience m_audience;
-    double m_lastFrame = -1;  // when the last paced frame was rendered
+    double m_lastFrame = -1;   // when the last paced frame was rendered
+    double m_lastSecond = -1;  // when OnSecond last ran
 };

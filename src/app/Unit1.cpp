@@ -50,6 +50,7 @@ const ui::Design<TForm1> TForm1::kDesign{
              .link = &TForm1::PopupMenu1},
             {.control = &TForm1::Exit1, .text = L"Exit", .onEvent = &TForm1::Exit1Click, .link = &TForm1::PopupMenu1},
             {.control = &TForm1::Timer1, .enabled = false, .onEvent = &TForm1::Timer1Timer, .interval = 300000},
+            {.control = &TForm1::FullScreenWatch1, .onEvent = &TForm1::FullScreenWatch1Change},
         },
 };
 
@@ -59,6 +60,9 @@ void TForm1::FormCreate() {
     // an error writing it is reported, but nothing reads it back.
     MoviePlayer1.LoadBytes(ui::ResourceBytes(kMovieResource, RT_RCDATA), kMovieResource);
     MoviePlayer1.Play();
+    // The clock's once-a-second wake is when it looks for a full-screen program
+    // (the first, at once, with the clock on screen).
+    MoviePlayer1.OnSecond = [this] { FullScreenWatch1.Look(); };
     ExtractResourceToFile(kMovieResource, TemporaryMoviePath());
 }
 
@@ -69,6 +73,15 @@ void TForm1::N1Click() { Form2->Show(); }
 void TForm1::Exit1Click() { Close(); }
 
 void TForm1::Timer1Timer() { Form2->Show(); }
+
+// A full-screen program in front: out of the topmost band and not drawing until it
+// goes. The alarm's reminder keeps the clock out of the band meanwhile, whatever
+// happens here (the form style says so).
+void TForm1::FullScreenWatch1Change() {
+    const bool aside = FullScreenWatch1.FullScreen();
+    StepAside(aside);
+    MoviePlayer1.StepAside(aside);
+}
 
 std::wstring TemporaryMoviePath() {
     std::wstring folder(MAX_PATH + 1, L'\0');

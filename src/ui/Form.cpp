@@ -236,11 +236,27 @@ void Form::Close() {
     if (m_window) SendMessageW(m_window, WM_CLOSE, 0, 0);
 }
 
+namespace {
+void PlaceInZOrder(HWND window, HWND after) {
+    if (window) SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+}  // namespace
+
 void Form::SetFormStyle(FormStyle style) {
     m_style = style;
-    if (m_window)
-        SetWindowPos(m_window, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // Stepped aside, the window stays behind: the style applies when it steps back.
+    if (!m_steppedAside) PlaceInZOrder(m_window, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST);
+}
+
+void Form::StepAside(bool aside) {
+    if (aside == m_steppedAside) return;
+    m_steppedAside = aside;
+    // HWND_NOTOPMOST would put the window in front of a full-screen program that is
+    // not topmost itself; the bottom leaves the topmost band too.
+    if (aside)
+        PlaceInZOrder(m_window, HWND_BOTTOM);
+    else if (m_style == fsStayOnTop)
+        PlaceInZOrder(m_window, HWND_TOPMOST);
 }
 
 void Form::SetCaption(std::wstring_view caption) { SetWindowTextW(m_window, std::wstring(caption).c_str()); }
