@@ -32,6 +32,7 @@ void MoviePlayer::Create(ui::Form& form, const ui::ResolvedRow& row) {
     MovieHost::Create(form, row);
     m_pacer.SetTarget(m_window);
     m_audience.Attach(m_window);
+    FollowAnimationSetting();
     SetSurface(this);
 }
 
@@ -46,9 +47,11 @@ void MoviePlayer::Movie(const std::wstring& path) {
 }
 
 void MoviePlayer::LoadBytes(std::string_view json, std::wstring_view source) {
+    const bool calm = m_movie.Calm();  // the user's choice, not the movie's
     m_pacer.Stop();
     m_movie = movie::Movie();
     m_movie.SetClock(&MovieClock);
+    m_movie.SetCalm(calm);
     m_hasFrame = false;
     movie::Movie loaded = movie::Movie::FromBytes(json);
     if (!loaded.Ok())
@@ -56,6 +59,7 @@ void MoviePlayer::LoadBytes(std::string_view json, std::wstring_view source) {
                         ui::Widen(loaded.Error()));
     m_movie = std::move(loaded);
     m_movie.SetClock(&MovieClock);
+    m_movie.SetCalm(calm);
     Invalidate();
 }
 
@@ -140,6 +144,31 @@ LRESULT MoviePlayer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (m_audience.OnMessage(message, wParam, lParam, handled, result)) UpdatePacing();
     return handled ? result : MovieHost::OnMessage(message, wParam, lParam);
+}
+
+// Messages every top-level window gets; the form's other controls may want them too.
+bool MoviePlayer::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
+    const bool intl =
+        message == WM_SETTINGCHANGE && lParam &&
+        CompareStringOrdinal(reinterpret_cast<const wchar_t*>(lParam), -1, L"intl", -1, TRUE) == CSTR_EQUAL;
+    // The digits are read from the local time at every frame: one now shows the new time.
+    if (message == WM_TIMECHANGE || intl || (message == WM_POWERBROADCAST && wParam == PBT_APMRESUMEAUTOMATIC))
+        FrameNow();
+    if (message == WM_SETTINGCHANGE) FollowAnimationSetting();
+    return false;
+}
+
+// When the user turned animations off, the figure keeps its idle pose.
+void MoviePlayer::FollowAnimationSetting() {
+    BOOL animations = TRUE;
+    if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) animations = TRUE;
+    if (m_movie.Calm() == !animations) return;
+    m_movie.SetCalm(!animations);
+    FrameNow();
+}
+
+void MoviePlayer::FrameNow() {
+    if (m_pacer.Running() && m_audience.Watching()) m_pacer.Schedule(m_pacer.Now());
 }
 
 // Frames are paced only while the movie plays and somebody can see it; stepped

@@ -6,7 +6,10 @@
 // and DPI changes and hands the pointer to the movie's hover areas. While nobody
 // can see it (window minimised, session locked, display off) it renders nothing;
 // stepped aside for a full-screen program it renders nothing either and wakes once
-// a second only to run OnSecond.
+// a second only to run OnSecond. A new system time, time zone or time format and a
+// resume from sleep bring the next frame at once; when the user turned Windows'
+// animations off, the figure keeps its idle pose (the digits still change), following
+// the setting live.
 // Not here: the movie itself (src/movie), frame pacing (ui::FramePacer), who is
 // watching (ui::Audience), the window (ui::MovieHost).
 #pragma once
@@ -43,6 +46,9 @@ public:
     // aside, its once-a-second wake runs only this.
     std::function<void()> OnSecond;
 
+    // Whether the figure keeps its idle pose because the user turned animations off.
+    bool Calm() const { return m_movie.Calm(); }
+
     // Frames rendered and blitted so far (for diagnostics and tests).
     std::uint64_t FramesShown() const { return m_framesShown; }
     // Seconds until the next paced frame; infinity when none is due (not playing,
@@ -53,6 +59,7 @@ protected:
     void Create(ui::Form& form, const ui::ResolvedRow& row) override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     // ui::MovieSurface
@@ -68,6 +75,8 @@ private:
     bool Waking() const;
     void UpdatePacing();
     void FrameSoon();
+    void FrameNow();
+    void FollowAnimationSetting();
 
     movie::Movie m_movie;
     movie::Bitmap m_frame;  // the pixels the window shows, blitted from directly

@@ -107,6 +107,68 @@ TEST_F(ProgramForms, TheClockSleepsUntilTheNextSecondAndThePointerWakesIt) {
     EXPECT_LE(player.SecondsToNextFrame(), 0.026) << "leaving too";
 }
 
+// A new system time, time zone or time format, or a resume from sleep: the digits
+// are read at every frame, so the next frame comes at once rather than at the next
+// second. WM_TIMECHANGE and the resume reach top-level windows only.
+TEST_F(ProgramForms, ANewTimeOrTimeFormatOrAResumeBringsTheNextFrameAtOnce) {
+    ui::Application& application = *s_application;
+    MoviePlayer& player = Form1->MoviePlayer1;
+    struct Change {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        const wchar_t* text;
+    };
+    const Change changes[] = {{"system time", WM_TIMECHANGE, 0, nullptr},
+                              {"time zone or format", WM_SETTINGCHANGE, 0, L"intl"},
+                              {"resume from sleep", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, nullptr}};
+    for (const Change& change : changes) {
+        for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.1); ++i) {
+            application.ProcessMessages();
+            Sleep(10);
+        }
+        ASSERT_GT(player.SecondsToNextFrame(), 0.1) << change.what << ": the figure stands still first";
+        SendMessageW(Form1->Handle(), change.message, change.wParam, reinterpret_cast<LPARAM>(change.text));
+        EXPECT_LE(player.SecondsToNextFrame(), 0.0) << change.what;
+    }
+    // Other settings leave the pace alone.
+    for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.1); ++i) {
+        application.ProcessMessages();
+        Sleep(10);
+    }
+    SendMessageW(Form1->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    EXPECT_GT(player.SecondsToNextFrame(), 0.0) << "another setting";
+}
+
+// Windows' "show animations" followed live: off, the movie starts no move (the
+// digits still follow the clock); on again, it dances. The user's setting is
+// restored whatever happens.
+TEST_F(ProgramForms, TheClockFollowsTheAnimationSettingLive) {
+    struct Restore {
+        BOOL original = TRUE;
+        Restore() { SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &original, 0); }
+        ~Restore() { Set(original); }
+        // Wine tells the windows only when the setting is also saved.
+        static void Set(BOOL on) {
+            SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(static_cast<INT_PTR>(on)),
+                                  SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+        }
+    } restore;
+    // The form hears the broadcast through its own message loop.
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i) {
+            s_application->ProcessMessages();
+            Sleep(20);
+        }
+    };
+    Restore::Set(FALSE);
+    settle();
+    EXPECT_TRUE(Form1->MoviePlayer1.Calm()) << "animations off";
+    Restore::Set(TRUE);
+    settle();
+    EXPECT_FALSE(Form1->MoviePlayer1.Calm()) << "animations on again";
+}
+
 TEST_F(ProgramForms, PosterShowsWholeCentredWithItsProportionsAtAnyShape) {
     ui::Application& application = *s_application;
 

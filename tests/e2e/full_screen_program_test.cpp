@@ -48,13 +48,12 @@ public:
         (void)windowClass;
         if (fullScreen) {
             m_window = CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A full-screen program", WS_POPUP, 0, 0,
-                                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
-                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+                                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
             ShowWindow(m_window, SW_SHOW);
         } else {
-            m_window = CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A maximised program",
-                                       WS_OVERLAPPEDWINDOW, 100, 100, 400, 300, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr);
+            m_window = CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A maximised program", WS_OVERLAPPEDWINDOW,
+                                       100, 100, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             ShowWindow(m_window, SW_SHOWMAXIMIZED);
         }
         SetForegroundWindow(m_window);
