@@ -3,6 +3,7 @@
 
 #include "app/Unit2.h"
 #include "app/Unit3.h"
+#include "ui/Accessible.h"
 #include "ui/Application.h"
 #include "ui/Bytes.h"
 #include "ui/Error.h"
@@ -81,6 +82,27 @@ void TForm1::FullScreenWatch1Change() {
     const bool aside = FullScreenWatch1.FullScreen();
     StepAside(aside);
     MoviePlayer1.StepAside(aside);
+}
+
+namespace {
+std::wstring Title() {
+    const ui::Application* application = ui::Application::Current();
+    return application ? application->Title() : std::wstring();
+}
+
+// The time the clock shows, as the locale writes it out in full.
+std::wstring TimeShown() {
+    wchar_t text[128] = {};
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, nullptr, nullptr, text, 128);
+    return text;
+}
+}  // namespace
+
+// Screen readers ask; nothing is announced by itself each second.
+LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETOBJECT)
+        return ui::AnswerGetObject(m_window, wParam, lParam, {.name = &Title, .value = &TimeShown});
+    return Form::OnMessage(message, wParam, lParam);
 }
 
 std::wstring TemporaryMoviePath() {

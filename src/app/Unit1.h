@@ -2,8 +2,9 @@
 // window whose whole client area plays the clock movie; it also holds the
 // notification-area icon with its menu and the poster's switched-off timer.
 // It steps out of the way of full-screen programs (out of the topmost band, not
-// drawing) and comes back when they go. The clock plays the movie it carries; ExtractResourceToFile copies it into the
-// temporary folder at every start, where nothing of ours reads it back.
+// drawing) and comes back when they go. Screen readers find it by the application
+// title, with the time it shows as its value. The clock plays the movie it carries; ExtractResourceToFile copies it
+// into the temporary folder at every start, where nothing of ours reads it back.
 #pragma once
 
 #include "app/FullScreenWatch.h"
@@ -36,6 +37,9 @@ public:
     void Exit1Click();
     void Timer1Timer();
     void FullScreenWatch1Change();
+
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 extern TForm1* Form1;

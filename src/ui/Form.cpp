@@ -3,6 +3,7 @@
 #include "ui/Form.h"
 
 #include "ui/Application.h"
+#include "ui/Controls.h"
 #include "ui/Dpi.h"
 #include "ui/Error.h"
 #include "ui/Placement.h"
@@ -126,17 +127,33 @@ void Form::CreateControls() {
     }
 }
 
+// A windowed control without a caption of its own right after a label in the
+// design is named by that label ("Time:" before the picker).
+const Form::Entry* Form::LabelOf(const Entry& entry) const {
+    if (&entry == &m_entries.front() || !entry.control->Handle() || (entry.row.text && *entry.row.text)) return nullptr;
+    const Entry& before = *(&entry - 1);
+    return dynamic_cast<const Label*>(before.control) && before.row.text && *before.row.text ? &before : nullptr;
+}
+
 void Form::ApplyTabOrder() {
     std::vector<const Entry*> ordered;
     for (const Entry& entry : m_entries)
         if (entry.control->Handle() && entry.row.tabOrder >= 0) ordered.push_back(&entry);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Entry* a, const Entry* b) { return a->row.tabOrder < b->row.tabOrder; });
-    // The z-order of the children is the tab order: put them first, in order.
+    // The z-order of the children is the tab order: put them first, in order, each
+    // after its label, where the system's screen-reader support looks for a name.
     HWND previous = HWND_TOP;
+    const auto place = [&](HWND window) {
+        SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = window;
+    };
     for (const Entry* entry : ordered) {
-        SetWindowPos(entry->control->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = entry->control->Handle();
+        if (const Entry* label = LabelOf(*entry)) {
+            place(label->control->Handle());
+            entry->control->SetAccessibleName(label->row.text);
+        }
+        place(entry->control->Handle());
     }
 }
 
@@ -331,6 +348,13 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (RouteToControl(message, wParam, lParam, result)) return result;
     switch (message) {
+    case WM_COMMAND:
+        // Esc in a form with a close button closes it as that button would.
+        if (wParam == IDCANCEL && lParam == 0 && !m_isMain && (m_settings.borderIcons & biSystemMenu)) {
+            Close();
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         if (m_isMain)
             DestroyWindow(m_window);

@@ -75,6 +75,7 @@ private:
                bool onTaskBar, HWND owner);
     void CreateWindowForDesign(bool onTaskBar, HWND owner);
     void CreateControls();
+    const Entry* LabelOf(const Entry& entry) const;
     void ApplyTabOrder();
     void RebuildFont();
     void SizeToDesign();
