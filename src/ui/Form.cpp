@@ -285,13 +285,13 @@ std::wstring Form::Caption() const {
 }
 
 COLORREF Form::BackColor() const {
-    if (m_settings.color.set) return m_settings.color.rgb;
+    if (DesignColorApplies(m_settings.color)) return m_settings.color.rgb;
     if (const Theme* theme = CurrentTheme()) return theme->window;
     return GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF Form::TextColor() const {
-    if (m_settings.textColor.set) return m_settings.textColor.rgb;
+    if (DesignColorApplies(m_settings.textColor)) return m_settings.textColor.rgb;
     if (const Theme* theme = CurrentTheme()) return theme->windowText;
     return GetSysColor(COLOR_WINDOWTEXT);
 }
@@ -329,7 +329,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         auto dc = reinterpret_cast<HDC>(wParam);
         Control* control = ControlById(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
         HBRUSH brush = control ? control->OnCtlColor(dc) : nullptr;
-        if (!brush && (message == WM_CTLCOLOREDIT || (!CurrentTheme() && !m_settings.color.set)))
+        if (!brush && (message == WM_CTLCOLOREDIT || (!CurrentTheme() && !DesignColorApplies(m_settings.color))))
             return false;  // edit boxes keep the system's field colours by default
         if (!brush) {
             SetTextColor(dc, TextColor());
@@ -354,6 +354,14 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             Close();
             return 0;
         }
+        break;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        // Top-level windows hear of a high-contrast theme coming or going; the
+        // message goes on to the controls.
+        if (m_isMain)
+            if (Application* application = Application::Current())
+                application->FollowHighContrast(SystemHighContrast());
         break;
     case WM_CLOSE:
         if (m_isMain)

@@ -8,6 +8,7 @@
 #include "app/Unit3.h"
 #include "e2e/E2eSupport.h"
 #include "ui/Application.h"
+#include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,41 @@ TEST_F(ProgramForms, TheClockFollowsTheAnimationSettingLive) {
     Restore::Set(TRUE);
     settle();
     EXPECT_FALSE(Form1->MoviePlayer1.Calm()) << "animations on again";
+}
+
+// With a high-contrast theme on, the dialog is drawn in the system's colours, its
+// designed money-green lines included; when it goes, in "Auric" again. Wine cannot
+// switch high contrast on, so the test gives the form layer the answer it would read.
+TEST_F(ProgramForms, HighContrastDrawsTheDialogInTheSystemsColoursAndBack) {
+    ui::Application& application = *s_application;
+    const auto pixelAt = [&](int x96, int y96) {
+        for (int i = 0; i < 10; ++i) {
+            application.ProcessMessages();
+            Sleep(30);
+        }
+        const RECT client = e2e::ClientOnScreen(Form3->Handle());
+        const e2e::Picture picture = e2e::Capture(client);
+        const std::uint32_t rgb =
+            picture.pixels[static_cast<size_t>(Form3->Scale(y96)) * picture.width + Form3->Scale(x96)];
+        return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    };
+    Form3->Show();
+    SetWindowPos(Form3->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(ui::ChosenTheme());
+    const COLORREF auric = ui::ChosenTheme()->window;
+    ASSERT_NE(auric, GetSysColor(COLOR_BTNFACE)) << "the theme differs from the system's look";
+    EXPECT_EQ(pixelAt(10, 20), auric) << "in the theme";
+
+    application.FollowHighContrast(true);
+    EXPECT_EQ(pixelAt(10, 20), GetSysColor(COLOR_BTNFACE)) << "the surface";
+    EXPECT_EQ(pixelAt(3, 133), GetSysColor(COLOR_BTNFACE)) << "the designed money-green line";
+    e2e::SavePng(e2e::Capture(e2e::ClientOnScreen(Form3->Handle())), L"alarm_dialog_high_contrast");
+
+    application.FollowHighContrast(false);
+    EXPECT_EQ(pixelAt(10, 20), auric) << "back in the theme";
+    EXPECT_EQ(pixelAt(3, 133), RGB(192, 220, 192)) << "and the money green";
+    e2e::SavePng(e2e::Capture(e2e::ClientOnScreen(Form3->Handle())), L"alarm_dialog_auric");
+    Form3->Hide();
 }
 
 TEST_F(ProgramForms, PosterShowsWholeCentredWithItsProportionsAtAnyShape) {
