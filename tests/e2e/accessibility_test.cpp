@@ -100,8 +100,7 @@ TEST_F(RunningClock, TheTrayMenuOpensFromTheKeyboardAndTheDialogIsNamedAndCloses
         const wchar_t* className;
         const wchar_t* name;
     };
-    const Named controls[] = {
-        {L"SysDateTimePick32", L"Time:"}, {L"Edit", L"Tips:"}, {L"Button", L"Enabled"}};
+    const Named controls[] = {{L"SysDateTimePick32", L"Time:"}, {L"Edit", L"Tips:"}, {L"Button", L"Enabled"}};
     for (const Named& control : controls) {
         const HWND window = ChildOfClass(dialog, control.className);
         ASSERT_TRUE(window) << Narrow(control.className);
