@@ -141,6 +141,24 @@ TEST_F(ProgramForms, ANewTimeOrTimeFormatOrAResumeBringsTheNextFrameAtOnce) {
     EXPECT_GT(player.SecondsToNextFrame(), 0.0) << "another setting";
 }
 
+// The alarm's reminder keeps the clock out of the topmost band whatever the
+// full-screen watch says, and a full-screen program keeps it out whatever the
+// reminder does; only with both gone is it on top again.
+TEST_F(ProgramForms, TheReminderAndAFullScreenProgramEachKeepTheClockLowered) {
+    const auto topmost = [] { return (GetWindowLongW(Form1->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    ASSERT_TRUE(topmost());
+    Form1->SetFormStyle(ui::fsNormal);  // the reminder comes up
+    Form1->StepAside(true);             // a full-screen program comes
+    EXPECT_FALSE(topmost());
+    Form1->StepAside(false);  // and goes: the reminder is still up
+    EXPECT_FALSE(topmost());
+    Form1->StepAside(true);
+    Form1->SetFormStyle(ui::fsStayOnTop);  // the reminder goes: the program is still in front
+    EXPECT_FALSE(topmost());
+    Form1->StepAside(false);
+    EXPECT_TRUE(topmost()) << "both gone";
+}
+
 // Windows' "show animations" followed live: off, the movie starts no move (the
 // digits still follow the clock); on again, it dances. The user's setting is
 // restored whatever happens.
