@@ -18,6 +18,9 @@ constexpr double kFramePeriod = 0.025;  // 40 frames a second
 // The host's counter and the local time's clock are read apart: wake a little after
 // the second is due, not a hair before it.
 constexpr double kClockSlack = 0.002;
+// OnSecond runs when at least this long has passed: wakes a second apart come a
+// little early or late.
+constexpr double kSecondSpacing = 0.9;
 
 movie::LocalTime MovieClock() { return ToMovieTime(LocalNow()); }
 
@@ -29,6 +32,7 @@ void MoviePlayer::Create(ui::Form& form, const ui::ResolvedRow& row) {
     MovieHost::Create(form, row);
     m_pacer.SetTarget(m_window);
     m_audience.Attach(m_window);
+    FollowAnimationSetting();
     SetSurface(this);
 }
 
@@ -43,9 +47,11 @@ void MoviePlayer::Movie(const std::wstring& path) {
 }
 
 void MoviePlayer::LoadBytes(std::string_view json, std::wstring_view source) {
+    const bool calm = m_movie.Calm();  // the user's choice, not the movie's
     m_pacer.Stop();
     m_movie = movie::Movie();
     m_movie.SetClock(&MovieClock);
+    m_movie.SetCalm(calm);
     m_hasFrame = false;
     movie::Movie loaded = movie::Movie::FromBytes(json);
     if (!loaded.Ok())
@@ -53,6 +59,7 @@ void MoviePlayer::LoadBytes(std::string_view json, std::wstring_view source) {
                         ui::Widen(loaded.Error()));
     m_movie = std::move(loaded);
     m_movie.SetClock(&MovieClock);
+    m_movie.SetCalm(calm);
     Invalidate();
 }
 
@@ -60,6 +67,18 @@ void MoviePlayer::Play() {
     m_movie.Play();
     UpdatePacing();
     Invalidate();
+}
+
+void MoviePlayer::StepAside(bool aside) {
+    if (aside == m_audience.SteppedAside()) return;
+    m_audience.StepAside(aside);
+    if (!aside) {
+        // What was on screen before is long gone: a fresh frame now, whole.
+        m_hasFrame = false;
+        Invalidate();
+        if (m_pacer.Running()) m_pacer.Schedule(m_pacer.Now());
+    }
+    UpdatePacing();
 }
 
 double MoviePlayer::SecondsToNextFrame() const {
@@ -127,9 +146,40 @@ LRESULT MoviePlayer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return handled ? result : MovieHost::OnMessage(message, wParam, lParam);
 }
 
-// Frames are paced only while the movie plays and somebody can see it.
+// Messages every top-level window gets; the form's other controls may want them too.
+bool MoviePlayer::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
+    const bool intl =
+        message == WM_SETTINGCHANGE && lParam &&
+        CompareStringOrdinal(reinterpret_cast<const wchar_t*>(lParam), -1, L"intl", -1, TRUE) == CSTR_EQUAL;
+    // The digits are read from the local time at every frame: one now shows the new time.
+    if (message == WM_TIMECHANGE || intl || (message == WM_POWERBROADCAST && wParam == PBT_APMRESUMEAUTOMATIC))
+        FrameNow();
+    if (message == WM_SETTINGCHANGE) FollowAnimationSetting();
+    return false;
+}
+
+// When the user turned animations off, the figure keeps its idle pose.
+void MoviePlayer::FollowAnimationSetting() {
+    BOOL animations = TRUE;
+    if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) animations = TRUE;
+    if (m_movie.Calm() == !animations) return;
+    m_movie.SetCalm(!animations);
+    FrameNow();
+}
+
+void MoviePlayer::FrameNow() {
+    if (m_pacer.Running() && m_audience.Watching()) m_pacer.Schedule(m_pacer.Now());
+}
+
+// Frames are paced only while the movie plays and somebody can see it; stepped
+// aside, the pacer wakes once a second for OnSecond alone.
+bool MoviePlayer::Waking() const {
+    return m_window && m_movie.Playing() &&
+           (m_audience.Watching() || (m_audience.SteppedAside() && m_audience.OnScreen()));
+}
+
 void MoviePlayer::UpdatePacing() {
-    const bool wanted = m_window && m_movie.Playing() && m_audience.Watching();
+    const bool wanted = Waking();
     if (wanted && !m_pacer.Running())
         m_pacer.Start();
     else if (!wanted && m_pacer.Running())
@@ -137,8 +187,17 @@ void MoviePlayer::UpdatePacing() {
 }
 
 void MoviePlayer::OnFrameDue() {
+    const double now = m_pacer.Now();
+    if (OnSecond && now - m_lastSecond >= kSecondSpacing) {
+        m_lastSecond = now;
+        OnSecond();  // may step the player aside or back
+    }
     UpdatePacing();
     if (!m_pacer.Running()) return;
+    if (!m_audience.Watching()) {
+        m_pacer.Schedule(now + 1.0);
+        return;
+    }
     m_lastFrame = m_pacer.Now();
     const movie::IntRect damage = RenderFrame();
     if (!damage.Empty()) {  // nothing moved: no blit either

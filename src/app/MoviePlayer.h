@@ -4,7 +4,12 @@
 // still, rendering a frame only when it differs from the last and blitting only
 // what changed, straight from the frame's pixels. It rescales at once on resizes
 // and DPI changes and hands the pointer to the movie's hover areas. While nobody
-// can see it (window minimised, session locked, display off) it renders nothing.
+// can see it (window minimised, session locked, display off) it renders nothing;
+// stepped aside for a full-screen program it renders nothing either and wakes once
+// a second only to run OnSecond. A new system time, time zone or time format and a
+// resume from sleep bring the next frame at once; when the user turned Windows'
+// animations off, the figure keeps its idle pose (the digits still change), following
+// the setting live.
 // Not here: the movie itself (src/movie), frame pacing (ui::FramePacer), who is
 // watching (ui::Audience), the window (ui::MovieHost).
 #pragma once
@@ -18,6 +23,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +39,16 @@ public:
     // Starts playing (looping) from the current time.
     void Play();
 
+    // Out of the way of a full-screen program: no frames until it steps back, and
+    // then one at once.
+    void StepAside(bool aside);
+    // Runs at a frame's wake, about once a second; while the player has stepped
+    // aside, its once-a-second wake runs only this.
+    std::function<void()> OnSecond;
+
+    // Whether the figure keeps its idle pose because the user turned animations off.
+    bool Calm() const { return m_movie.Calm(); }
+
     // Frames rendered and blitted so far (for diagnostics and tests).
     std::uint64_t FramesShown() const { return m_framesShown; }
     // Seconds until the next paced frame; infinity when none is due (not playing,
@@ -43,6 +59,7 @@ protected:
     void Create(ui::Form& form, const ui::ResolvedRow& row) override;
     void OnDestroy() override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     // ui::MovieSurface
@@ -55,8 +72,11 @@ private:
     movie::IntRect RenderFrame();
     void Blit(HDC dc, const movie::IntRect& area) const;
     void OnFrameDue();
+    bool Waking() const;
     void UpdatePacing();
     void FrameSoon();
+    void FrameNow();
+    void FollowAnimationSetting();
 
     movie::Movie m_movie;
     movie::Bitmap m_frame;  // the pixels the window shows, blitted from directly
@@ -64,5 +84,6 @@ private:
     std::uint64_t m_framesShown = 0;
     ui::FramePacer m_pacer;
     ui::Audience m_audience;
-    double m_lastFrame = -1;  // when the last paced frame was rendered
+    double m_lastFrame = -1;   // when the last paced frame was rendered
+    double m_lastSecond = -1;  // when OnSecond last ran
 };

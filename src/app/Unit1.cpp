@@ -3,6 +3,7 @@
 
 #include "app/Unit2.h"
 #include "app/Unit3.h"
+#include "ui/Accessible.h"
 #include "ui/Application.h"
 #include "ui/Bytes.h"
 #include "ui/Error.h"
@@ -50,6 +51,7 @@ const ui::Design<TForm1> TForm1::kDesign{
              .link = &TForm1::PopupMenu1},
             {.control = &TForm1::Exit1, .text = L"Exit", .onEvent = &TForm1::Exit1Click, .link = &TForm1::PopupMenu1},
             {.control = &TForm1::Timer1, .enabled = false, .onEvent = &TForm1::Timer1Timer, .interval = 300000},
+            {.control = &TForm1::FullScreenWatch1, .onEvent = &TForm1::FullScreenWatch1Change},
         },
 };
 
@@ -59,6 +61,9 @@ void TForm1::FormCreate() {
     // an error writing it is reported, but nothing reads it back.
     MoviePlayer1.LoadBytes(ui::ResourceBytes(kMovieResource, RT_RCDATA), kMovieResource);
     MoviePlayer1.Play();
+    // The clock's once-a-second wake is when it looks for a full-screen program
+    // (the first, at once, with the clock on screen).
+    MoviePlayer1.OnSecond = [this] { FullScreenWatch1.Look(); };
     ExtractResourceToFile(kMovieResource, TemporaryMoviePath());
 }
 
@@ -69,6 +74,36 @@ void TForm1::N1Click() { Form2->Show(); }
 void TForm1::Exit1Click() { Close(); }
 
 void TForm1::Timer1Timer() { Form2->Show(); }
+
+// A full-screen program in front: out of the topmost band and not drawing until it
+// goes. The alarm's reminder keeps the clock out of the band meanwhile, whatever
+// happens here (the form style says so).
+void TForm1::FullScreenWatch1Change() {
+    const bool aside = FullScreenWatch1.FullScreen();
+    StepAside(aside);
+    MoviePlayer1.StepAside(aside);
+}
+
+namespace {
+std::wstring Title() {
+    const ui::Application* application = ui::Application::Current();
+    return application ? application->Title() : std::wstring();
+}
+
+// The time the clock shows, as the locale writes it out in full.
+std::wstring TimeShown() {
+    wchar_t text[128] = {};
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, nullptr, nullptr, text, 128);
+    return text;
+}
+}  // namespace
+
+// Screen readers ask; nothing is announced by itself each second.
+LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETOBJECT)
+        return ui::AnswerGetObject(m_window, wParam, lParam, {.name = &Title, .value = &TimeShown});
+    return Form::OnMessage(message, wParam, lParam);
+}
 
 std::wstring TemporaryMoviePath() {
     std::wstring folder(MAX_PATH + 1, L'\0');

@@ -1,10 +1,13 @@
 // Unit1: the clock window, the program's main window. An always-on-top tool
 // window whose whole client area plays the clock movie; it also holds the
 // notification-area icon with its menu and the poster's switched-off timer.
-// The clock plays the movie it carries; ExtractResourceToFile copies it into the
-// temporary folder at every start, where nothing of ours reads it back.
+// It steps out of the way of full-screen programs (out of the topmost band, not
+// drawing) and comes back when they go. Screen readers find it by the application
+// title, with the time it shows as its value. The clock plays the movie it carries; ExtractResourceToFile copies it
+// into the temporary folder at every start, where nothing of ours reads it back.
 #pragma once
 
+#include "app/FullScreenWatch.h"
 #include "app/MoviePlayer.h"
 #include "ui/Controls.h"
 #include "ui/Design.h"
@@ -26,12 +29,17 @@ public:
     ui::MenuItem N1;
     ui::MenuItem Exit1;
     ui::Timer Timer1;
+    FullScreenWatch FullScreenWatch1;
 
     void FormCreate();
     void AlarmClock1Click();
     void N1Click();
     void Exit1Click();
     void Timer1Timer();
+    void FullScreenWatch1Change();
+
+protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 extern TForm1* Form1;

@@ -106,6 +106,7 @@ struct Movie::Impl {
     // When the picture can change
     double lastSeconds = 0;                       // the time of the last Render
     bool followsClock = false;                    // digit slots or clock segments
+    bool calm = false;                            // idle only: see SetCalm
     mutable std::optional<ChangeMap> changes[2];  // digits as authored, digits from the clock
 
     const Marker* FindMarker(const std::string& name) const {
@@ -121,7 +122,7 @@ struct Movie::Impl {
 
     void Request(const std::string& name, int priority, double now) {
         const Marker* mk = FindMarker(name);
-        if (!mk || priority < segment.priority) return;
+        if (!mk || calm || priority < segment.priority) return;
         segment = {name, mk->time, mk->duration, priority, false};
         segmentStart = now;
     }
@@ -195,6 +196,10 @@ struct Movie::Impl {
             segmentStart = now - pausedElapsed;  // playing resumes where it paused
             started = true;
             resume = false;
+        }
+        if (calm && !segment.loop) {  // calmed in the middle of a move
+            segment = Idle();
+            segmentStart = now;
         }
         const double fr = model->frameRate;
         double elapsed = (now - segmentStart) * fr;
@@ -275,6 +280,8 @@ void Movie::Pause() {
     m.playing = false;
 }
 bool Movie::Playing() const { return m_impl->playing; }
+void Movie::SetCalm(bool calm) { m_impl->calm = calm; }
+bool Movie::Calm() const { return m_impl->calm; }
 void Movie::SetClock(ClockSource clock) { m_impl->clock = std::move(clock); }
 std::string Movie::CurrentSegment() const { return m_impl->segment.name; }
 float Movie::CurrentFrame() const { return m_impl->frame; }

@@ -62,6 +62,12 @@ public:
     void Pause();
     bool Playing() const;
 
+    // Calm: no segment but idle is started (clock events and hover are ignored, and one
+    // playing stops at the next render); the idle loop plays and the digit slots still
+    // follow the clock. For hosts whose user asked for less motion.
+    void SetCalm(bool calm);
+    bool Calm() const;
+
     // The local time source, read once per rendered frame. Default: the system's local time.
     void SetClock(ClockSource clock);
 

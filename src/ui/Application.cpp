@@ -64,10 +64,17 @@ bool Application::ApplyTheme(std::wstring_view name) {
     for (const std::wstring& error : errors) ShowException(std::make_exception_ptr(Error(error)));
     for (const Theme& theme : m_themes)
         if (SameName(theme.name, name)) SetCurrentTheme(&theme);
-    if (!CurrentTheme())
+    if (!ChosenTheme())
         ShowException(std::make_exception_ptr(Error(L"Style \"" + std::wstring(name) + L"\" not found.")));
+    SetHighContrast(SystemHighContrast());
     for (const std::unique_ptr<Form>& form : m_forms) form->ApplyTheme();
-    return CurrentTheme() != nullptr;
+    return ChosenTheme() != nullptr;
+}
+
+void Application::FollowHighContrast(bool on) {
+    if (on == HighContrast()) return;
+    SetHighContrast(on);
+    for (const std::unique_ptr<Form>& form : m_forms) form->ApplyTheme();
 }
 
 Form& Application::Adopt(std::unique_ptr<Form> form) {

@@ -46,6 +46,10 @@ public:
     // With error reporting on: a theme that does not parse, or no theme of that name,
     // is reported in a message box and the forms keep the system's look.
     bool ApplyTheme(std::wstring_view name);
+    // Every form, menu and message box in the system's colours while `on` (the user
+    // has a high-contrast theme on), in the chosen theme otherwise. The main form
+    // calls it with the system's setting whenever a setting changes.
+    void FollowHighContrast(bool on);
 
     // Creates a form of class T from T::kDesign; `reference` is set before the form
     // is built, so that its creation handler can use it. Errors before the loop runs

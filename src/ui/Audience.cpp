@@ -55,7 +55,7 @@ bool Audience::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handl
     return false;
 }
 
-bool Audience::Watching() const {
+bool Audience::OnScreen() const {
     HWND top = m_window ? GetAncestor(m_window, GA_ROOT) : nullptr;
     return top && IsWindowVisible(top) && !IsIconic(top) && !m_sessionLocked && !m_displayOff;
 }

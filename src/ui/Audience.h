@@ -1,5 +1,6 @@
 // Audience: is anybody watching a window? Not when its top-level window is hidden or
-// minimised, the session is locked, or the display is off. An animated control asks
+// minimised, the session is locked, the display is off, or the window has stepped
+// aside for a full-screen program (its owner says so). An animated control asks
 // it before drawing, and it says when the answer may have changed. Not here: what
 // the control does about it.
 #pragma once
@@ -24,12 +25,21 @@ public:
     // message is answered here.
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled, LRESULT& result);
 
-    bool Watching() const;
+    // The window has stepped out of the way of a full-screen program: nobody looks
+    // at it until it steps back.
+    void StepAside(bool aside) { m_steppedAside = aside; }
+    bool SteppedAside() const { return m_steppedAside; }
+
+    // On screen and not stepped aside.
+    bool Watching() const { return !m_steppedAside && OnScreen(); }
+    // Shown, not minimised, the session unlocked and the display on.
+    bool OnScreen() const;
 
 private:
     HWND m_window = nullptr;
     bool m_sessionLocked = false;
     bool m_displayOff = false;
+    bool m_steppedAside = false;
     bool m_sessionNotification = false;
     HPOWERNOTIFY m_displayNotification = nullptr;
 };

@@ -36,11 +36,11 @@ void CheckBox::OnCommand(WORD code) {
 }
 
 // The design's colours, else the form's (which follow the theme).
-COLORREF CheckBox::Back() const { return m_color.set ? m_color.rgb : m_form->BackColor(); }
-COLORREF CheckBox::Fore() const { return m_textColor.set ? m_textColor.rgb : m_form->TextColor(); }
+COLORREF CheckBox::Back() const { return DesignColorApplies(m_color) ? m_color.rgb : m_form->BackColor(); }
+COLORREF CheckBox::Fore() const { return DesignColorApplies(m_textColor) ? m_textColor.rgb : m_form->TextColor(); }
 
 HBRUSH CheckBox::OnCtlColor(HDC dc) {
-    if (!CurrentTheme() && !m_color.set && !m_textColor.set) return nullptr;
+    if (!CurrentTheme() && !DesignColorApplies(m_color) && !DesignColorApplies(m_textColor)) return nullptr;
     SetTextColor(dc, Fore());
     SetBkColor(dc, Back());
     return CachedBrush(Back());

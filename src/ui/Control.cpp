@@ -1,6 +1,8 @@
 // The control base: the child window and the state every windowed control shares.
 #include "ui/Control.h"
 
+#include "ui/Accessible.h"
+
 #include "ui/Error.h"
 #include "ui/Form.h"
 
@@ -52,6 +54,9 @@ void RegisterChildClass(const wchar_t* name, HCURSOR cursor) {
 }
 
 LRESULT Control::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETOBJECT && !m_accessibleName.empty())
+        return AnswerGetObject(m_window, wParam, lParam,
+                               {.name = [name = m_accessibleName] { return name; }, .value = {}});
     if (!Subclassed()) {
         if (message == WM_SETFONT) {
             m_childFont = reinterpret_cast<HFONT>(wParam);

@@ -29,6 +29,10 @@ public:
     virtual bool Visible() const;
     void SetText(std::wstring_view text);
     std::wstring Text() const;
+    // The name screen readers announce for a control without a caption of its own:
+    // its label's text (the form gives it). Empty: the system's own answer.
+    void SetAccessibleName(std::wstring name) { m_accessibleName = std::move(name); }
+    const std::wstring& AccessibleName() const { return m_accessibleName; }
 
 protected:
     friend class Form;
@@ -64,6 +68,7 @@ protected:
     HFONT m_childFont = nullptr;
     int m_id = 0;
     std::function<void()> m_onEvent;
+    std::wstring m_accessibleName;
 };
 
 // Registers a window class of ours for child controls, once; their messages come

@@ -10,6 +10,7 @@ namespace ui {
 
 void DateTimePicker::Create(Form& form, const ResolvedRow& row) {
     CreateChild(form, row, DATETIMEPICK_CLASSW, WS_TABSTOP | DTS_TIMEFORMAT);
+    Subclass(m_window);  // for its accessible name, from its label
     if (row.dateTime.year != 0) SetValue(row.dateTime);
 }
 

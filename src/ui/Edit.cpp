@@ -17,9 +17,11 @@ void Edit::Create(Form& form, const ResolvedRow& row) {
 
 HBRUSH Edit::OnCtlColor(HDC dc) {
     const Theme* theme = CurrentTheme();
-    if (!theme && !m_color.set && !m_textColor.set) return nullptr;
-    COLORREF back = m_color.set ? m_color.rgb : theme ? theme->field : GetSysColor(COLOR_WINDOW);
-    COLORREF text = m_textColor.set ? m_textColor.rgb : theme ? theme->fieldText : GetSysColor(COLOR_WINDOWTEXT);
+    if (!theme && !DesignColorApplies(m_color) && !DesignColorApplies(m_textColor)) return nullptr;
+    COLORREF back = DesignColorApplies(m_color) ? m_color.rgb : theme ? theme->field : GetSysColor(COLOR_WINDOW);
+    COLORREF text = DesignColorApplies(m_textColor) ? m_textColor.rgb
+                    : theme                         ? theme->fieldText
+                                                    : GetSysColor(COLOR_WINDOWTEXT);
     if (!IsWindowEnabled(m_window)) text = theme ? theme->disabledText : GetSysColor(COLOR_GRAYTEXT);
     SetTextColor(dc, text);
     SetBkColor(dc, back);

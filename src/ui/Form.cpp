@@ -3,6 +3,7 @@
 #include "ui/Form.h"
 
 #include "ui/Application.h"
+#include "ui/Controls.h"
 #include "ui/Dpi.h"
 #include "ui/Error.h"
 #include "ui/Placement.h"
@@ -126,17 +127,33 @@ void Form::CreateControls() {
     }
 }
 
+// A windowed control without a caption of its own right after a label in the
+// design is named by that label ("Time:" before the picker).
+const Form::Entry* Form::LabelOf(const Entry& entry) const {
+    if (&entry == &m_entries.front() || !entry.control->Handle() || (entry.row.text && *entry.row.text)) return nullptr;
+    const Entry& before = *(&entry - 1);
+    return dynamic_cast<const Label*>(before.control) && before.row.text && *before.row.text ? &before : nullptr;
+}
+
 void Form::ApplyTabOrder() {
     std::vector<const Entry*> ordered;
     for (const Entry& entry : m_entries)
         if (entry.control->Handle() && entry.row.tabOrder >= 0) ordered.push_back(&entry);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Entry* a, const Entry* b) { return a->row.tabOrder < b->row.tabOrder; });
-    // The z-order of the children is the tab order: put them first, in order.
+    // The z-order of the children is the tab order: put them first, in order, each
+    // after its label, where the system's screen-reader support looks for a name.
     HWND previous = HWND_TOP;
+    const auto place = [&](HWND window) {
+        SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = window;
+    };
     for (const Entry* entry : ordered) {
-        SetWindowPos(entry->control->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = entry->control->Handle();
+        if (const Entry* label = LabelOf(*entry)) {
+            place(label->control->Handle());
+            entry->control->SetAccessibleName(label->row.text);
+        }
+        place(entry->control->Handle());
     }
 }
 
@@ -236,11 +253,27 @@ void Form::Close() {
     if (m_window) SendMessageW(m_window, WM_CLOSE, 0, 0);
 }
 
+namespace {
+void PlaceInZOrder(HWND window, HWND after) {
+    if (window) SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+}  // namespace
+
 void Form::SetFormStyle(FormStyle style) {
     m_style = style;
-    if (m_window)
-        SetWindowPos(m_window, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    // Stepped aside, the window stays behind: the style applies when it steps back.
+    if (!m_steppedAside) PlaceInZOrder(m_window, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST);
+}
+
+void Form::StepAside(bool aside) {
+    if (aside == m_steppedAside) return;
+    m_steppedAside = aside;
+    // HWND_NOTOPMOST would put the window in front of a full-screen program that is
+    // not topmost itself; the bottom leaves the topmost band too.
+    if (aside)
+        PlaceInZOrder(m_window, HWND_BOTTOM);
+    else if (m_style == fsStayOnTop)
+        PlaceInZOrder(m_window, HWND_TOPMOST);
 }
 
 void Form::SetCaption(std::wstring_view caption) { SetWindowTextW(m_window, std::wstring(caption).c_str()); }
@@ -252,13 +285,13 @@ std::wstring Form::Caption() const {
 }
 
 COLORREF Form::BackColor() const {
-    if (m_settings.color.set) return m_settings.color.rgb;
+    if (DesignColorApplies(m_settings.color)) return m_settings.color.rgb;
     if (const Theme* theme = CurrentTheme()) return theme->window;
     return GetSysColor(COLOR_BTNFACE);
 }
 
 COLORREF Form::TextColor() const {
-    if (m_settings.textColor.set) return m_settings.textColor.rgb;
+    if (DesignColorApplies(m_settings.textColor)) return m_settings.textColor.rgb;
     if (const Theme* theme = CurrentTheme()) return theme->windowText;
     return GetSysColor(COLOR_WINDOWTEXT);
 }
@@ -296,7 +329,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         auto dc = reinterpret_cast<HDC>(wParam);
         Control* control = ControlById(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
         HBRUSH brush = control ? control->OnCtlColor(dc) : nullptr;
-        if (!brush && (message == WM_CTLCOLOREDIT || (!CurrentTheme() && !m_settings.color.set)))
+        if (!brush && (message == WM_CTLCOLOREDIT || (!CurrentTheme() && !DesignColorApplies(m_settings.color))))
             return false;  // edit boxes keep the system's field colours by default
         if (!brush) {
             SetTextColor(dc, TextColor());
@@ -315,6 +348,21 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (RouteToControl(message, wParam, lParam, result)) return result;
     switch (message) {
+    case WM_COMMAND:
+        // Esc in a form with a close button closes it as that button would.
+        if (wParam == IDCANCEL && lParam == 0 && !m_isMain && (m_settings.borderIcons & biSystemMenu)) {
+            Close();
+            return 0;
+        }
+        break;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        // Top-level windows hear of a high-contrast theme coming or going; the
+        // message goes on to the controls.
+        if (m_isMain)
+            if (Application* application = Application::Current())
+                application->FollowHighContrast(SystemHighContrast());
+        break;
     case WM_CLOSE:
         if (m_isMain)
             DestroyWindow(m_window);

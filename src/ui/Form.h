@@ -40,6 +40,11 @@ public:
     // Moves the window into or out of the topmost band; nothing else about it changes.
     void SetFormStyle(FormStyle style);
     FormStyle GetFormStyle() const { return m_style; }
+    // Out of the way of a full-screen program: the window goes behind everything and
+    // out of the topmost band until it steps back, whatever its form style; stepping
+    // back puts it in the band its form style says. Not activated, moved or resized.
+    void StepAside(bool aside);
+    bool SteppedAside() const { return m_steppedAside; }
 
     void SetCaption(std::wstring_view caption);
     std::wstring Caption() const;
@@ -70,6 +75,7 @@ private:
                bool onTaskBar, HWND owner);
     void CreateWindowForDesign(bool onTaskBar, HWND owner);
     void CreateControls();
+    const Entry* LabelOf(const Entry& entry) const;
     void ApplyTabOrder();
     void RebuildFont();
     void SizeToDesign();
@@ -84,6 +90,7 @@ private:
     UniqueFont m_font;
     UINT m_dpi = 96;
     FormStyle m_style = fsNormal;
+    bool m_steppedAside = false;
     bool m_isMain = false;
     bool m_positioned = false;  // has been placed once; afterwards it stays where it was left
 };

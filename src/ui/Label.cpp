@@ -22,9 +22,9 @@ void Label::OnCommand(WORD code) {
 }
 
 HBRUSH Label::OnCtlColor(HDC dc) {
-    if (!m_color.set && !m_textColor.set) return nullptr;  // the form's colours
-    COLORREF back = m_color.set ? m_color.rgb : m_form->BackColor();
-    SetTextColor(dc, m_textColor.set ? m_textColor.rgb : m_form->TextColor());
+    if (!DesignColorApplies(m_color) && !DesignColorApplies(m_textColor)) return nullptr;  // the form's colours
+    COLORREF back = DesignColorApplies(m_color) ? m_color.rgb : m_form->BackColor();
+    SetTextColor(dc, DesignColorApplies(m_textColor) ? m_textColor.rgb : m_form->TextColor());
     SetBkColor(dc, back);
     return CachedBrush(back);
 }

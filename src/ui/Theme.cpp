@@ -73,7 +73,24 @@ std::vector<Theme> LoadThemeResources(HMODULE module, std::vector<std::wstring>&
     return std::move(context.themes);
 }
 
-const Theme* CurrentTheme() { return Current(); }
+namespace {
+bool g_highContrast = false;
+}
+
+const Theme* CurrentTheme() { return g_highContrast ? nullptr : Current(); }
+
+const Theme* ChosenTheme() { return Current(); }
+
+bool SystemHighContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+void SetHighContrast(bool on) { g_highContrast = on; }
+
+bool HighContrast() { return g_highContrast; }
 
 void SetCurrentTheme(const Theme* theme) { Current() = theme; }
 

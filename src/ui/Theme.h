@@ -1,10 +1,11 @@
 // Themes: the colours a form and its controls are drawn in, read from our own small
 // text format (see assets/theme/Auric.theme for the format) and carried in the
 // executable as resources of type "THEME". One theme is current for the process;
-// with none the controls keep the system's look. Not here: the drawing itself
+// with none, or while a high-contrast theme is on, the controls keep the system's look. Not here: the drawing itself
 // (each control draws with the colours it resolves from here).
 #pragma once
 
+#include "ui/Design.h"
 #include "ui/ThemeFormat.h"
 
 #include <windows.h>
@@ -28,9 +29,20 @@ Theme ParseTheme(std::string_view text, std::wstring_view source);
 // not parse is reported through the error list and skipped.
 std::vector<Theme> LoadThemeResources(HMODULE module, std::vector<std::wstring>& errors);
 
-// The current theme (nullptr: the system's look).
+// The theme everything is drawn in (nullptr: the system's look): the chosen one,
+// except while a high-contrast theme is on, when the system's colours rule.
 const Theme* CurrentTheme();
+// The theme the program chose, high contrast or not.
+const Theme* ChosenTheme();
 void SetCurrentTheme(const Theme* theme);
+
+// Whether the user has a high-contrast theme on (SPI_GETHIGHCONTRAST), and whether
+// the program draws as if so (the decision CurrentTheme follows).
+bool SystemHighContrast();
+void SetHighContrast(bool on);
+bool HighContrast();
+// A colour the design gives counts, unless high contrast rules.
+inline bool DesignColorApplies(const Color& color) { return color.set && !HighContrast(); }
 
 // The title bar in the theme: dark where Windows has a dark one, the caption colours
 // where Windows lets us set them; the system's with no theme.

@@ -9,6 +9,8 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -55,6 +57,9 @@ void TrayIcon::Add() {
     NOTIFYICONDATAW data = Data();
     // Without a notification area (no shell yet) this fails; "TaskbarCreated" retries.
     m_added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    // Keyboard notifications (NIN_KEYSELECT, WM_CONTEXTMENU) come with version 4.
+    data.uVersion = NOTIFYICON_VERSION_4;
+    if (m_added) Shell_NotifyIconW(NIM_SETVERSION, &data);
 }
 
 void TrayIcon::Remove() {
@@ -89,9 +94,34 @@ bool TrayIcon::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         if (m_visible) Add();
         return false;  // other icons of the form want to hear it too
     }
-    if (message != kCallbackMessage || wParam != static_cast<WPARAM>(m_id)) return false;
-    if (LOWORD(lParam) == WM_RBUTTONUP) OpenMenu();
+    // The icon's identifier is in wParam before version 4 and in the high word of
+    // lParam since; the event is the low word of lParam in both.
+    const WPARAM id = static_cast<WPARAM>(m_id);
+    if (message != kCallbackMessage || (wParam != id && HIWORD(lParam) != id)) return false;
     result = 0;
+    const UINT event = LOWORD(lParam);
+    const bool afterLeftClick = std::exchange(m_afterLeftClick, false);
+    const bool afterRightClick = std::exchange(m_afterRightClick, false);
+    switch (event) {
+    case WM_LBUTTONUP:
+        m_afterLeftClick = true;  // version 4 follows it with NIN_SELECT: still a left click
+        break;
+    case WM_RBUTTONUP:
+        m_afterRightClick = true;  // version 4 follows it with WM_CONTEXTMENU: the same menu
+        OpenMenu();
+        break;
+    case NIN_SELECT:
+        if (!afterLeftClick) OpenMenu();  // Space on the icon
+        break;
+    case NIN_KEYSELECT:
+        OpenMenu();  // Enter on the icon
+        break;
+    case WM_CONTEXTMENU:
+        if (!afterRightClick) OpenMenu();  // the context-menu key, Shift+F10
+        break;
+    default:
+        break;
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Notification-area icon: the program's icon with the title as its tooltip (at most
-// 127 characters), its popup menu on right-button release, nothing on left clicks,
-// no balloons. It comes back when the task bar is re-created and goes when its form
-// is destroyed.
+// 127 characters), its popup menu on right-button release and from the keyboard
+// (Enter, Space or the context-menu key on the icon, with the shell's version-4
+// notifications), nothing on left clicks, no balloons. It comes back when the task bar is re-created and goes when its
+// form is destroyed.
 #pragma once
 
 #include "ui/Control.h"
@@ -42,6 +43,9 @@ private:
     HICON m_icon = nullptr;
     bool m_visible = true;
     bool m_added = false;
+    // The shell's notification just after a mouse click is that click's echo, not a key.
+    bool m_afterLeftClick = false;
+    bool m_afterRightClick = false;
 };
 
 }  // namespace ui

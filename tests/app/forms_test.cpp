@@ -8,6 +8,7 @@
 #include "app/Unit3.h"
 #include "e2e/E2eSupport.h"
 #include "ui/Application.h"
+#include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,121 @@ TEST_F(ProgramForms, TheClockSleepsUntilTheNextSecondAndThePointerWakesIt) {
     EXPECT_GT(waitForStillness(), 0.1) << "and back to sleep when it changed nothing";
     SendMessageW(window, WM_MOUSELEAVE, 0, 0);
     EXPECT_LE(player.SecondsToNextFrame(), 0.026) << "leaving too";
+}
+
+// A new system time, time zone or time format, or a resume from sleep: the digits
+// are read at every frame, so the next frame comes at once rather than at the next
+// second. WM_TIMECHANGE and the resume reach top-level windows only.
+TEST_F(ProgramForms, ANewTimeOrTimeFormatOrAResumeBringsTheNextFrameAtOnce) {
+    ui::Application& application = *s_application;
+    MoviePlayer& player = Form1->MoviePlayer1;
+    struct Change {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        const wchar_t* text;
+    };
+    const Change changes[] = {{"system time", WM_TIMECHANGE, 0, nullptr},
+                              {"time zone or format", WM_SETTINGCHANGE, 0, L"intl"},
+                              {"resume from sleep", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, nullptr}};
+    for (const Change& change : changes) {
+        for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.1); ++i) {
+            application.ProcessMessages();
+            Sleep(10);
+        }
+        ASSERT_GT(player.SecondsToNextFrame(), 0.1) << change.what << ": the figure stands still first";
+        SendMessageW(Form1->Handle(), change.message, change.wParam, reinterpret_cast<LPARAM>(change.text));
+        EXPECT_LE(player.SecondsToNextFrame(), 0.0) << change.what;
+    }
+    // Other settings leave the pace alone.
+    for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.1); ++i) {
+        application.ProcessMessages();
+        Sleep(10);
+    }
+    SendMessageW(Form1->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    EXPECT_GT(player.SecondsToNextFrame(), 0.0) << "another setting";
+}
+
+// The alarm's reminder keeps the clock out of the topmost band whatever the
+// full-screen watch says, and a full-screen program keeps it out whatever the
+// reminder does; only with both gone is it on top again.
+TEST_F(ProgramForms, TheReminderAndAFullScreenProgramEachKeepTheClockLowered) {
+    const auto topmost = [] { return (GetWindowLongW(Form1->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    ASSERT_TRUE(topmost());
+    Form1->SetFormStyle(ui::fsNormal);  // the reminder comes up
+    Form1->StepAside(true);             // a full-screen program comes
+    EXPECT_FALSE(topmost());
+    Form1->StepAside(false);  // and goes: the reminder is still up
+    EXPECT_FALSE(topmost());
+    Form1->StepAside(true);
+    Form1->SetFormStyle(ui::fsStayOnTop);  // the reminder goes: the program is still in front
+    EXPECT_FALSE(topmost());
+    Form1->StepAside(false);
+    EXPECT_TRUE(topmost()) << "both gone";
+}
+
+// Windows' "show animations" followed live: off, the movie starts no move (the
+// digits still follow the clock); on again, it dances. The user's setting is
+// restored whatever happens.
+TEST_F(ProgramForms, TheClockFollowsTheAnimationSettingLive) {
+    struct Restore {
+        BOOL original = TRUE;
+        Restore() { SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &original, 0); }
+        ~Restore() { Set(original); }
+        // Wine tells the windows only when the setting is also saved.
+        static void Set(BOOL on) {
+            SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, reinterpret_cast<PVOID>(static_cast<INT_PTR>(on)),
+                                  SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+        }
+    } restore;
+    // The form hears the broadcast through its own message loop.
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i) {
+            s_application->ProcessMessages();
+            Sleep(20);
+        }
+    };
+    Restore::Set(FALSE);
+    settle();
+    EXPECT_TRUE(Form1->MoviePlayer1.Calm()) << "animations off";
+    Restore::Set(TRUE);
+    settle();
+    EXPECT_FALSE(Form1->MoviePlayer1.Calm()) << "animations on again";
+}
+
+// With a high-contrast theme on, the dialog is drawn in the system's colours, its
+// designed money-green lines included; when it goes, in "Auric" again. Wine cannot
+// switch high contrast on, so the test gives the form layer the answer it would read.
+TEST_F(ProgramForms, HighContrastDrawsTheDialogInTheSystemsColoursAndBack) {
+    ui::Application& application = *s_application;
+    const auto pixelAt = [&](int x96, int y96) {
+        for (int i = 0; i < 10; ++i) {
+            application.ProcessMessages();
+            Sleep(30);
+        }
+        const RECT client = e2e::ClientOnScreen(Form3->Handle());
+        const e2e::Picture picture = e2e::Capture(client);
+        const std::uint32_t rgb =
+            picture.pixels[static_cast<size_t>(Form3->Scale(y96)) * picture.width + Form3->Scale(x96)];
+        return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    };
+    Form3->Show();
+    SetWindowPos(Form3->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_TRUE(ui::ChosenTheme());
+    const COLORREF auric = ui::ChosenTheme()->window;
+    ASSERT_NE(auric, GetSysColor(COLOR_BTNFACE)) << "the theme differs from the system's look";
+    EXPECT_EQ(pixelAt(10, 20), auric) << "in the theme";
+
+    application.FollowHighContrast(true);
+    EXPECT_EQ(pixelAt(10, 20), GetSysColor(COLOR_BTNFACE)) << "the surface";
+    EXPECT_EQ(pixelAt(3, 133), GetSysColor(COLOR_BTNFACE)) << "the designed money-green line";
+    e2e::SavePng(e2e::Capture(e2e::ClientOnScreen(Form3->Handle())), L"alarm_dialog_high_contrast");
+
+    application.FollowHighContrast(false);
+    EXPECT_EQ(pixelAt(10, 20), auric) << "back in the theme";
+    EXPECT_EQ(pixelAt(3, 133), RGB(192, 220, 192)) << "and the money green";
+    e2e::SavePng(e2e::Capture(e2e::ClientOnScreen(Form3->Handle())), L"alarm_dialog_auric");
+    Form3->Hide();
 }
 
 TEST_F(ProgramForms, PosterShowsWholeCentredWithItsProportionsAtAnyShape) {

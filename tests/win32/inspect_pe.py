@@ -23,7 +23,7 @@ SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
     "oleaut32.dll", "comctl32.dll", "comdlg32.dll", "uxtheme.dll", "dwmapi.dll",
     "windowscodecs.dll", "msvcrt.dll", "shlwapi.dll", "msimg32.dll", "winmm.dll", "version.dll",
-    "wtsapi32.dll",
+    "wtsapi32.dll", "oleacc.dll",
 }
 # ANSI functions that the static MinGW runtime imports on its own: the start-up
 # code (it looks up its unwinder by name), winpthreads (unnamed events and

@@ -1,0 +1,136 @@
+// The clock and full-screen programs, with the real executable under Wine: a
+// window of this test program covering the whole screen in front sends the clock
+// out of the topmost band and to sleep; when it goes, the clock is back on top and
+// drawing; a maximised window with a title bar changes nothing.
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace e2e;
+
+// Waits like WaitFor, running this thread's windows meanwhile.
+bool PumpUntil(const std::function<bool()>& condition, int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+void Pump(int milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+// A window of this test program in front of everything else: a borderless one
+// covering the whole screen (a game, a video), or a maximised one with a title bar.
+class FrontWindow {
+public:
+    explicit FrontWindow(bool fullScreen) {
+        static const ATOM windowClass = [] {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+            wc.lpszClassName = L"DeskDancerTestFrontWindow";
+            return RegisterClassExW(&wc);
+        }();
+        (void)windowClass;
+        if (fullScreen) {
+            m_window = CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A full-screen program", WS_POPUP, 0, 0,
+                                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+            ShowWindow(m_window, SW_SHOW);
+        } else {
+            m_window = CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A maximised program", WS_OVERLAPPEDWINDOW,
+                                       100, 100, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            ShowWindow(m_window, SW_SHOWMAXIMIZED);
+        }
+        SetForegroundWindow(m_window);
+        Pump(200);
+    }
+    ~FrontWindow() { Close(); }
+    FrontWindow(const FrontWindow&) = delete;
+    FrontWindow& operator=(const FrontWindow&) = delete;
+
+    void Close() {
+        if (m_window) DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    HWND Handle() const { return m_window; }
+
+private:
+    HWND m_window = nullptr;
+};
+
+bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+// CPU time the process has used so far, user and kernel, in seconds: what a task
+// manager reads.
+double CpuSeconds(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return -1;
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// Whether the clock draws: its client area changes within a couple of seconds.
+bool Drawing(HWND clock) {
+    const Picture before = Capture(ClientOnScreen(clock));
+    return PumpUntil([&] { return DifferingShare(before, Capture(ClientOnScreen(clock))) > 0.001; }, 2500);
+}
+
+TEST_F(RunningClock, StepsAsideForAFullScreenProgramAndSleepsThenComesBackOnTopAtOnce) {
+    ASSERT_TRUE(Topmost(m_clock));
+    Pump(1500);  // the start-up's work done
+
+    FrontWindow program(true);
+    ASSERT_EQ(GetForegroundWindow(), program.Handle()) << "the full-screen window has the foreground";
+    EXPECT_TRUE(PumpUntil([&] { return !Topmost(m_clock); }, 2500)) << "the clock left the topmost band";
+    Pump(1200);
+
+    // Measured from outside, as a task manager would, over a few seconds.
+    const double cpuBefore = CpuSeconds(m_app.Process());
+    const auto wallBefore = std::chrono::steady_clock::now();
+    Pump(4000);
+    const double cpuAfter = CpuSeconds(m_app.Process());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    ASSERT_GT(cpuBefore, 0.0) << "the process's times are readable (it used some CPU to start)";
+    const double share = (cpuAfter - cpuBefore) / wall;
+    std::printf("stepped aside: %.2f %% of one core over %.1f s\n", 100 * share, wall);
+    EXPECT_LT(share, 0.02) << "asleep behind the full-screen program";
+    EXPECT_FALSE(Topmost(m_clock)) << "still out of the way";
+
+    program.Close();
+    const auto gone = std::chrono::steady_clock::now();
+    // Within a second; the half second more is for the emulated 32-bit run.
+    EXPECT_TRUE(PumpUntil([&] { return Topmost(m_clock); }, 1500)) << "back on top when the program went";
+    const double back = std::chrono::duration<double>(std::chrono::steady_clock::now() - gone).count();
+    std::printf("back on top %.2f s after the full-screen window went\n", back);
+    EXPECT_TRUE(Drawing(m_clock)) << "and drawing again";
+    SavePng(Capture(ClientOnScreen(m_clock)), L"e2e_full_screen_back");
+}
+
+TEST_F(RunningClock, AMaximisedWindowInFrontChangesNothing) {
+    FrontWindow program(false);
+    ASSERT_EQ(GetForegroundWindow(), program.Handle());
+    ASSERT_TRUE(IsZoomed(program.Handle()));
+    Pump(2500);  // two looks at least
+    EXPECT_TRUE(Topmost(m_clock));
+    EXPECT_TRUE(Drawing(m_clock));
+    SavePng(Capture(ClientOnScreen(m_clock)), L"e2e_full_screen_maximised_behind");
+}
+
+}  // namespace
