@@ -110,7 +110,11 @@ TEST_F(RunningClock, StepsAsideForAFullScreenProgramAndSleepsThenComesBackOnTopA
     ASSERT_GT(cpuBefore, 0.0) << "the process's times are readable (it used some CPU to start)";
     const double share = (cpuAfter - cpuBefore) / wall;
     std::printf("stepped aside: %.2f %% of one core over %.1f s\n", 100 * share, wall);
-    EXPECT_LT(share, 0.02) << "asleep behind the full-screen program";
+    // One look a second. The 32-bit release runs emulated here, every instruction
+    // of it and of its Wine about twenty times dearer: 1.7 % measured where the
+    // 64-bit build takes 0.5 to 1.5 %.
+    const double bound = sizeof(void*) == 4 ? 0.05 : 0.02;
+    EXPECT_LT(share, bound) << "asleep behind the full-screen program";
     EXPECT_FALSE(Topmost(m_clock)) << "still out of the way";
 
     program.Close();
