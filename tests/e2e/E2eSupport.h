@@ -165,6 +165,19 @@ public:
 
     std::vector<HWND> VisibleWindows() const { return TopLevelWindows(Id()); }
 
+    // A visible top-level window of the process with that caption, once it shows.
+    HWND WaitForWindowTitled(const wchar_t* title, int milliseconds) const {
+        HWND found = nullptr;
+        WaitFor(
+            [&] {
+                for (HWND w : VisibleWindows())
+                    if (TextOf(w) == title) found = w;
+                return found != nullptr;
+            },
+            milliseconds);
+        return found;
+    }
+
     // The clock window: the visible top-level window of the process that shows
     // the movie (it has a child of the movie host's class).
     HWND MainWindow() const {

@@ -73,15 +73,7 @@ HWND OpenAlarmDialogByKeyboard(const App& app, HWND clock) {
     SendTrayEvent(clock, NIN_KEYSELECT);  // Enter on the icon
     if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000)) return nullptr;
     PressKey(L'A');  // the access key of "Alarm Clock"
-    HWND dialog = nullptr;
-    WaitFor(
-        [&] {
-            for (HWND w : app.VisibleWindows())
-                if (TextOf(w) == L"Alarm Clock") dialog = w;
-            return dialog != nullptr;
-        },
-        5000);
-    return dialog;
+    return app.WaitForWindowTitled(L"Alarm Clock", 5000);
 }
 
 TEST_F(RunningClock, TheTrayMenuOpensFromTheKeyboardAndTheDialogIsNamedAndClosesWithEsc) {

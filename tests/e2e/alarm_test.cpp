@@ -17,15 +17,7 @@ HWND ChooseAlarmClock(const App& app) {
     if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000)) return nullptr;
     PressKey(VK_DOWN);
     PressKey(VK_RETURN);
-    HWND dialog = nullptr;
-    WaitFor(
-        [&] {
-            for (HWND w : app.VisibleWindows())
-                if (TextOf(w) == L"Alarm Clock") dialog = w;
-            return dialog != nullptr;
-        },
-        5000);
-    return dialog;
+    return app.WaitForWindowTitled(L"Alarm Clock", 5000);
 }
 
 struct Dialog {
