@@ -60,16 +60,6 @@ endif()
 # GoogleTest from Debian's source package, built with the same compiler as our code.
 set(DESKDANCER_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
 
-# nlohmann/json, header-only, from Debian's nlohmann-json3-dev. The cross
-# compilers must not see the rest of /usr/include, so the cross builds reach
-# it through a folder that holds only that library.
-find_path(DESKDANCER_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(json_dir ${CMAKE_BINARY_DIR}/third_party/json/include)
-file(MAKE_DIRECTORY ${json_dir})
-file(CREATE_LINK ${DESKDANCER_JSON_INCLUDE}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
-add_library(deskdancer_json INTERFACE)
-target_include_directories(deskdancer_json SYSTEM INTERFACE ${json_dir})
-
 # Code that runs at start-up or on user input, not per frame: built for size in
 # the Windows release.
 function(deskdancer_small target)

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <rlottie.h>
+#include <sys/resource.h>
 #include <time.h>
 #if DESKDANCER_WITH_THORVG
 #include <thorvg.h>
@@ -172,40 +173,54 @@ double CpuMilliseconds() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The first load of a process and its first frame, in CPU time.
+// Pages touched for the first time: in a fresh process most of a first load's time.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The first load of a process and its first frame, in CPU time and page faults.
 int FirstLoad(const std::string& player, const std::string& path) {
     double loaded = 0, drawn = 0;
-    const double start = CpuMilliseconds();
+    long faultsLoaded = 0, faultsDrawn = 0;
+    long faultsStart = PageFaults();
+    double start = CpuMilliseconds();
     if (player == "ours") {
         movie::Movie m(path);
         loaded = CpuMilliseconds();
+        faultsLoaded = PageFaults();
         if (!m.Ok()) return 1;
         movie::Bitmap b;
         b.Resize(603, 295);
         m.RenderFrame(m.InPoint(), b, 0);
         drawn = CpuMilliseconds();
+        faultsDrawn = PageFaults();
     } else if (player == "rlottie") {
         auto a = rlottie::Animation::loadFromFile(path, false);
         loaded = CpuMilliseconds();
+        faultsLoaded = PageFaults();
         if (!a) return 1;
         std::vector<uint32_t> buffer(603 * 295);
         a->renderSync(0, rlottie::Surface(buffer.data(), 603, 295, 603 * 4));
         drawn = CpuMilliseconds();
+        faultsDrawn = PageFaults();
 #if DESKDANCER_WITH_THORVG
     } else if (player == "thorvg") {
         // The engine's one-time set-up is not counted: a program does it once, before any movie.
         if (tvg::Initializer::init(0) != tvg::Result::Success) return 1;
-        const double ready = CpuMilliseconds();
+        start = CpuMilliseconds();
+        faultsStart = PageFaults();
         {
             ThorvgPlayer p;
             const bool ok = p.Load(path);
             loaded = CpuMilliseconds();
+            faultsLoaded = PageFaults();
             if (!ok || !p.Target({603, 295})) return 1;
             p.Draw(0);
             drawn = CpuMilliseconds();
+            faultsDrawn = PageFaults();
         }
-        loaded -= ready - start;
-        drawn -= ready - start;
         tvg::Initializer::term();
 #endif
     } else {
@@ -218,7 +233,8 @@ int FirstLoad(const std::string& player, const std::string& path) {
         );
         return 2;
     }
-    std::printf("load_ms=%.3f frame_ms=%.3f\n", loaded - start, drawn - loaded);
+    std::printf("load_ms=%.3f frame_ms=%.3f load_faults=%ld frame_faults=%ld\n", loaded - start, drawn - loaded,
+                faultsLoaded - faultsStart, faultsDrawn - faultsLoaded);
     return 0;
 }
 

@@ -1,11 +1,12 @@
 // Loading a Lottie document (see Loader.h): the top composition, precomp assets, layers,
-// masks, mattes, markers and the clock extension's names. The JSON tree is built by one
-// non-throwing parse that stops at the first syntax error or at the limits of the tree;
-// semantic errors are located by walking the text to the element's JSON pointer.
+// masks, mattes, markers and the clock extension's names, read from the JSON reader's
+// nodes. Its one pass over the text stops at the first syntax error or at the limits of
+// the tree; a semantic error is located by the offset of the element it is about.
 #include "movie/Loader.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "movie/LoaderReader.h"
@@ -13,79 +14,9 @@
 namespace movie {
 namespace {
 
-using loader::Json;
 using loader::Quote;
 using loader::Reader;
-
-// Builds the tree from the parser's events, keeping the tree's size and nesting within
-// the limits while it is built: parsing stops at the first value past them. Syntax
-// errors are recorded with their position.
-class BoundedTreeBuilder : public nlohmann::json_sax<Json> {
-public:
-    enum class Stop { None, Syntax, TooDeep, TooLarge };
-
-    BoundedTreeBuilder(Json& root, const LoadLimits& limits)
-        : m_dom(root, /*allow_exceptions=*/false), m_limits(limits) {}
-
-    Stop Stopped() const { return m_stop; }
-    size_t ErrorPosition() const { return m_position; }
-    const std::string& ErrorMessage() const { return m_message; }
-
-    bool null() override { return Count(kScalarBytes) && m_dom.null(); }
-    bool boolean(bool v) override { return Count(kScalarBytes) && m_dom.boolean(v); }
-    bool number_integer(number_integer_t v) override { return Count(kScalarBytes) && m_dom.number_integer(v); }
-    bool number_unsigned(number_unsigned_t v) override { return Count(kScalarBytes) && m_dom.number_unsigned(v); }
-    bool number_float(number_float_t v, const string_t& s) override {
-        return Count(kScalarBytes) && m_dom.number_float(v, s);
-    }
-    bool string(string_t& v) override { return Count(kScalarBytes + v.size()) && m_dom.string(v); }
-    bool binary(binary_t& v) override { return Count(kScalarBytes + v.size()) && m_dom.binary(v); }
-    bool start_object(std::size_t n) override { return Enter(kObjectBytes) && m_dom.start_object(n); }
-    bool key(string_t& v) override { return Count(kKeyBytes + v.size()) && m_dom.key(v); }
-    bool end_object() override {
-        --m_depth;
-        return m_dom.end_object();
-    }
-    bool start_array(std::size_t n) override { return Enter(kArrayBytes) && m_dom.start_array(n); }
-    bool end_array() override {
-        --m_depth;
-        return m_dom.end_array();
-    }
-    bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& e) override {
-        m_stop = Stop::Syntax;
-        m_position = pos > 0 ? pos - 1 : 0;
-        m_message = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
-        if (auto colon = m_message.find(": "); colon != std::string::npos) m_message = m_message.substr(colon + 2);
-        return false;
-    }
-
-private:
-    // What a value costs in the tree, roughly, growth of the containers included: the value,
-    // an object's map or an array's vector, a member's node and key.
-    static constexpr size_t kScalarBytes = 32, kArrayBytes = 64, kObjectBytes = 96, kKeyBytes = 80;
-
-    bool Count(size_t bytes) {
-        m_bytes += bytes;
-        if (m_bytes <= m_limits.maxJsonTreeBytes) return true;
-        m_stop = Stop::TooLarge;
-        return false;
-    }
-    bool Enter(size_t bytes) {
-        if (++m_depth > m_limits.maxDepth) {
-            m_stop = Stop::TooDeep;
-            return false;
-        }
-        return Count(bytes);
-    }
-
-    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
-    const LoadLimits& m_limits;
-    Stop m_stop = Stop::None;
-    size_t m_bytes = 0, m_position = 0;
-    int m_depth = 0;
-    std::string m_message;
-};
+using loader::Value;
 
 // A file in UTF-16 or UTF-32 (with or without a byte order mark) is named as such:
 // the JSON parser would only see an invalid first character.
@@ -116,28 +47,6 @@ std::string Where(std::string_view text, size_t offset) {
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + " (byte " + std::to_string(offset) +
            ")";
-}
-
-// Deepest bracket nesting, ignoring strings; returns the offset where `limit` is passed.
-size_t FindTooDeep(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::string_view::npos;
 }
 
 LoadResult Failure(std::string text) { return {nullptr, std::move(text)}; }
@@ -175,31 +84,31 @@ class DocumentLoader {
 public:
     DocumentLoader(const LoadLimits& limits, Model& model) : m_reader(limits, model.skipped), m_model(model) {}
 
-    bool Load(const Json& root) {
-        if (!root.is_object()) return m_reader.Fail("", "the file is not a Lottie animation (expected a JSON object)");
+    bool Load(Value root) {
+        if (!root.IsObject()) return m_reader.Fail(root, "the file is not a Lottie animation (expected a JSON object)");
         Reader& r = m_reader;
         Model& m = m_model;
         m.frameRate = 0;
-        if (!r.Number(root, "w", "", m.width) || !r.Number(root, "h", "", m.height) ||
-            !r.Number(root, "fr", "", m.frameRate) || !r.Number(root, "ip", "", m.inPoint) ||
-            !r.Number(root, "op", "", m.outPoint))
+        if (!r.Number(root, "w", m.width) || !r.Number(root, "h", m.height) || !r.Number(root, "fr", m.frameRate) ||
+            !r.Number(root, "ip", m.inPoint) || !r.Number(root, "op", m.outPoint))
             return false;
         if (!(m.width >= 1 && m.height >= 1 && m.width <= 100000 && m.height <= 100000))
-            return r.Fail(root.contains("w") ? "/w" : "", "the stage size \"w\" x \"h\" must be between 1 and 100000");
+            return r.Fail(root.Has("w") ? root.Find("w") : root,
+                          "the stage size \"w\" x \"h\" must be between 1 and 100000");
         if (!(m.frameRate > 0 && m.frameRate <= 1000))
-            return r.Fail(root.contains("fr") ? "/fr" : "", "the frame rate \"fr\" must be above 0 and at most 1000");
-        if (!(m.outPoint > m.inPoint)) return r.Fail("/op", "the out point \"op\" must come after the in point \"ip\"");
-        if (root.contains("ddd") && root["ddd"].is_number() && root["ddd"].get<double>() != 0)
-            r.Skip("3D layers (ddd)");
-        if (root.contains("fonts") || root.contains("chars")) r.Skip("fonts and glyphs (text is not supported)");
+            return r.Fail(root.Has("fr") ? root.Find("fr") : root,
+                          "the frame rate \"fr\" must be above 0 and at most 1000");
+        if (!(m.outPoint > m.inPoint))
+            return r.Fail(root, "op", "the out point \"op\" must come after the in point \"ip\"");
+        if (root.Find("ddd").Number() != 0) r.Skip("3D layers (ddd)");
+        if (root.Has("fonts") || root.Has("chars")) r.Skip("fonts and glyphs (text is not supported)");
         if (!IndexAssets(root)) return false;
-        auto layers = root.find("layers");
-        if (layers == root.end() || !layers->is_array())
-            return r.Fail("/layers", "expected an array of layers \"layers\"");
+        const Value layers = root.Find("layers");
+        if (!layers.IsArray()) return r.Fail(root, "layers", "expected an array of layers \"layers\"");
         m.compositions.emplace_back();
         m.compositions[0].width = m.width;
         m.compositions[0].height = m.height;
-        if (!Layers(*layers, "/layers", m.compositions[0])) return false;
+        if (!Layers(layers, m.compositions[0])) return false;
         return LoadAssets() && Markers(root);
     }
 
@@ -207,20 +116,18 @@ public:
 
 private:
     // Precomp assets are compositions; other assets (images) are noted.
-    bool IndexAssets(const Json& root) {
-        auto assets = root.find("assets");
-        if (assets == root.end()) return true;
-        if (!assets->is_array()) return m_reader.Fail("/assets", "expected an array of assets");
-        for (size_t i = 0; i < assets->size(); ++i) {
-            const Json& a = (*assets)[i];
-            const std::string ap = "/assets/" + std::to_string(i);
-            if (!a.is_object()) return m_reader.Fail(ap, "expected an asset object");
+    bool IndexAssets(Value root) {
+        const Value assets = root.Find("assets");
+        if (!assets) return true;
+        if (!assets.IsArray()) return m_reader.Fail(assets, "expected an array of assets");
+        for (Value a : assets) {
+            if (!a.IsObject()) return m_reader.Fail(a, "expected an asset object");
             std::string id;
-            if (!m_reader.String(a, "id", ap, id)) return false;
-            if (a.contains("layers")) {
-                if (m_assetIndex.count(id)) return m_reader.Fail(ap + "/id", "duplicate asset id " + Quote(id));
+            if (!m_reader.String(a, "id", id)) return false;
+            if (a.Has("layers")) {
+                if (m_assetIndex.count(id)) return m_reader.Fail(a, "id", "duplicate asset id " + Quote(id));
                 m_assetIndex[id] = static_cast<int>(m_pending.size()) + 1;
-                m_pending.push_back({&a, ap});
+                m_pending.push_back(a);
             } else {
                 m_reader.Skip("image assets (asset " + Quote(id) + ")");
             }
@@ -232,25 +139,28 @@ private:
         for (size_t i = 0; i < m_pending.size(); ++i) m_model.compositions.emplace_back();
         for (auto& [id, index] : m_assetIndex) m_model.compositions[static_cast<size_t>(index)].id = id;
         for (size_t i = 0; i < m_pending.size(); ++i) {
-            const Json& a = *m_pending[i].first;
+            const Value a = m_pending[i];
             Composition& c = m_model.compositions[i + 1];
-            if (!m_reader.Number(a, "w", m_pending[i].second, c.width) ||
-                !m_reader.Number(a, "h", m_pending[i].second, c.height))
-                return false;
-            if (!a["layers"].is_array())
-                return m_reader.Fail(m_pending[i].second + "/layers", "expected an array of layers");
-            if (!Layers(a["layers"], m_pending[i].second + "/layers", c)) return false;
+            if (!m_reader.Number(a, "w", c.width) || !m_reader.Number(a, "h", c.height)) return false;
+            const Value layers = a.Find("layers");
+            if (!layers.IsArray()) return m_reader.Fail(layers, "expected an array of layers");
+            if (!Layers(layers, c)) return false;
         }
         return true;
     }
 
-    bool Layers(const Json& array, const std::string& ptr, Composition& comp) {
-        m_layerCount += array.size();
+    bool Layers(Value array, Composition& comp) {
+        m_layerCount += array.Size();
         if (m_layerCount > m_reader.Limits().maxLayers)
-            return m_reader.Fail(ptr, "too many layers (limit " + std::to_string(m_reader.Limits().maxLayers) + ")");
-        comp.layers.resize(array.size());
-        for (size_t i = 0; i < array.size(); ++i)
-            if (!LayerOf(array[i], ptr + "/" + std::to_string(i), comp.layers[i], static_cast<int>(i))) return false;
+            return m_reader.Fail(array, "too many layers (limit " + std::to_string(m_reader.Limits().maxLayers) + ")");
+        comp.layers.resize(array.Size());
+        m_parentIds.assign(array.Size(), kNoLink);
+        m_matteIds.assign(array.Size(), kNoLink);
+        size_t i = 0;
+        for (Value layer : array) {
+            if (!LayerOf(layer, comp.layers[i], static_cast<int>(i))) return false;
+            ++i;
+        }
         ResolveLinks(comp);
         return true;
     }
@@ -260,14 +170,14 @@ private:
         for (size_t i = 0; i < comp.layers.size(); ++i) byId.emplace(comp.layers[i].id, static_cast<int>(i));
         for (size_t i = 0; i < comp.layers.size(); ++i) {
             Layer& l = comp.layers[i];
-            if (m_parentIds.count(&l)) {
-                auto it = byId.find(m_parentIds[&l]);
+            if (m_parentIds[i] != kNoLink) {
+                auto it = byId.find(m_parentIds[i]);
                 l.parent = it != byId.end() && it->second != static_cast<int>(i) ? it->second : -1;
             }
             if (l.matte != MatteKind::None) {
                 int source = -1;
-                if (m_matteIds.count(&l)) {
-                    auto it = byId.find(m_matteIds[&l]);
+                if (m_matteIds[i] != kNoLink) {
+                    auto it = byId.find(m_matteIds[i]);
                     if (it != byId.end()) source = it->second;
                 } else if (i > 0) {
                     source = static_cast<int>(i) - 1;
@@ -292,30 +202,27 @@ private:
                 p = comp.layers[static_cast<size_t>(p)].parent;
             }
         }
-        m_parentIds.clear();
-        m_matteIds.clear();
     }
 
-    bool LayerOf(const Json& j, const std::string& ptr, Layer& l, int position) {
+    bool LayerOf(Value j, Layer& l, int position) {
         Reader& r = m_reader;
-        if (!j.is_object()) return r.Fail(ptr, "expected a layer object");
+        if (!j.IsObject()) return r.Fail(j, "expected a layer object");
         int ty = -1;
-        if (!r.Integer(j, "ty", ptr, ty) || !r.String(j, "nm", ptr, l.name)) return false;
+        if (!r.Integer(j, "ty", ty) || !r.String(j, "nm", l.name)) return false;
         l.id = position + 1000000;  // layers without "ind" cannot be parents
-        if (!r.Integer(j, "ind", ptr, l.id)) return false;
+        if (!r.Integer(j, "ind", l.id)) return false;
         const std::string where = "layer " + std::to_string(position) + " " + Quote(l.name);
-        if (!r.Number(j, "ip", ptr, l.inPoint) || !r.Number(j, "op", ptr, l.outPoint) ||
-            !r.Number(j, "st", ptr, l.startTime) || !r.Number(j, "sr", ptr, l.stretch) ||
-            !r.Bool(j, "hd", ptr, l.hidden))
+        if (!r.Number(j, "ip", l.inPoint) || !r.Number(j, "op", l.outPoint) || !r.Number(j, "st", l.startTime) ||
+            !r.Number(j, "sr", l.stretch) || !r.Bool(j, "hd", l.hidden))
             return false;
         if (!(std::fabs(l.stretch) > 1e-3f)) l.stretch = 1;
-        if (j.contains("parent")) {
+        if (j.Has("parent")) {
             int parent = -1;
-            if (!r.Integer(j, "parent", ptr, parent)) return false;
-            m_parentIds[&l] = parent;
+            if (!r.Integer(j, "parent", parent)) return false;
+            m_parentIds[static_cast<size_t>(position)] = parent;
         }
         int td = 0, tt = 0;
-        if (!r.Integer(j, "td", ptr, td) || !r.Integer(j, "tt", ptr, tt)) return false;
+        if (!r.Integer(j, "td", td) || !r.Integer(j, "tt", tt)) return false;
         l.isMatte = td != 0;
         l.matte = tt == 1   ? MatteKind::Alpha
                   : tt == 2 ? MatteKind::AlphaInverted
@@ -323,26 +230,26 @@ private:
                   : tt == 4 ? MatteKind::LumaInverted
                             : MatteKind::None;
         if (tt > 4) r.Skip(where + ": matte mode " + std::to_string(tt) + " skipped");
-        if (j.contains("tp")) {
+        if (j.Has("tp")) {
             int tp = -1;
-            if (!r.Integer(j, "tp", ptr, tp)) return false;
-            m_matteIds[&l] = tp;
+            if (!r.Integer(j, "tp", tp)) return false;
+            m_matteIds[static_cast<size_t>(position)] = tp;
         }
-        if (auto ks = j.find("ks"); ks != j.end() && !r.TransformOf(*ks, ptr + "/ks", l.transform)) return false;
-        if (!Masks(j, ptr, where, l)) return false;
+        if (const Value ks = j.Find("ks"); ks && !r.TransformOf(ks, l.transform)) return false;
+        if (!Masks(j, where, l)) return false;
         NoteUnsupported(j, where);
         switch (ty) {
         case 0:
-            return Precomp(j, ptr, where, l);
+            return Precomp(j, where, l);
         case 1:
-            return Solid(j, ptr, l);
+            return Solid(j, l);
         case 3:
             l.kind = LayerKind::Null;
             return true;
         case 4: {
             l.kind = LayerKind::Shape;
-            auto shapes = j.find("shapes");
-            return shapes == j.end() || r.ShapeList(*shapes, ptr + "/shapes", where, l.shapes, 0);
+            const Value shapes = j.Find("shapes");
+            return !shapes || r.ShapeList(shapes, where, l.shapes, 0);
         }
         default:
             l.kind = LayerKind::Unsupported;
@@ -355,34 +262,31 @@ private:
         }
     }
 
-    void NoteUnsupported(const Json& j, const std::string& where) {
+    void NoteUnsupported(Value j, const std::string& where) {
         Reader& r = m_reader;
-        if (j.contains("ef") && j["ef"].is_array() && !j["ef"].empty()) r.Skip(where + ": effects (ef) skipped");
-        if (j.contains("bm") && j["bm"].is_number() && j["bm"].get<double>() != 0)
-            r.Skip(where + ": blend mode " +
-                   std::to_string(static_cast<int>(std::clamp(j["bm"].get<double>(), -1e6, 1e6))) + " drawn as normal");
-        if (j.contains("ao") && j["ao"].is_number() && j["ao"].get<double>() != 0)
-            r.Skip(where + ": auto-orient (ao) skipped");
-        if (j.contains("ddd") && j["ddd"].is_number() && j["ddd"].get<double>() != 0)
-            r.Skip(where + ": 3D layer drawn flat");
-        if (j.contains("sy") && j["sy"].is_array() && !j["sy"].empty()) r.Skip(where + ": layer styles (sy) skipped");
+        if (j.Find("ef").IsArray() && !j.Find("ef").Empty()) r.Skip(where + ": effects (ef) skipped");
+        if (const double bm = j.Find("bm").Number(); bm != 0)
+            r.Skip(where + ": blend mode " + std::to_string(static_cast<int>(std::clamp(bm, -1e6, 1e6))) +
+                   " drawn as normal");
+        if (j.Find("ao").Number() != 0) r.Skip(where + ": auto-orient (ao) skipped");
+        if (j.Find("ddd").Number() != 0) r.Skip(where + ": 3D layer drawn flat");
+        if (j.Find("sy").IsArray() && !j.Find("sy").Empty()) r.Skip(where + ": layer styles (sy) skipped");
     }
 
-    bool Masks(const Json& j, const std::string& ptr, const std::string& where, Layer& l) {
-        auto masks = j.find("masksProperties");
-        if (masks == j.end()) return true;
-        if (!masks->is_array()) return m_reader.Fail(ptr + "/masksProperties", "expected an array of masks");
-        if (masks->size() > kMaxMasks)
+    bool Masks(Value j, const std::string& where, Layer& l) {
+        const Value masks = j.Find("masksProperties");
+        if (!masks) return true;
+        if (!masks.IsArray()) return m_reader.Fail(masks, "expected an array of masks");
+        if (masks.Size() > kMaxMasks)
             m_reader.Skip(where + ": masks past the first " + std::to_string(kMaxMasks) + " dropped");
-        for (size_t i = 0; i < masks->size() && i < kMaxMasks; ++i) {
-            const Json& mj = (*masks)[i];
-            const std::string mp = ptr + "/masksProperties/" + std::to_string(i);
-            if (!mj.is_object()) return m_reader.Fail(mp, "expected a mask object");
+        for (Value mj : masks) {
+            if (l.masks.size() == kMaxMasks) break;
+            if (!mj.IsObject()) return m_reader.Fail(mj, "expected a mask object");
             Mask mask;
             std::string mode = "a";
             mask.opacity.value = {100, 0, 0, 0};
-            if (!m_reader.String(mj, "mode", mp, mode) || !m_reader.Bool(mj, "inv", mp, mask.inverted) ||
-                !m_reader.Shape(mj, "pt", mp, mask.path) || !m_reader.Vector(mj, "o", mp, mask.opacity))
+            if (!m_reader.String(mj, "mode", mode) || !m_reader.Bool(mj, "inv", mask.inverted) ||
+                !m_reader.Shape(mj, "pt", mask.path) || !m_reader.Vector(mj, "o", mask.opacity))
                 return false;
             const char c = mode.empty() ? 'a' : mode[0];
             mask.mode = c == 's'   ? MaskMode::Subtract
@@ -392,9 +296,9 @@ private:
                         : c == 'f' ? MaskMode::Difference
                         : c == 'n' ? MaskMode::None
                                    : MaskMode::Add;
-            if (mj.contains("x")) {
+            if (mj.Has("x")) {
                 AnimatedVec expansion;
-                if (!m_reader.Vector(mj, "x", mp, expansion)) return false;
+                if (!m_reader.Vector(mj, "x", expansion)) return false;
                 if (expansion.IsAnimated() || expansion.value[0] != 0)
                     m_reader.Skip(where + ": mask expansion (x) skipped");
             }
@@ -403,11 +307,11 @@ private:
         return true;
     }
 
-    bool Precomp(const Json& j, const std::string& ptr, const std::string& where, Layer& l) {
+    bool Precomp(Value j, const std::string& where, Layer& l) {
         l.kind = LayerKind::Precomp;
         std::string ref;
-        if (!m_reader.String(j, "refId", ptr, ref) || !m_reader.Number(j, "w", ptr, l.width) ||
-            !m_reader.Number(j, "h", ptr, l.height))
+        if (!m_reader.String(j, "refId", ref) || !m_reader.Number(j, "w", l.width) ||
+            !m_reader.Number(j, "h", l.height))
             return false;
         auto it = m_assetIndex.find(ref);
         if (it == m_assetIndex.end()) {
@@ -416,47 +320,48 @@ private:
             return true;
         }
         l.composition = it->second;
-        if (j.contains("tm")) {
+        if (j.Has("tm")) {
             l.hasTimeRemap = true;
-            if (!m_reader.Vector(j, "tm", ptr, l.timeRemap)) return false;
+            if (!m_reader.Vector(j, "tm", l.timeRemap)) return false;
         }
         l.digitSlot = DigitSlotOf(l.name);
         return true;
     }
 
-    bool Solid(const Json& j, const std::string& ptr, Layer& l) {
+    bool Solid(Value j, Layer& l) {
         l.kind = LayerKind::Solid;
         std::string color = "#000000";
-        if (!m_reader.String(j, "sc", ptr, color) || !m_reader.Number(j, "sw", ptr, l.width) ||
-            !m_reader.Number(j, "sh", ptr, l.height))
+        if (!m_reader.String(j, "sc", color) || !m_reader.Number(j, "sw", l.width) ||
+            !m_reader.Number(j, "sh", l.height))
             return false;
         l.solidColor = ParseHexColor(color);
         return true;
     }
 
-    bool Markers(const Json& root) {
-        auto markers = root.find("markers");
-        if (markers == root.end() || !markers->is_array()) return true;
-        if (markers->size() > kMaxMarkers)
+    bool Markers(Value root) {
+        const Value markers = root.Find("markers");
+        if (!markers.IsArray()) return true;
+        if (markers.Size() > kMaxMarkers)
             m_reader.Skip("markers past the first " + std::to_string(kMaxMarkers) + " dropped");
-        for (size_t i = 0; i < markers->size() && i < kMaxMarkers; ++i) {
-            const Json& mj = (*markers)[i];
-            const std::string mp = "/markers/" + std::to_string(i);
-            if (!mj.is_object()) return m_reader.Fail(mp, "expected a marker object");
+        for (Value mj : markers) {
+            if (m_model.markers.size() == kMaxMarkers) break;
+            if (!mj.IsObject()) return m_reader.Fail(mj, "expected a marker object");
             Marker mk;
-            if (!m_reader.String(mj, "cm", mp, mk.name) || !m_reader.Number(mj, "tm", mp, mk.time) ||
-                !m_reader.Number(mj, "dr", mp, mk.duration))
+            if (!m_reader.String(mj, "cm", mk.name) || !m_reader.Number(mj, "tm", mk.time) ||
+                !m_reader.Number(mj, "dr", mk.duration))
                 return false;
             m_model.markers.push_back(std::move(mk));
         }
         return true;
     }
 
+    static constexpr int kNoLink = std::numeric_limits<int>::min();  // a layer without "parent" or "tp"
+
     Reader m_reader;
     Model& m_model;
     std::map<std::string, int> m_assetIndex;
-    std::vector<std::pair<const Json*, std::string>> m_pending;
-    std::map<const Layer*, int> m_parentIds, m_matteIds;
+    std::vector<Value> m_pending;
+    std::vector<int> m_parentIds, m_matteIds;  // per layer of the composition being read
     size_t m_layerCount = 0;
 };
 
@@ -486,103 +391,6 @@ void FinishModel(Model& m, Reader& r) {
 
 }  // namespace
 
-size_t LocateJsonPointer(std::string_view text, std::string_view pointer) {
-    size_t pos = 0;
-    auto skipSpace = [&] {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\n' || text[pos] == '\r' || text[pos] == '\t'))
-            ++pos;
-    };
-    auto skipString = [&] {  // at the opening quote
-        for (++pos; pos < text.size(); ++pos) {
-            if (text[pos] == '\\')
-                ++pos;
-            else if (text[pos] == '"') {
-                ++pos;
-                return;
-            }
-        }
-    };
-    auto readString = [&]() {
-        const size_t start = pos + 1;
-        skipString();
-        return std::string(text.substr(start, pos - start - 1));
-    };
-    auto skipValue = [&] {
-        skipSpace();
-        if (pos >= text.size()) return;
-        if (text[pos] == '"') {
-            skipString();
-            return;
-        }
-        if (text[pos] == '{' || text[pos] == '[') {
-            int depth = 0;
-            for (; pos < text.size(); ++pos) {
-                const char c = text[pos];
-                if (c == '"') {
-                    skipString();
-                    --pos;
-                    continue;
-                }
-                if (c == '{' || c == '[')
-                    ++depth;
-                else if ((c == '}' || c == ']') && --depth == 0) {
-                    ++pos;
-                    return;
-                }
-            }
-            return;
-        }
-        while (pos < text.size() && text[pos] != ',' && text[pos] != '}' && text[pos] != ']') ++pos;
-    };
-    skipSpace();
-    size_t cursor = pointer.empty() || pointer == "/" ? pointer.size() : 0;
-    while (cursor < pointer.size()) {
-        size_t next = pointer.find('/', cursor + 1);
-        if (next == std::string_view::npos) next = pointer.size();
-        const std::string token(pointer.substr(cursor + 1, next - cursor - 1));
-        cursor = next;
-        skipSpace();
-        if (pos >= text.size()) return std::string_view::npos;
-        if (text[pos] == '{') {
-            ++pos;
-            bool found = false;
-            while (pos < text.size()) {
-                skipSpace();
-                if (pos >= text.size() || text[pos] != '"') return std::string_view::npos;
-                const std::string key = readString();
-                skipSpace();
-                ++pos;  // ':'
-                if (key == token) {
-                    found = true;
-                    break;
-                }
-                skipValue();
-                skipSpace();
-                if (pos < text.size() && text[pos] == ',')
-                    ++pos;
-                else
-                    return std::string_view::npos;
-            }
-            if (!found) return std::string_view::npos;
-        } else if (text[pos] == '[') {
-            ++pos;
-            const long index = std::strtol(token.c_str(), nullptr, 10);
-            for (long i = 0; i < index; ++i) {
-                skipValue();
-                skipSpace();
-                if (pos < text.size() && text[pos] == ',')
-                    ++pos;
-                else
-                    return std::string_view::npos;
-            }
-        } else {
-            return std::string_view::npos;
-        }
-        skipSpace();
-    }
-    return pos;
-}
-
 LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits) {
     if (json.size() > limits.maxBytes)
         return Failure("the file is too large (" + std::to_string(json.size()) + " bytes, limit " +
@@ -590,35 +398,24 @@ LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits) {
     if (json.empty()) return Failure("the file is empty");
     if (const char* encoding = WideEncoding(json))
         return Failure(std::string("the file is ") + encoding + " text; Lottie files are UTF-8 JSON: save it as UTF-8");
-    Json root;
-    BoundedTreeBuilder builder(root, limits);
-    Json::sax_parse(json.begin(), json.end(), &builder, nlohmann::detail::input_format_t::json, /*strict=*/true);
-    switch (builder.Stopped()) {
-    case BoundedTreeBuilder::Stop::None:
+    json::Document document;
+    switch (document.Parse(json, limits.maxJsonTreeBytes, limits.maxDepth)) {
+    case json::Document::Stop::None:
         break;
-    case BoundedTreeBuilder::Stop::Syntax:
-        return Failure(Where(json, builder.ErrorPosition()) + ": invalid JSON: " + builder.ErrorMessage());
-    case BoundedTreeBuilder::Stop::TooDeep:
-        return Failure(Where(json, FindTooDeep(json, limits.maxDepth)) + ": nesting deeper than " +
+    case json::Document::Stop::Syntax:
+        return Failure(Where(json, document.ErrorOffset()) + ": invalid JSON: " + document.ErrorMessage());
+    case json::Document::Stop::TooDeep:
+        return Failure(Where(json, document.ErrorOffset()) + ": nesting deeper than " +
                        std::to_string(limits.maxDepth) + " levels");
-    case BoundedTreeBuilder::Stop::TooLarge:
+    case json::Document::Stop::TooLarge:
         return Failure("the file holds too much JSON: its parsed tree passes the limit of " +
                        std::to_string(limits.maxJsonTreeBytes) + " bytes");
     }
     auto model = std::make_shared<Model>();
     DocumentLoader loader(limits, *model);
-    if (!loader.Load(root)) {
-        Reader& r = loader.GetReader();
-        std::string where;
-        std::string pointer = r.ErrorPointer();
-        // Point at the element, or at its closest ancestor that exists.
-        size_t at = std::string_view::npos;
-        for (std::string p = pointer;; p = p.substr(0, p.rfind('/'))) {
-            at = LocateJsonPointer(json, p == "/" ? "" : p);
-            if (at != std::string_view::npos || p.empty() || p == "/") break;
-        }
-        if (at != std::string_view::npos) where = Where(json, at) + ", ";
-        return Failure(where + "at " + pointer + ": " + r.Error());
+    if (!loader.Load(document.Root())) {
+        const Reader& r = loader.GetReader();
+        return Failure(Where(json, r.ErrorOffset()) + ", at " + r.ErrorPointer() + ": " + r.Error());
     }
     FinishModel(*model, loader.GetReader());
     return {std::move(model), {}};

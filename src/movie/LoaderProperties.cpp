@@ -11,17 +11,31 @@
 
 namespace movie::loader {
 
-std::string Quote(const std::string& name) {
+std::string Quote(std::string_view name) {
     std::string quoted(1, '\'');
-    quoted.append(name, 0, std::min<size_t>(name.size(), 60));
+    quoted.append(name.substr(0, 60));
     quoted.push_back('\'');
     return quoted;
 }
 
-bool Reader::Fail(const std::string& pointer, const std::string& why) {
+bool Reader::Fail(Value at, const std::string& why) {
     if (m_error.empty()) {
         m_error = why;
-        m_errorPointer = pointer.empty() ? "/" : pointer;
+        m_errorPointer = at.Pointer();
+        if (m_errorPointer.empty()) m_errorPointer.push_back('/');
+        m_errorOffset = at.Offset();
+    }
+    return false;
+}
+
+bool Reader::Fail(Value obj, const char* key, const std::string& why) {
+    if (m_error.empty()) {
+        const Value member = obj.Find(key);
+        Fail(member ? member : obj, why);
+        if (!member) {
+            m_errorPointer = obj.Pointer();
+            m_errorPointer.append(1, '/').append(key);
+        }
     }
     return false;
 }
@@ -31,29 +45,29 @@ void Reader::Skip(const std::string& what) {
         m_skipped.push_back(what);
 }
 
-bool Reader::CountKeyframes(size_t n, const std::string& pointer) {
+bool Reader::CountKeyframes(size_t n, Value at) {
     m_keyframes += n;
     return m_keyframes <= m_limits.maxKeyframes ||
-           Fail(pointer, "too many keyframes (limit " + std::to_string(m_limits.maxKeyframes) + ")");
+           Fail(at, "too many keyframes (limit " + std::to_string(m_limits.maxKeyframes) + ")");
 }
 
-bool Reader::CountPoints(size_t n, const std::string& pointer) {
+bool Reader::CountPoints(size_t n, Value at) {
     m_points += n;
     return m_points <= m_limits.maxPoints ||
-           Fail(pointer, "too many path points (limit " + std::to_string(m_limits.maxPoints) + ")");
+           Fail(at, "too many path points (limit " + std::to_string(m_limits.maxPoints) + ")");
 }
 
-bool Reader::CountGradientNumbers(size_t n, const std::string& pointer) {
+bool Reader::CountGradientNumbers(size_t n, Value at) {
     m_gradientNumbers += n;
     return m_gradientNumbers <= m_limits.maxGradientNumbers ||
-           Fail(pointer, "too much gradient data (limit " + std::to_string(m_limits.maxGradientNumbers) +
-                             " stop numbers over all gradients)");
+           Fail(at, "too much gradient data (limit " + std::to_string(m_limits.maxGradientNumbers) +
+                        " stop numbers over all gradients)");
 }
 
-bool Reader::CountShapeItems(size_t n, const std::string& pointer) {
+bool Reader::CountShapeItems(size_t n, Value at) {
     m_shapeItems += n;
     return m_shapeItems <= m_limits.maxShapeItems ||
-           Fail(pointer, "too many shapes (limit " + std::to_string(m_limits.maxShapeItems) + ")");
+           Fail(at, "too many shapes (limit " + std::to_string(m_limits.maxShapeItems) + ")");
 }
 
 float Reader::Clamp(double v) const {
@@ -62,65 +76,67 @@ float Reader::Clamp(double v) const {
     return static_cast<float>(std::clamp(v, -m, m));
 }
 
-bool Reader::Number(const Json& obj, const char* key, const std::string& ptr, float& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (it->is_number()) {
-        out = Clamp(it->get<double>());
+bool Reader::Number(Value obj, const char* key, float& out) {
+    const Value v = obj.Find(key);
+    if (!v) return true;
+    if (v.IsNumber()) {
+        out = Clamp(v.Number());
         return true;
     }
-    if (it->is_boolean()) {
-        out = it->get<bool>() ? 1.0f : 0.0f;
+    if (v.IsBool()) {
+        out = v.Bool() ? 1.0f : 0.0f;
         return true;
     }
-    if (it->is_array() && !it->empty() && (*it)[0].is_number()) {  // [x] where x was meant
-        out = Clamp((*it)[0].get<double>());
+    if (v.Front().IsNumber()) {  // [x] where x was meant
+        out = Clamp(v.Front().Number());
         return true;
     }
-    return Fail(ptr + "/" + key, "expected a number");
+    return Fail(v, "expected a number");
 }
 
-bool Reader::Integer(const Json& obj, const char* key, const std::string& ptr, int& out) {
+bool Reader::Integer(Value obj, const char* key, int& out) {
     float f = static_cast<float>(out);
-    if (!Number(obj, key, ptr, f)) return false;
+    if (!Number(obj, key, f)) return false;
     out = static_cast<int>(std::clamp(f, -1.0e9f, 1.0e9f));
     return true;
 }
 
-bool Reader::Bool(const Json& obj, const char* key, const std::string& ptr, bool& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (it->is_boolean())
-        out = it->get<bool>();
-    else if (it->is_number())
-        out = it->get<double>() != 0;
+bool Reader::Bool(Value obj, const char* key, bool& out) {
+    const Value v = obj.Find(key);
+    if (!v) return true;
+    if (v.IsBool())
+        out = v.Bool();
+    else if (v.IsNumber())
+        out = v.Number() != 0;
     else
-        return Fail(ptr + "/" + key, "expected true or false");
+        return Fail(v, "expected true or false");
     return true;
 }
 
-bool Reader::String(const Json& obj, const char* key, const std::string& ptr, std::string& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (it->is_string())
-        out = it->get<std::string>();
-    else if (it->is_number())
-        out = std::to_string(static_cast<long long>(std::clamp(it->get<double>(), -1e15, 1e15)));
+bool Reader::String(Value obj, const char* key, std::string& out) {
+    const Value v = obj.Find(key);
+    if (!v) return true;
+    if (v.IsString())
+        out = v.String();
+    else if (v.IsNumber())
+        out = std::to_string(static_cast<long long>(std::clamp(v.Number(), -1e15, 1e15)));
     else
-        return Fail(ptr + "/" + key, "expected a string");
+        return Fail(v, "expected a string");
     return true;
 }
 
-bool Reader::ValueOf(const Json& v, const std::string& ptr, Vec& out) {
+bool Reader::ValueOf(Value v, Vec& out) {
     out = {0, 0, 0, 0};
-    if (v.is_number()) {
-        out[0] = Clamp(v.get<double>());
+    if (v.IsNumber()) {
+        out[0] = Clamp(v.Number());
         return true;
     }
-    if (!v.is_array()) return Fail(ptr, "expected a number or an array of numbers");
-    for (size_t i = 0; i < v.size() && i < 4; ++i) {
-        if (!v[i].is_number()) return Fail(ptr + "/" + std::to_string(i), "expected a number");
-        out[i] = Clamp(v[i].get<double>());
+    if (!v.IsArray()) return Fail(v, "expected a number or an array of numbers");
+    size_t i = 0;
+    for (Value e : v) {
+        if (i == 4) break;
+        if (!e.IsNumber()) return Fail(e, "expected a number");
+        out[i++] = Clamp(e.Number());
     }
     return true;
 }
@@ -128,73 +144,73 @@ bool Reader::ValueOf(const Json& v, const std::string& ptr, Vec& out) {
 namespace {
 
 // Easing handle component list: a number applies to every component.
-bool Handles(Reader& r, const Json& obj, const char* key, const std::string& ptr, std::array<float, 4>& x,
-             std::array<float, 4>& y) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_object()) return r.Fail(ptr + "/" + key, "expected an easing handle {x, y}");
+bool Handles(Reader& r, Value obj, const char* key, std::array<float, 4>& x, std::array<float, 4>& y) {
+    const Value handle = obj.Find(key);
+    if (!handle) return true;
+    if (!handle.IsObject()) return r.Fail(handle, "expected an easing handle {x, y}");
     auto read = [&](const char* axis, std::array<float, 4>& out) {
-        auto a = it->find(axis);
-        if (a == it->end()) return true;
-        if (a->is_number()) {
-            out.fill(r.Clamp(a->get<double>()));
+        const Value a = handle.Find(axis);
+        if (!a) return true;
+        if (a.IsNumber()) {
+            out.fill(r.Clamp(a.Number()));
             return true;
         }
-        if (!a->is_array()) return r.Fail(ptr + "/" + key + "/" + axis, "expected a number or an array");
-        for (size_t i = 0; i < 4; ++i) {
-            const size_t src = std::min(i, a->empty() ? 0 : a->size() - 1);
-            if (a->empty()) break;
-            if (!(*a)[src].is_number()) return r.Fail(ptr + "/" + key + "/" + axis, "expected numbers");
-            out[i] = r.Clamp((*a)[src].get<double>());
+        if (!a.IsArray()) return r.Fail(a, "expected a number or an array");
+        // Components past the given ones repeat the last.
+        size_t i = 0;
+        for (Value e : a) {
+            if (i == 4) break;
+            if (!e.IsNumber()) return r.Fail(a, "expected numbers");
+            out[i++] = r.Clamp(e.Number());
         }
+        for (; i > 0 && i < 4; ++i) out[i] = out[i - 1];
         return true;
     };
     return read("x", x) && read("y", y);
 }
 
-bool IsKeyframeArray(const Json& k) { return k.is_array() && !k.empty() && k[0].is_object(); }
+bool IsKeyframeArray(Value k) { return k.Front().IsObject(); }
 
 }  // namespace
 
-template <class V, class ReadValue>
-bool Reader::Keyframes(const Json& array, const std::string& ptr, Animated<V>& out, ReadValue read) {
-    if (!CountKeyframes(array.size(), ptr)) return false;
-    out.keys.reserve(array.size());
-    std::vector<bool> hasEnd;
-    std::vector<V> ends;
-    for (size_t i = 0; i < array.size(); ++i) {
-        const std::string kp = ptr + "/" + std::to_string(i);
-        const Json& kj = array[i];
-        if (!kj.is_object()) return Fail(kp, "expected a keyframe object");
+template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated<V>& out, ReadValue read) {
+    if (!CountKeyframes(array.Size(), array)) return false;
+    out.keys.reserve(array.Size());
+    // Old files give each segment's end value in "e" and may omit "s" of the next key.
+    struct Ends {
+        bool given = false, nextHasStart = false;
+        V value{};
+    };
+    std::vector<Ends> ends;
+    ends.reserve(array.Size());
+    for (Value kj : array) {
+        if (!kj.IsObject()) return Fail(kj, "expected a keyframe object");
         Keyframe<V> key;
-        if (!Number(kj, "t", kp, key.time)) return false;
-        bool hasStart = false;
-        if (auto s = kj.find("s"); s != kj.end()) {
-            if (!read(*s, kp + "/s", key.start)) return false;
-            hasStart = true;
+        if (!Number(kj, "t", key.time)) return false;
+        const Value s = kj.Find("s");
+        if (s && !read(s, key.start)) return false;
+        Ends end;
+        if (const Value e = kj.Find("e"); e) {
+            if (!read(e, end.value)) return false;
+            end.given = true;
         }
-        V end{};
-        bool gotEnd = false;
-        if (auto e = kj.find("e"); e != kj.end()) {
-            if (!read(*e, kp + "/e", end)) return false;
-            gotEnd = true;
-        }
-        if (!hasStart) {  // the closing key of old files: its value is the previous key's end
-            if (!out.keys.empty() && hasEnd.back())
-                key.start = ends.back();
+        if (!ends.empty()) ends.back().nextHasStart = static_cast<bool>(s);
+        if (!s) {  // the closing key of old files: its value is the previous key's end
+            if (!out.keys.empty() && ends.back().given)
+                key.start = ends.back().value;
             else if (!out.keys.empty())
                 key.start = out.keys.back().start;
         }
         bool hold = key.hold;
-        if (!Bool(kj, "h", kp, hold)) return false;
+        if (!Bool(kj, "h", hold)) return false;
         key.hold = hold;
-        if (!Handles(*this, kj, "o", kp, key.outX, key.outY)) return false;
-        if (!Handles(*this, kj, "i", kp, key.inX, key.inY)) return false;
+        if (!Handles(*this, kj, "o", key.outX, key.outY)) return false;
+        if (!Handles(*this, kj, "i", key.inX, key.inY)) return false;
         if constexpr (std::is_same_v<V, Vec>) {
-            Vec to{}, ti{};
-            auto t1 = kj.find("to"), t2 = kj.find("ti");
-            if (t1 != kj.end() && t2 != kj.end()) {
-                if (!ValueOf(*t1, kp + "/to", to) || !ValueOf(*t2, kp + "/ti", ti)) return false;
+            const Value t1 = kj.Find("to"), t2 = kj.Find("ti");
+            if (t1 && t2) {
+                Vec to{}, ti{};
+                if (!ValueOf(t1, to) || !ValueOf(t2, ti)) return false;
                 key.spatialOut = {to[0], to[1]};
                 key.spatialIn = {ti[0], ti[1]};
                 key.spatial = to[0] != 0 || to[1] != 0 || ti[0] != 0 || ti[1] != 0;
@@ -202,13 +218,10 @@ bool Reader::Keyframes(const Json& array, const std::string& ptr, Animated<V>& o
         }
         if (!out.keys.empty() && key.time < out.keys.back().time) key.time = out.keys.back().time;
         out.keys.push_back(std::move(key));
-        hasEnd.push_back(gotEnd);
         ends.push_back(std::move(end));
     }
-    // Old files give each segment's end value in "e" and may omit "s" of the next key.
-    for (size_t i = 0; i + 1 < out.keys.size(); ++i) {
-        if (hasEnd[i] && !array[i + 1].contains("s")) out.keys[i + 1].start = ends[i];
-    }
+    for (size_t i = 0; i + 1 < out.keys.size(); ++i)
+        if (ends[i].given && !ends[i].nextHasStart) out.keys[i + 1].start = ends[i].value;
     if constexpr (std::is_same_v<V, Vec>) {
         for (size_t i = 0; i + 1 < out.keys.size(); ++i)
             if (out.keys[i].spatial) BuildSpatialTable(out.keys[i], out.keys[i + 1].start);
@@ -218,48 +231,46 @@ bool Reader::Keyframes(const Json& array, const std::string& ptr, Animated<V>& o
     return true;
 }
 
-bool Reader::Vector(const Json& obj, const char* key, const std::string& ptr, AnimatedVec& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    const std::string p = ptr + "/" + key;
-    if (it->is_number() || (it->is_array() && !IsKeyframeArray(*it))) return ValueOf(*it, p, out.value);
-    if (!it->is_object()) return Fail(p, "expected an animatable property {\"k\": ...}");
-    if (it->contains("x") && (*it)["x"].is_string()) Skip("expressions (ignored, the keyframes play)");
-    auto k = it->find("k");
-    if (k == it->end()) return Fail(p, "property has no value \"k\"");
-    if (IsKeyframeArray(*k))
-        return Keyframes(*k, p + "/k", out,
-                         [this](const Json& v, const std::string& vp, Vec& o) { return ValueOf(v, vp, o); });
-    return ValueOf(*k, p + "/k", out.value);
+bool Reader::Vector(Value obj, const char* key, AnimatedVec& out) {
+    const Value v = obj.Find(key);
+    if (!v) return true;
+    if (v.IsNumber() || (v.IsArray() && !IsKeyframeArray(v))) return ValueOf(v, out.value);
+    if (!v.IsObject()) return Fail(v, "expected an animatable property {\"k\": ...}");
+    if (v.Find("x").IsString()) Skip("expressions (ignored, the keyframes play)");
+    const Value k = v.Find("k");
+    if (!k) return Fail(v, "k", "property has no value \"k\"");
+    if (IsKeyframeArray(k)) return Keyframes(k, out, [this](Value e, Vec& o) { return ValueOf(e, o); });
+    return ValueOf(k, out.value);
 }
 
-bool Reader::ShapeValue(const Json& v, const std::string& ptr, BezierShape& out) {
-    const Json* s = &v;
-    std::string sp = ptr;
-    if (v.is_array()) {  // keyframe values wrap the shape in an array
-        if (v.empty()) return Fail(ptr, "expected a bezier shape");
-        s = &v[0];
-        sp += "/0";
+bool Reader::ShapeValue(Value v, BezierShape& out) {
+    Value s = v;
+    if (v.IsArray()) {  // keyframe values wrap the shape in an array
+        if (v.Empty()) return Fail(v, "expected a bezier shape");
+        s = v.Front();
     }
-    if (!s->is_object()) return Fail(sp, "expected a bezier shape {v, i, o, c}");
+    if (!s.IsObject()) return Fail(s, "expected a bezier shape {v, i, o, c}");
     out = {};
     bool closed = false;
-    if (!Bool(*s, "c", sp, closed)) return false;
+    if (!Bool(s, "c", closed)) return false;
     out.closed = closed;
     auto points = [&](const char* key, std::vector<Point>& dst) {
-        auto it = s->find(key);
-        if (it == s->end()) return true;
-        if (!it->is_array()) return Fail(sp + "/" + key, "expected an array of points");
-        if (!CountPoints(it->size(), sp + "/" + key)) return false;
-        dst.reserve(it->size());
-        for (size_t i = 0; i < it->size(); ++i) {
-            const Json& p = (*it)[i];
-            if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number()) {  // the usual [x, y]
-                dst.push_back({Clamp(p[0].get<double>()), Clamp(p[1].get<double>())});
-                continue;
+        const Value list = s.Find(key);
+        if (!list) return true;
+        if (!list.IsArray()) return Fail(list, "expected an array of points");
+        if (!CountPoints(list.Size(), list)) return false;
+        dst.reserve(list.Size());
+        for (Value p : list) {
+            if (p.IsArray() && p.Size() >= 2) {  // the usual [x, y]
+                auto it = p.begin();
+                const Value x = *it, y = *++it;
+                if (x.IsNumber() && y.IsNumber()) {
+                    dst.push_back({Clamp(x.Number()), Clamp(y.Number())});
+                    continue;
+                }
             }
             Vec xy{};
-            if (!ValueOf(p, sp + "/" + key + "/" + std::to_string(i), xy)) return false;
+            if (!ValueOf(p, xy)) return false;
             dst.push_back({xy[0], xy[1]});
         }
         return true;
@@ -270,56 +281,50 @@ bool Reader::ShapeValue(const Json& v, const std::string& ptr, BezierShape& out)
     return true;
 }
 
-bool Reader::Shape(const Json& obj, const char* key, const std::string& ptr, AnimatedShape& out) {
-    auto it = obj.find(key);
-    const std::string p = ptr + "/" + key;
-    if (it == obj.end()) return true;
-    if (!it->is_object()) return Fail(p, "expected an animatable shape {\"k\": ...}");
-    if (it->contains("x") && (*it)["x"].is_string()) Skip("expressions (ignored, the keyframes play)");
-    auto k = it->find("k");
-    if (k == it->end()) return Fail(p, "shape has no value \"k\"");
-    if (IsKeyframeArray(*k) && !k->front().contains("v"))
-        return Keyframes(*k, p + "/k", out,
-                         [this](const Json& v, const std::string& vp, BezierShape& o) { return ShapeValue(v, vp, o); });
-    return ShapeValue(*k, p + "/k", out.value);
+bool Reader::Shape(Value obj, const char* key, AnimatedShape& out) {
+    const Value v = obj.Find(key);
+    if (!v) return true;
+    if (!v.IsObject()) return Fail(v, "expected an animatable shape {\"k\": ...}");
+    if (v.Find("x").IsString()) Skip("expressions (ignored, the keyframes play)");
+    const Value k = v.Find("k");
+    if (!k) return Fail(v, "k", "shape has no value \"k\"");
+    if (IsKeyframeArray(k) && !k.Front().Has("v"))
+        return Keyframes(k, out, [this](Value e, BezierShape& o) { return ShapeValue(e, o); });
+    return ShapeValue(k, out.value);
 }
 
-bool Reader::Floats(const Json& prop, const std::string& ptr, AnimatedFloats& out) {
-    auto read = [this](const Json& v, const std::string& vp, std::vector<float>& o) {
+bool Reader::Floats(Value prop, AnimatedFloats& out) {
+    auto read = [this](Value v, std::vector<float>& o) {
         o.clear();
-        if (!v.is_array()) return Fail(vp, "expected an array of numbers");
-        if (!CountGradientNumbers(v.size(), vp)) return false;
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return Fail(vp + "/" + std::to_string(i), "expected a number");
-            o.push_back(Clamp(v[i].get<double>()));
+        if (!v.IsArray()) return Fail(v, "expected an array of numbers");
+        if (!CountGradientNumbers(v.Size(), v)) return false;
+        o.reserve(v.Size());
+        for (Value e : v) {
+            if (!e.IsNumber()) return Fail(e, "expected a number");
+            o.push_back(Clamp(e.Number()));
         }
         return true;
     };
-    if (!prop.is_object()) return Fail(ptr, "expected an animatable property {\"k\": ...}");
-    auto k = prop.find("k");
-    if (k == prop.end()) return Fail(ptr, "property has no value \"k\"");
-    if (IsKeyframeArray(*k)) return Keyframes(*k, ptr + "/k", out, read);
-    return read(*k, ptr + "/k", out.value);
+    if (!prop.IsObject()) return Fail(prop, "expected an animatable property {\"k\": ...}");
+    const Value k = prop.Find("k");
+    if (!k) return Fail(prop, "k", "property has no value \"k\"");
+    if (IsKeyframeArray(k)) return Keyframes(k, out, read);
+    return read(k, out.value);
 }
 
-bool Reader::TransformOf(const Json& obj, const std::string& ptr, Transform& out) {
-    if (!obj.is_object()) return Fail(ptr, "expected a transform object");
-    if (!Vector(obj, "a", ptr, out.anchor) || !Vector(obj, "s", ptr, out.scale) ||
-        !Vector(obj, "o", ptr, out.opacity) || !Vector(obj, "sk", ptr, out.skew) ||
-        !Vector(obj, "sa", ptr, out.skewAxis))
+bool Reader::TransformOf(Value obj, Transform& out) {
+    if (!obj.IsObject()) return Fail(obj, "expected a transform object");
+    if (!Vector(obj, "a", out.anchor) || !Vector(obj, "s", out.scale) || !Vector(obj, "o", out.opacity) ||
+        !Vector(obj, "sk", out.skew) || !Vector(obj, "sa", out.skewAxis))
         return false;
-    if (obj.contains("r")) {
-        if (!Vector(obj, "r", ptr, out.rotation)) return false;
-    } else if (!Vector(obj, "rz", ptr, out.rotation)) {
-        return false;
-    }
-    if (obj.contains("rx") || obj.contains("ry") || obj.contains("or")) Skip("3D rotation (rx, ry, or)");
-    auto p = obj.find("p");
-    if (p != obj.end() && p->is_object() && p->contains("s") && (*p)["s"].is_boolean() && (*p)["s"].get<bool>()) {
+    if (!Vector(obj, obj.Has("r") ? "r" : "rz", out.rotation)) return false;
+    if (obj.Has("rx") || obj.Has("ry") || obj.Has("or")) Skip("3D rotation (rx, ry, or)");
+    const Value p = obj.Find("p");
+    if (p.IsObject() && p.Find("s").IsBool() && p.Find("s").Bool()) {
         out.splitPosition = true;
-        return Vector(*p, "x", ptr + "/p", out.positionX) && Vector(*p, "y", ptr + "/p", out.positionY);
+        return Vector(p, "x", out.positionX) && Vector(p, "y", out.positionY);
     }
-    return Vector(obj, "p", ptr, out.position);
+    return Vector(obj, "p", out.position);
 }
 
 }  // namespace movie::loader

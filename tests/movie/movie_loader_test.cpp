@@ -199,12 +199,19 @@ TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
     EXPECT_EQ(r.model->compositions[1].layers[0].composition, -1);  // the precomp inside itself is cut
 }
 
-TEST(Loader, LocatesJsonPointers) {
-    const std::string text = R"({"a": [10, {"b": "x"}, [1, 2]], "c": {"d/e": 3}})";
-    EXPECT_EQ(text.substr(movie::LocateJsonPointer(text, "/a/1/b"), 3), "\"x\"");
-    EXPECT_EQ(text.substr(movie::LocateJsonPointer(text, "/a/2/1"), 1), "2");
-    EXPECT_EQ(movie::LocateJsonPointer(text, "/a/7"), std::string::npos);
-    EXPECT_EQ(movie::LocateJsonPointer(text, "/zz"), std::string::npos);
+TEST(Loader, PointsAtTheElementAnErrorIsAbout) {
+    // A missing member is reported at its object; a wrong one at itself, with its line.
+    const std::string json = kLayerHead + "\n" + R"({"ty":4,"shapes":[{"ty":"gf","g":{"p":3}}]},)" + "\n" +
+                             R"({"ty":4,"shapes":[{"ty":"fl","c":{"a":0,"k":[1,0,"red",1]}}]}]})";
+    const movie::LoadResult r = LoadMovieFromBytes(json);
+    EXPECT_NE(r.error.find("line 2, column 34"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("at /layers/0/shapes/0/g: gradient has no colour stops \"k\""), std::string::npos)
+        << r.error;
+    const std::string second =
+        kLayerHead + R"({"ty":3},)" + "\n" + R"({"ty":4,"shapes":[{"ty":"fl","c":{"a":0,"k":[1,0,"red",1]}}]}]})";
+    const movie::LoadResult s = LoadMovieFromBytes(second);
+    EXPECT_NE(s.error.find("line 2, column 50"), std::string::npos) << s.error;
+    EXPECT_NE(s.error.find("at /layers/1/shapes/0/c/k/2: expected a number"), std::string::npos) << s.error;
 }
 
 TEST(Loader, FileErrorsNameTheFile) {

@@ -1,0 +1,139 @@
+// The loader's JSON reader: strict about the grammar, exact about numbers and strings,
+// and able to say where each value sits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "movie/Json.h"
+
+namespace {
+
+using movie::json::Document;
+using movie::json::Value;
+
+Document::Stop Parse(Document& doc, const std::string& text, size_t maxBytes = 1 << 20, int maxDepth = 96) {
+    return doc.Parse(text, maxBytes, maxDepth);
+}
+
+TEST(JsonReader, RefusesWhatStrictJsonRefusesAndSaysWhere) {
+    const struct {
+        const char* text;
+        size_t offset;  // where the error is reported
+        const char* reason;
+    } cases[] = {
+        {"", 0, "end of the text"},
+        {"[1,2,]", 5, "expected a value"},
+        {"{\"a\":1,}", 7, "member name"},
+        {"{\"a\" 1}", 5, "':'"},
+        {"{'a':1}", 1, "member name"},
+        {"[1 2]", 3, "',' or ']'"},
+        {"{\"a\":1 \"b\":2}", 7, "',' or '}'"},
+        {"[01]", 2, "leading zeros"},
+        {"[1.]", 3, "decimal point"},
+        {"[1e]", 3, "exponent"},
+        {"[-]", 2, "expected a digit"},
+        {"[.5]", 1, "expected a value"},
+        {"[+1]", 1, "expected a value"},
+        {"[tru]", 1, "literal"},
+        {"[nul", 1, "literal"},
+        {"[NaN]", 1, "expected a value"},
+        {"[\"abc", 1, "unterminated"},
+        {"[\"a\tb\"]", 3, "control character"},
+        {"[\"a\\xb\"]", 3, "invalid escape"},
+        {"[\"\\u12G4\"]", 2, "four hexadecimal"},
+        {"[\"\\uDC00\"]", 2, "lone low surrogate"},
+        {"[\"\\uD800x\"]", 2, "followed by a low one"},
+        {"[\"\xC3\"]", 2, "UTF-8"},
+        {"[\"\xC0\xAF\"]", 2, "UTF-8"},          // overlong
+        {"[\"\xED\xA0\x80\"]", 2, "UTF-8"},      // an encoded surrogate
+        {"[\"\xF4\x90\x80\x80\"]", 2, "UTF-8"},  // past U+10FFFF
+        {"[1] x", 4, "after the end"},
+        {"// note\n{}", 0, "expected a value"},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        EXPECT_EQ(Parse(doc, c.text), Document::Stop::Syntax) << c.text;
+        EXPECT_EQ(doc.ErrorOffset(), c.offset) << c.text << ": " << doc.ErrorMessage();
+        EXPECT_NE(doc.ErrorMessage().find(c.reason), std::string::npos) << c.text << ": " << doc.ErrorMessage();
+        EXPECT_FALSE(doc.Root()) << c.text;
+    }
+}
+
+TEST(JsonReader, ReadsNumbersAsTheStandardLibraryDoes) {
+    const char* numbers[] = {"0",       "-0",     "7",        "-12",      "0.5",          "3.14159265358979",
+                             "1e3",     "1E-3",   "2.5e+10",  "-0.000123", "123456789012", "9007199254740993",
+                             "1.7976931348623157e308", "4.9e-324", "0.1",      "1234567890123456789012345",
+                             "0.30000000000000004",    "1e22",     "1e23",     "6.02214076e23", "1e400",
+                             "-1e400",  "1e-400", "12.3456789e-5"};
+    for (const char* n : numbers) {
+        Document doc;
+        const std::string text = std::string("[") + n + "]";  // the document reads from it
+        ASSERT_EQ(Parse(doc, text), Document::Stop::None) << n;
+        const Value v = doc.Root().Front();
+        ASSERT_TRUE(v.IsNumber()) << n;
+        EXPECT_EQ(v.Number(), std::strtod(n, nullptr)) << n;
+    }
+}
+
+TEST(JsonReader, UnescapesStringsAndKeepsTheLastOfARepeatedKey) {
+    Document doc;
+    const std::string text = R"({"plain": "abc", "esc": "a\"b\\c\/d\b\f\n\r\t", "u": "\u00e9\u20AC\ud83d\ude00",)"
+                             R"( "utf8": "é€😀", "a": 1, "a": 2, "": [], "x/y~": {}})";
+    ASSERT_EQ(Parse(doc, text), Document::Stop::None) << doc.ErrorMessage();
+    const Value root = doc.Root();
+    EXPECT_EQ(root.Find("plain").String(), "abc");
+    EXPECT_EQ(root.Find("esc").String(), "a\"b\\c/d\b\f\n\r\t");
+    EXPECT_EQ(root.Find("u").String(), "é€😀");
+    EXPECT_EQ(root.Find("utf8").String(), "é€😀");
+    EXPECT_EQ(root.Find("a").Number(), 2);
+    EXPECT_TRUE(root.Find("").IsArray());
+    EXPECT_TRUE(root.Find("").Empty());
+    EXPECT_FALSE(root.Find("missing"));
+    EXPECT_FALSE(root.Find("missing").IsNumber());
+    EXPECT_EQ(root.Size(), 8u);
+    EXPECT_EQ(root.Find("x/y~").Pointer(), "/x~1y~0");
+}
+
+TEST(JsonReader, KnowsWhereEachValueSitsAndItsPointer) {
+    Document doc;
+    const std::string text = "\xEF\xBB\xBF" R"({"a": [10, {"b": "x"}, [1, [true, null]]], "c": {"d": false}})";
+    ASSERT_EQ(Parse(doc, text), Document::Stop::None) << doc.ErrorMessage();
+    const Value root = doc.Root();
+    EXPECT_EQ(root.Pointer(), "");
+    EXPECT_EQ(root.Offset(), 3u);  // after the byte order mark
+    std::vector<std::string> pointers;
+    for (Value e : root.Find("a")) pointers.push_back(e.Pointer());
+    EXPECT_EQ(pointers, (std::vector<std::string>{"/a/0", "/a/1", "/a/2"}));
+    const Value b = (*++root.Find("a").begin()).Find("b");
+    EXPECT_EQ(text.substr(b.Offset(), 3), "\"x\"");
+    EXPECT_EQ(b.Pointer(), "/a/1/b");
+    Value inner;
+    for (Value e : root.Find("a")) inner = e;
+    for (Value e : inner) inner = e;
+    EXPECT_EQ(inner.Pointer(), "/a/2/1");
+    EXPECT_EQ(inner.Front().Pointer(), "/a/2/1/0");
+    EXPECT_TRUE(inner.Front().Bool());
+    const Value d = root.Find("c").Find("d");
+    EXPECT_EQ(d.Pointer(), "/c/d");
+    EXPECT_TRUE(d.IsBool());
+    EXPECT_FALSE(d.Bool());
+}
+
+TEST(JsonReader, KeepsItsLimitsWhileParsing) {
+    Document doc;
+    EXPECT_EQ(Parse(doc, std::string(97, '[') + std::string(97, ']')), Document::Stop::TooDeep);
+    EXPECT_EQ(doc.ErrorOffset(), 96u);
+    EXPECT_EQ(Parse(doc, std::string(96, '[') + std::string(96, ']')), Document::Stop::None);
+    // Only containers are recorded: numbers and strings cost nothing.
+    const size_t container = Document::kContainerBytes;
+    std::string many = "[";
+    for (int i = 0; i < 1000; ++i) many += "[1, \"text\"],";
+    many += "[]]";
+    EXPECT_EQ(Parse(doc, many, 1001 * container), Document::Stop::TooLarge);
+    EXPECT_EQ(doc.ErrorOffset(), many.size() - 3);
+    EXPECT_EQ(Parse(doc, many, 1002 * container), Document::Stop::None);
+    EXPECT_EQ(doc.Root().Size(), 1001u);
+}
+
+}  // namespace
