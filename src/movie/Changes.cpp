@@ -56,15 +56,38 @@ void AddTransform(const Transform& t, Spans& out) {
 }
 
 void AddShape(const ShapeItem& s, Spans& out) {
-    AddTransform(s.transform, out);
+    AddTransform(*s.transform, out);
     AddProperty(s.path, out);
-    AddProperty(s.stops, out);
-    for (const AnimatedVec* p :
-         {&s.position,        &s.size,           &s.roundness,    &s.points,         &s.rotation,
-          &s.innerRadius,     &s.innerRoundness, &s.outerRadius,  &s.outerRoundness, &s.color,
-          &s.opacity,         &s.width,          &s.miterLimit,   &s.startPoint,     &s.endPoint,
-          &s.highlightLength, &s.highlightAngle, &s.trimStart,    &s.trimEnd,        &s.trimOffset,
-          &s.copies,          &s.offset,         &s.startOpacity, &s.endOpacity,     &s.radius})
+    const StarPart& star = *s.star;
+    const GradientPart& gradient = *s.gradient;
+    const TrimPart& trim = *s.trim;
+    const RepeaterPart& repeater = *s.repeater;
+    AddProperty(gradient.stops, out);
+    for (const AnimatedVec* p : {&s.position,
+                                 &s.size,
+                                 &s.roundness,
+                                 &star.points,
+                                 &star.rotation,
+                                 &star.innerRadius,
+                                 &star.innerRoundness,
+                                 &star.outerRadius,
+                                 &star.outerRoundness,
+                                 &s.color,
+                                 &s.opacity,
+                                 &s.width,
+                                 &s.miterLimit,
+                                 &gradient.startPoint,
+                                 &gradient.endPoint,
+                                 &gradient.highlightLength,
+                                 &gradient.highlightAngle,
+                                 &trim.start,
+                                 &trim.end,
+                                 &trim.offset,
+                                 &repeater.copies,
+                                 &repeater.offset,
+                                 &repeater.startOpacity,
+                                 &repeater.endOpacity,
+                                 &s.radius})
         AddProperty(*p, out);
     for (const DashEntry& d : s.dashes) AddProperty(d.length, out);
     for (const ShapeItem& child : s.items) AddShape(child, out);

@@ -190,9 +190,7 @@ double Value::Number() const {
 
 bool Value::Bool() const { return m_doc && GetType() == Type::True; }
 
-std::string Value::String() const {
-    return IsString() ? Unescape(RawString(m_doc->m_text, m_offset)) : std::string();
-}
+std::string Value::String() const { return IsString() ? Unescape(RawString(m_doc->m_text, m_offset)) : std::string(); }
 
 bool Value::StringIs(std::string_view text) const {
     return IsString() && RawEquals(RawString(m_doc->m_text, m_offset), text);
@@ -226,9 +224,27 @@ Value::Iterator Value::end() const {
 
 Value Value::Find(std::string_view key) const {
     if (!IsObject()) return {};
+    const Document& doc = *m_doc;
+    const std::string_view text = doc.m_text;
+    uint32_t at = doc.SkipSpace(m_offset + 1), ordinal = m_container + 1;
     Value found;
-    for (Iterator it = begin(), stop = end(); it != stop; ++it)
-        if (RawEquals(RawString(m_doc->m_text, it.m_at), key)) found = *it;
+    while (text[at] == '"') {
+        uint32_t i = at + 1;
+        bool escaped = false;
+        while (text[i] != '"') {
+            if (text[i] == '\\') {
+                escaped = true;
+                ++i;
+            }
+            ++i;
+        }
+        const std::string_view raw = text.substr(at + 1, i - at - 1);
+        const uint32_t value = doc.SkipSpace(doc.SkipSpace(i + 1) + 1);  // past the colon
+        if (escaped ? Unescape(raw) == key : raw == key) found = Value(m_doc, value, ordinal);
+        const uint32_t after = doc.SkipSpace(doc.Skip(value, ordinal));
+        if (text[after] != ',') break;
+        at = doc.SkipSpace(after + 1);
+    }
     return found;
 }
 

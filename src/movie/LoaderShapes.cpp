@@ -33,19 +33,20 @@ bool Reader::Paint(Value obj, const std::string& where, ShapeItem& out) {
         out.color.value = {0, 0, 0, 1};
         if (!Vector(obj, "c", out.color)) return false;
     } else {
+        GradientPart& gradient = out.gradient.Make();
         int type = 1;
         if (!Integer(obj, "t", type)) return false;
-        out.radial = type == 2;
-        if (!Vector(obj, "s", out.startPoint) || !Vector(obj, "e", out.endPoint) ||
-            !Vector(obj, "h", out.highlightLength) || !Vector(obj, "a", out.highlightAngle))
+        gradient.radial = type == 2;
+        if (!Vector(obj, "s", gradient.startPoint) || !Vector(obj, "e", gradient.endPoint) ||
+            !Vector(obj, "h", gradient.highlightLength) || !Vector(obj, "a", gradient.highlightAngle))
             return false;
         const Value g = obj.Find("g");
         if (!g.IsObject()) return Fail(obj, "g", "gradient has no colour stops");
-        if (!Integer(g, "p", out.colorStops)) return false;
-        out.colorStops = std::clamp(out.colorStops, 0, 256);
+        if (!Integer(g, "p", gradient.colorStops)) return false;
+        gradient.colorStops = std::clamp(gradient.colorStops, 0, 256);
         const Value k = g.Find("k");
         if (!k) return Fail(g, "gradient has no colour stops \"k\"");
-        if (!Floats(k, out.stops)) return false;
+        if (!Floats(k, gradient.stops)) return false;
     }
     if (stroke) {
         out.width.value = {1, 0, 0, 0};
@@ -97,7 +98,7 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
         if (!it.IsArray()) return Fail(it, "expected an array of shapes");
         // The group's transform is the "tr" item among its children.
         for (Value c : it)
-            if (c.Find("ty").StringIs("tr") && !TransformOf(c, out.transform)) return false;
+            if (c.Find("ty").StringIs("tr") && !TransformOf(c, out.transform.Make())) return false;
         return ShapeList(it, where, out.items, depth + 1);
     }
     if (ty == "rc") {
@@ -116,10 +117,11 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
         out.kind = ShapeKind::Star;
         int sy = 1;
         if (!Integer(obj, "sy", sy)) return false;
-        out.polygon = sy == 2;
-        return Vector(obj, "p", out.position) && Vector(obj, "pt", out.points) && Vector(obj, "r", out.rotation) &&
-               Vector(obj, "ir", out.innerRadius) && Vector(obj, "is", out.innerRoundness) &&
-               Vector(obj, "or", out.outerRadius) && Vector(obj, "os", out.outerRoundness);
+        StarPart& star = out.star.Make();
+        star.polygon = sy == 2;
+        return Vector(obj, "p", out.position) && Vector(obj, "pt", star.points) && Vector(obj, "r", star.rotation) &&
+               Vector(obj, "ir", star.innerRadius) && Vector(obj, "is", star.innerRoundness) &&
+               Vector(obj, "or", star.outerRadius) && Vector(obj, "os", star.outerRoundness);
     }
     if (ty == "fl" || ty == "st" || ty == "gf" || ty == "gs") {
         out.kind = ty == "fl"   ? ShapeKind::Fill
@@ -130,25 +132,22 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
     }
     if (ty == "tm") {
         out.kind = ShapeKind::Trim;
-        out.trimEnd.value = {100, 0, 0, 0};
+        TrimPart& trim = out.trim.Make();
         int m = 1;
         if (!Integer(obj, "m", m)) return false;
-        out.trimIndividually = m == 2;
-        return Vector(obj, "s", out.trimStart) && Vector(obj, "e", out.trimEnd) && Vector(obj, "o", out.trimOffset);
+        trim.individually = m == 2;
+        return Vector(obj, "s", trim.start) && Vector(obj, "e", trim.end) && Vector(obj, "o", trim.offset);
     }
     if (ty == "rp") {
         out.kind = ShapeKind::Repeater;
         int m = 1;
         if (!Integer(obj, "m", m)) return false;
-        out.copiesAbove = m == 2;
-        out.copies.value = {1, 0, 0, 0};
-        if (!Vector(obj, "c", out.copies) || !Vector(obj, "o", out.offset)) return false;
-        const Value tr = obj.Find("tr");
-        out.startOpacity.value = {100, 0, 0, 0};
-        out.endOpacity.value = {100, 0, 0, 0};
-        if (tr) {
-            if (!TransformOf(tr, out.transform)) return false;
-            if (!Vector(tr, "so", out.startOpacity) || !Vector(tr, "eo", out.endOpacity)) return false;
+        RepeaterPart& repeater = out.repeater.Make();
+        repeater.copiesAbove = m == 2;
+        if (!Vector(obj, "c", repeater.copies) || !Vector(obj, "o", repeater.offset)) return false;
+        if (const Value tr = obj.Find("tr")) {
+            if (!TransformOf(tr, out.transform.Make())) return false;
+            if (!Vector(tr, "so", repeater.startOpacity) || !Vector(tr, "eo", repeater.endOpacity)) return false;
         }
         return true;
     }

@@ -79,36 +79,76 @@ struct DashEntry {
     AnimatedVec length;
 };
 
-// One element of a shape layer's tree. A fat record: only the fields of its kind are used.
+// A part of a shape item that only some kinds have, made by the loader for those kinds
+// only; a missing part reads as its defaults. It keeps the many small items of a movie
+// (paths, fills, strokes) small.
+template <class T> class Part {
+public:
+    const T& operator*() const { return m_part ? *m_part : Defaults(); }
+    const T* operator->() const { return &**this; }
+    T& Make() {
+        if (!m_part) m_part = std::make_unique<T>();
+        return *m_part;
+    }
+
+private:
+    static const T& Defaults() {
+        static const T defaults;
+        return defaults;
+    }
+    std::unique_ptr<T> m_part;
+};
+
+struct StarPart {
+    bool polygon = false;
+    AnimatedVec points, rotation, innerRadius, innerRoundness, outerRadius, outerRoundness;
+};
+
+struct GradientPart {
+    bool radial = false;
+    AnimatedVec startPoint, endPoint, highlightLength, highlightAngle;
+    int colorStops = 0;
+    AnimatedFloats stops;
+};
+
+struct TrimPart {
+    AnimatedVec start, end, offset;
+    bool individually = false;
+    TrimPart() { end.value = {100, 0, 0, 0}; }
+};
+
+struct RepeaterPart {
+    AnimatedVec copies, offset, startOpacity, endOpacity;
+    bool copiesAbove = false;  // "m": 2 draws each copy over the one before; "m": 1 under it
+    RepeaterPart() {
+        copies.value = {1, 0, 0, 0};
+        startOpacity.value = {100, 0, 0, 0};
+        endOpacity.value = {100, 0, 0, 0};
+    }
+};
+
+// One element of a shape layer's tree. Only the fields of its kind are used; what only
+// rare kinds have is in parts.
 struct ShapeItem {
     ShapeKind kind = ShapeKind::Group;
     bool reversed = false;  // "d": 3 draws rect/ellipse/star counter-clockwise
     // Group
     std::vector<ShapeItem> items;
-    Transform transform;  // the group's "tr"
-    // Rect: position, size, roundness. Ellipse: position, size.
+    Part<Transform> transform;  // a group's "tr", a repeater's transform
+    // Rect: position, size, roundness. Ellipse: position, size. Star: position.
     AnimatedVec position, size, roundness;
     // Path
     AnimatedShape path;
-    // Star / polygon
-    bool polygon = false;
-    AnimatedVec points, rotation, innerRadius, innerRoundness, outerRadius, outerRoundness;
+    Part<StarPart> star;
     // Fill, stroke and their gradient variants
     AnimatedVec color, opacity, width, miterLimit;
     bool evenOdd = false;
     LineCapKind cap = LineCapKind::Butt;
     LineJoinKind join = LineJoinKind::Miter;
     std::vector<DashEntry> dashes;
-    bool radial = false;
-    AnimatedVec startPoint, endPoint, highlightLength, highlightAngle;
-    int colorStops = 0;
-    AnimatedFloats stops;
-    // Trim paths
-    AnimatedVec trimStart, trimEnd, trimOffset;
-    bool trimIndividually = false;
-    // Repeater
-    AnimatedVec copies, offset, startOpacity, endOpacity;
-    bool copiesAbove = false;  // "m": 2 draws each copy over the one before; "m": 1 under it
+    Part<GradientPart> gradient;
+    Part<TrimPart> trim;
+    Part<RepeaterPart> repeater;
     // Round corners
     AnimatedVec radius;
 };

@@ -307,8 +307,9 @@ private:
                 if (m.plan->next < m.plan->ranges.size()) path = ApplyTrimRange(path, m.plan->ranges[m.plan->next++]);
                 continue;
             }
-            path = TrimSimultaneously(path, EvaluateScalar(m.item->trimStart, t), EvaluateScalar(m.item->trimEnd, t),
-                                      EvaluateScalar(m.item->trimOffset, t));
+            const TrimPart& trim = *m.item->trim;
+            path = TrimSimultaneously(path, EvaluateScalar(trim.start, t), EvaluateScalar(trim.end, t),
+                                      EvaluateScalar(trim.offset, t));
         }
         return true;
     }
@@ -320,7 +321,7 @@ private:
         Plans plans;
         for (size_t j = 0; j < count && !Exhausted(); ++j) {
             const ShapeItem& trim = items[j];
-            if (trim.kind != ShapeKind::Trim || !trim.trimIndividually || !Spend()) continue;
+            if (trim.kind != ShapeKind::Trim || !trim.trim->individually || !Spend()) continue;
             std::vector<RenderNode> ignored;
             std::vector<Path> paths;
             const bool was = m_geometryOnly;
@@ -331,8 +332,8 @@ private:
             std::vector<float> lengths;
             for (const Path& p : paths) lengths.push_back(PathLength(p));
             TrimPlan& plan = m_plans.emplace_back();
-            plan.ranges = PlanIndividualTrim(lengths, EvaluateScalar(trim.trimStart, t),
-                                             EvaluateScalar(trim.trimEnd, t), EvaluateScalar(trim.trimOffset, t));
+            plan.ranges = PlanIndividualTrim(lengths, EvaluateScalar(trim.trim->start, t),
+                                             EvaluateScalar(trim.trim->end, t), EvaluateScalar(trim.trim->offset, t));
             plans.push_back({&trim, &plan});
         }
         for (auto& planned : plans) planned.second->next = 0;
@@ -346,11 +347,13 @@ private:
                              EvaluateScalar(item.roundness, t), item.reversed);
         case ShapeKind::Ellipse:
             return EllipseShape(XY(Evaluate(item.position, t)), XY(Evaluate(item.size, t)), item.reversed);
-        case ShapeKind::Star:
-            return StarShape(item.polygon, XY(Evaluate(item.position, t)), EvaluateScalar(item.points, t),
-                             EvaluateScalar(item.rotation, t), EvaluateScalar(item.innerRadius, t),
-                             EvaluateScalar(item.outerRadius, t), EvaluateScalar(item.innerRoundness, t),
-                             EvaluateScalar(item.outerRoundness, t), item.reversed);
+        case ShapeKind::Star: {
+            const StarPart& star = *item.star;
+            return StarShape(star.polygon, XY(Evaluate(item.position, t)), EvaluateScalar(star.points, t),
+                             EvaluateScalar(star.rotation, t), EvaluateScalar(star.innerRadius, t),
+                             EvaluateScalar(star.outerRadius, t), EvaluateScalar(star.innerRoundness, t),
+                             EvaluateScalar(star.outerRoundness, t), item.reversed);
+        }
         default: {
             BezierShape s;
             Evaluate(item.path, t, s);
@@ -369,14 +372,15 @@ private:
         if (item.kind == ShapeKind::Fill || item.kind == ShapeKind::Stroke) {
             d.paint.color = ColorOf(Evaluate(item.color, t));
         } else {
-            d.paint.kind = item.radial ? Paint::Kind::Radial : Paint::Kind::Linear;
-            d.paint.start = XY(Evaluate(item.startPoint, t));
-            d.paint.end = XY(Evaluate(item.endPoint, t));
-            d.paint.highlightLength = EvaluateScalar(item.highlightLength, t) / 100;
-            d.paint.highlightAngle = EvaluateScalar(item.highlightAngle, t);
+            const GradientPart& gradient = *item.gradient;
+            d.paint.kind = gradient.radial ? Paint::Kind::Radial : Paint::Kind::Linear;
+            d.paint.start = XY(Evaluate(gradient.startPoint, t));
+            d.paint.end = XY(Evaluate(gradient.endPoint, t));
+            d.paint.highlightLength = EvaluateScalar(gradient.highlightLength, t) / 100;
+            d.paint.highlightAngle = EvaluateScalar(gradient.highlightAngle, t);
             std::vector<float> stops;
-            Evaluate(item.stops, t, stops);
-            d.paint.stops = GradientStops(stops, item.colorStops);
+            Evaluate(gradient.stops, t, stops);
+            d.paint.stops = GradientStops(stops, gradient.colorStops);
             d.paint.gradientToDevice = toDevice;
         }
         if (item.kind == ShapeKind::Stroke || item.kind == ShapeKind::GradientStroke) {
@@ -437,7 +441,7 @@ private:
                 if (!Spend()) break;
                 const Modifiers mods = ModifiersAfter(modifiers, i, outer);
                 float opacity = 1;
-                const Matrix g = TransformMatrix(item.transform, t, &opacity);
+                const Matrix g = TransformMatrix(*item.transform, t, &opacity);
                 std::vector<RenderNode> inner;
                 std::vector<Path> innerGeometry;
                 Shapes(item.items, item.items.size(), t, g.Then(toDevice), mods, inner, innerGeometry, depth + 1);
@@ -471,7 +475,7 @@ private:
         ModifierList list;
         for (size_t j = 0; j < count; ++j) {
             const ShapeItem& m = items[j];
-            if (m.kind == ShapeKind::RoundCorners || (m.kind == ShapeKind::Trim && !m.trimIndividually)) {
+            if (m.kind == ShapeKind::RoundCorners || (m.kind == ShapeKind::Trim && !m.trim->individually)) {
                 list.push_back({j, {&m, nullptr}});
             } else if (m.kind == ShapeKind::Trim) {
                 for (const auto& [item, plan] : plans)
@@ -520,7 +524,8 @@ private:
     // `mods`: the modifiers after the repeater, which change every copy.
     void Repeat(const std::vector<ShapeItem>& items, size_t index, float t, const Matrix& toDevice,
                 const Modifiers& mods, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth) {
-        const ShapeItem& rep = items[index];
+        const ShapeItem& item = items[index];
+        const RepeaterPart& rep = *item.repeater;
         const float copies = std::clamp(std::round(EvaluateScalar(rep.copies, t)), 0.0f, kMaxCopies);
         const float offset = EvaluateScalar(rep.offset, t);
         const float so = Clamp01(EvaluateScalar(rep.startOpacity, t) / 100),
@@ -529,7 +534,7 @@ private:
         std::vector<Path> repeatedGeometry;
         const int n = static_cast<int>(copies);
         for (int k = 0; k < n && Spend() && !Exhausted(); ++k) {
-            const Matrix m = RepeaterMatrix(rep.transform, t, static_cast<float>(k) + offset);
+            const Matrix m = RepeaterMatrix(*item.transform, t, static_cast<float>(k) + offset);
             std::vector<RenderNode> inner;
             std::vector<Path> copyGeometry;
             Shapes(items, index, t, m.Then(toDevice), mods, inner, copyGeometry, depth + 1);

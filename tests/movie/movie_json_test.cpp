@@ -61,11 +61,30 @@ TEST(JsonReader, RefusesWhatStrictJsonRefusesAndSaysWhere) {
 }
 
 TEST(JsonReader, ReadsNumbersAsTheStandardLibraryDoes) {
-    const char* numbers[] = {"0",       "-0",     "7",        "-12",      "0.5",          "3.14159265358979",
-                             "1e3",     "1E-3",   "2.5e+10",  "-0.000123", "123456789012", "9007199254740993",
-                             "1.7976931348623157e308", "4.9e-324", "0.1",      "1234567890123456789012345",
-                             "0.30000000000000004",    "1e22",     "1e23",     "6.02214076e23", "1e400",
-                             "-1e400",  "1e-400", "12.3456789e-5"};
+    const char* numbers[] = {"0",
+                             "-0",
+                             "7",
+                             "-12",
+                             "0.5",
+                             "3.14159265358979",
+                             "1e3",
+                             "1E-3",
+                             "2.5e+10",
+                             "-0.000123",
+                             "123456789012",
+                             "9007199254740993",
+                             "1.7976931348623157e308",
+                             "4.9e-324",
+                             "0.1",
+                             "1234567890123456789012345",
+                             "0.30000000000000004",
+                             "1e22",
+                             "1e23",
+                             "6.02214076e23",
+                             "1e400",
+                             "-1e400",
+                             "1e-400",
+                             "12.3456789e-5"};
     for (const char* n : numbers) {
         Document doc;
         const std::string text = std::string("[") + n + "]";  // the document reads from it
@@ -97,7 +116,8 @@ TEST(JsonReader, UnescapesStringsAndKeepsTheLastOfARepeatedKey) {
 
 TEST(JsonReader, KnowsWhereEachValueSitsAndItsPointer) {
     Document doc;
-    const std::string text = "\xEF\xBB\xBF" R"({"a": [10, {"b": "x"}, [1, [true, null]]], "c": {"d": false}})";
+    const std::string text = "\xEF\xBB\xBF"
+                             R"({"a": [10, {"b": "x"}, [1, [true, null]]], "c": {"d": false}})";
     ASSERT_EQ(Parse(doc, text), Document::Stop::None) << doc.ErrorMessage();
     const Value root = doc.Root();
     EXPECT_EQ(root.Pointer(), "");
