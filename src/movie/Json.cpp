@@ -151,6 +151,7 @@ uint32_t Document::SkipSpace(uint32_t at) const {
 uint32_t Document::Skip(uint32_t at, uint32_t& container) const {
     const char c = m_text[at];
     if (c == '{' || c == '[') {
+        if (!Recorded(at, container)) return LeafEnd(at);
         const Container& k = m_containers[container];
         container += 1 + k.descendants;
         return k.end;
@@ -196,7 +197,22 @@ bool Value::StringIs(std::string_view text) const {
     return IsString() && RawEquals(RawString(m_doc->m_text, m_offset), text);
 }
 
-size_t Value::Size() const { return IsArray() || IsObject() ? m_doc->m_containers[m_container].count : 0; }
+uint32_t Document::LeafEnd(uint32_t at) const {
+    // No container inside: the first closing bracket outside a string closes it.
+    for (uint32_t i = at + 1;; ++i) {
+        const char c = m_text[i];
+        if (c == '"')
+            i += static_cast<uint32_t>(RawString(m_text, i).size()) + 1;
+        else if (c == ']' || c == '}')
+            return i + 1;
+    }
+}
+
+size_t Value::Size() const {
+    size_t count = 0;
+    for (Iterator it = begin(), stop = end(); it != stop; ++it) ++count;
+    return count;
+}
 
 Value Value::Iterator::operator*() const {
     if (!m_members) return {m_doc, m_at, m_container};
@@ -214,37 +230,57 @@ Value::Iterator& Value::Iterator::operator++() {
 
 Value::Iterator Value::begin() const {
     if (!IsArray() && !IsObject()) return end();
-    return {m_doc, m_doc->SkipSpace(m_offset + 1), m_container + 1, IsObject()};
+    return {m_doc, m_doc->SkipSpace(m_offset + 1), m_doc->FirstInside(m_offset, m_container), IsObject()};
 }
 
 Value::Iterator Value::end() const {
     if (!IsArray() && !IsObject()) return {m_doc, 0, 0, false};
-    return {m_doc, m_doc->m_containers[m_container].end - 1, 0, false};
+    const uint32_t past =
+        m_doc->Recorded(m_offset, m_container) ? m_doc->m_containers[m_container].end : m_doc->LeafEnd(m_offset);
+    return {m_doc, past - 1, 0, false};
+}
+
+const Document::MemberTable* Document::Members(uint32_t offset, uint32_t container) const {
+    for (const MemberTable& table : m_tables)
+        if (table.object == offset) return &table;
+    MemberTable& table = m_tables[m_nextTable++ % kTables];
+    table.object = UINT32_MAX;
+    table.count = 0;
+    uint32_t at = SkipSpace(offset + 1), ordinal = FirstInside(offset, container);
+    while (m_text[at] == '"') {
+        uint32_t i = at + 1;
+        while (m_text[i] != '"') {
+            if (m_text[i] == '\\') return nullptr;  // rare: Find compares such keys unescaped
+            ++i;
+        }
+        if (table.count == MemberTable::kCapacity) return nullptr;
+        const uint32_t value = SkipSpace(SkipSpace(i + 1) + 1);  // past the colon
+        table.members[table.count++] = {at + 1, i - at - 1, value, ordinal};
+        const uint32_t after = SkipSpace(Skip(value, ordinal));
+        if (m_text[after] != ',') break;
+        at = SkipSpace(after + 1);
+    }
+    table.object = offset;
+    return &table;
 }
 
 Value Value::Find(std::string_view key) const {
     if (!IsObject()) return {};
     const Document& doc = *m_doc;
-    const std::string_view text = doc.m_text;
-    uint32_t at = doc.SkipSpace(m_offset + 1), ordinal = m_container + 1;
-    Value found;
-    while (text[at] == '"') {
-        uint32_t i = at + 1;
-        bool escaped = false;
-        while (text[i] != '"') {
-            if (text[i] == '\\') {
-                escaped = true;
-                ++i;
-            }
-            ++i;
+    if (const Document::MemberTable* table = doc.Members(m_offset, m_container)) {
+        for (uint32_t k = table->count; k-- > 0;) {  // the last of a repeated key counts
+            const auto& m = table->members[k];
+            if (m.keyLength != key.size()) continue;
+            const char* text = doc.m_text.data() + m.key;
+            size_t c = 0;
+            while (c < key.size() && text[c] == key[c]) ++c;  // keys are a few letters
+            if (c == key.size()) return Value(m_doc, m.value, m.ordinal);
         }
-        const std::string_view raw = text.substr(at + 1, i - at - 1);
-        const uint32_t value = doc.SkipSpace(doc.SkipSpace(i + 1) + 1);  // past the colon
-        if (escaped ? Unescape(raw) == key : raw == key) found = Value(m_doc, value, ordinal);
-        const uint32_t after = doc.SkipSpace(doc.Skip(value, ordinal));
-        if (text[after] != ',') break;
-        at = doc.SkipSpace(after + 1);
+        return {};
     }
+    Value found;
+    for (Iterator it = begin(), stop = end(); it != stop; ++it)
+        if (RawEquals(RawString(doc.m_text, it.m_at), key)) found = *it;
     return found;
 }
 
@@ -302,11 +338,10 @@ public:
                     if (m_pos != m_text.size()) return Syntax("unexpected text after the end of the JSON value");
                     return Stop::None;
                 }
-                const bool object = m_text[m_doc.m_containers[m_open.back()].end] == '{';
+                const bool object = m_open.back().object;
                 const char c = Peek();
                 if (c == ',') {
                     ++m_pos;
-                    ++m_doc.m_containers[m_open.back()].count;
                     SkipSpace();
                     if (object && !Key()) return m_stop;
                     break;
@@ -346,20 +381,25 @@ private:
         return false;
     }
 
-    // While a container is open its `end` holds its opening bracket's offset.
-    bool Open() {
+    bool Open(bool object) {
         if (static_cast<int>(m_open.size()) >= m_maxDepth) return Fail(Stop::TooDeep);
-        if (m_doc.m_containers.size() >= m_maxContainers) return Fail(Stop::TooLarge);
-        m_open.push_back(static_cast<uint32_t>(m_doc.m_containers.size()));
+        if (++m_opened > m_maxContainers) return Fail(Stop::TooLarge);
+        if (!m_open.empty()) m_open.back().leaf = false;
+        m_open.push_back({static_cast<uint32_t>(m_doc.m_containers.size()), object, true});
         m_doc.m_containers.push_back({static_cast<uint32_t>(m_pos), 0, 0});
         return true;
     }
 
+    // A container without others inside is dropped from the record: it is the last one.
     void Close() {
-        const uint32_t ordinal = m_open.back();
-        Container& k = m_doc.m_containers[ordinal];
-        k.end = static_cast<uint32_t>(m_pos);
-        k.descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - ordinal - 1;
+        const uint32_t ordinal = m_open.back().ordinal;
+        if (m_open.back().leaf) {
+            m_doc.m_containers.pop_back();
+        } else {
+            Container& k = m_doc.m_containers[ordinal];
+            k.end = static_cast<uint32_t>(m_pos);
+            k.descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - ordinal - 1;
+        }
         m_open.pop_back();
     }
 
@@ -379,7 +419,7 @@ private:
         for (;;) {
             const char c = Peek();
             if (c == '{' || c == '[') {
-                if (!Open()) return false;
+                if (!Open(c == '{')) return false;
                 ++m_pos;
                 SkipSpace();
                 if (Peek() == (c == '{' ? '}' : ']')) {
@@ -387,7 +427,6 @@ private:
                     Close();
                     return true;
                 }
-                m_doc.m_containers.back().count = 1;
                 if (c == '{' && !Key()) return false;
                 continue;  // the first element
             }
@@ -503,13 +542,20 @@ private:
     size_t m_pos = 0;
     const size_t m_maxContainers;
     const int m_maxDepth;
-    std::vector<uint32_t> m_open;  // the containers being filled, outermost first
+    struct OpenContainer {
+        uint32_t ordinal;
+        bool object;
+        bool leaf;  // no container inside, so far
+    };
+    std::vector<OpenContainer> m_open;  // the containers being filled, outermost first
+    size_t m_opened = 0;                // containers met, recorded or not
     Stop m_stop = Stop::None;
 };
 
 Document::Stop Document::Parse(std::string_view text, size_t maxTreeBytes, int maxDepth) {
     m_text = text;
     m_containers.clear();
+    for (MemberTable& table : m_tables) table.object = UINT32_MAX;
     m_parsed = false;
     m_error.clear();
     m_errorOffset = 0;

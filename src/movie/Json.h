@@ -1,10 +1,9 @@
 // A strict JSON reader made for loading movies. One pass over the text checks it and
-// records only where each object and array ends (12 bytes per container, nothing per
-// number or string); values are then read in place, straight from the text, when the
-// loader asks for them. So a load touches little memory beyond the text and the model
-// it builds, and an error can say where its element sits, with the JSON pointer worked
-// out only then. Nesting depth and the size of the record are limits checked while
-// parsing. Internal to the movie library.
+// records only where each object and array that holds others ends (12 bytes each;
+// nothing for numbers, strings, or the many small arrays of numbers); values are then read in place, straight from the
+// text, when the loader asks for them. So a load touches little memory beyond the text and the model it builds, and an
+// error can say where its element sits, with the JSON pointer worked out only then. Nesting depth and the size of the
+// record are limits checked while parsing. Internal to the movie library.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +37,7 @@ public:
     bool Bool() const;           // true only for true
     std::string String() const;  // unescaped; empty unless a string
     bool StringIs(std::string_view text) const;
-    size_t Size() const;  // elements of an array, members of an object, else 0
+    size_t Size() const;  // elements of an array, members of an object, else 0 (counted)
     bool Empty() const { return Size() == 0; }
 
     // An object's member by key (the last one when a key repeats), or absent.
@@ -76,7 +75,7 @@ private:
 
     const Document* m_doc = nullptr;
     uint32_t m_offset = 0;
-    uint32_t m_container = 0;  // this value's ordinal among containers, or the next one's
+    uint32_t m_container = 0;  // this value's ordinal among recorded containers, or the next one's
 };
 
 class Document {
@@ -85,7 +84,7 @@ public:
 
     // Checks `text`, which must outlive the document: values are read from it. Stops at
     // the first syntax error, at nesting deeper than `maxDepth`, or when the record of
-    // containers would take more than `maxTreeBytes`.
+    // containers would take more than `maxTreeBytes` (every container counts, recorded or not).
     Stop Parse(std::string_view text, size_t maxTreeBytes, int maxDepth);
 
     Value Root() const { return m_parsed ? Value(this, m_root, 0) : Value(); }
@@ -99,11 +98,37 @@ private:
     friend class Value;
     class Parser;
 
+    // A container with others inside it. One without (a leaf) is not recorded: its end is
+    // found by scanning to its closing bracket.
     struct Container {
+        uint32_t start;        // the offset of its opening bracket
         uint32_t end;          // the offset past its closing bracket
-        uint32_t descendants;  // containers nested inside it
-        uint32_t count;        // elements or members
+        uint32_t descendants;  // recorded containers nested inside it
     };
+    bool Recorded(uint32_t offset, uint32_t ordinal) const {
+        return ordinal < m_containers.size() && m_containers[ordinal].start == offset;
+    }
+    uint32_t LeafEnd(uint32_t at) const;
+    // The ordinal the first container inside the one at `offset` has.
+    uint32_t FirstInside(uint32_t offset, uint32_t ordinal) const {
+        return Recorded(offset, ordinal) ? ordinal + 1 : ordinal;
+    }
+
+    // The members of an object that Find has read, kept for the next lookups in it: the
+    // loader reads an object's keys one after another. Small and fixed, so not thread-safe;
+    // a document is read by one loader.
+    struct MemberTable {
+        struct Member {
+            uint32_t key, keyLength, value, ordinal;
+        };
+        static constexpr uint32_t kCapacity = 40;
+        uint32_t object = UINT32_MAX, count = 0;
+        Member members[kCapacity];
+    };
+    static constexpr unsigned kTables = 8;
+    // The member table of the object at `offset` (its ordinal `container`), or null when
+    // its members do not fit one or have escaped keys.
+    const MemberTable* Members(uint32_t offset, uint32_t container) const;
 
     // The offset past the value at `at`; `container` is the ordinal the value has if it is
     // a container, and is moved past it and its descendants.
@@ -112,6 +137,8 @@ private:
 
     std::string_view m_text;
     std::vector<Container> m_containers;  // in the order their opening brackets appear
+    mutable MemberTable m_tables[kTables];
+    mutable unsigned m_nextTable = 0;
     uint32_t m_root = 0;
     bool m_parsed = false;
     size_t m_errorOffset = 0;
