@@ -70,6 +70,13 @@ struct Hasher {
     }
 };
 
+int64_t Area(const IntRect& r) { return r.Empty() ? 0 : static_cast<int64_t>(r.Width()) * r.Height(); }
+
+bool Contains(const IntRect& outer, const IntRect& inner) {
+    return inner.Empty() || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                             inner.bottom <= outer.bottom);
+}
+
 IntRect Union(const IntRect& a, const IntRect& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
@@ -81,6 +88,19 @@ IntRect CentresInside(const Rect& r) {
     if (!(r.left == r.left && r.top == r.top && r.right == r.right && r.bottom == r.bottom)) return {};
     auto edge = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1.0e7f, 1.0e7f) - 0.5f)); };
     return {edge(r.left), edge(r.top), edge(r.right), edge(r.bottom)};
+}
+
+// Clears `area` but for the part inside `keep`.
+void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, const IntRect& keep) {
+    const IntRect k = Intersect(keep, area);
+    if (k.Empty()) {
+        target.Clear(background, area);
+        return;
+    }
+    target.Clear(background, {area.left, area.top, area.right, k.top});
+    target.Clear(background, {area.left, k.top, k.left, k.bottom});
+    target.Clear(background, {k.right, k.top, area.right, k.bottom});
+    target.Clear(background, {area.left, k.bottom, area.right, area.bottom});
 }
 
 MaskOp OpOf(MaskMode mode) {
@@ -173,7 +193,8 @@ const Outline* Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& cli
     return Store(h.h, Outline::Build(mask.path, mask.toDevice, kTolerance, clip));
 }
 
-IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key) {
+IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, IntRect& cover) {
+    cover = {};
     if (!node.isGroup) {
         const Outline* o = OutlineFor(node.draw, clip, key);
         m_outlines.push_back(o);
@@ -183,6 +204,9 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         h.Float(node.draw.opacity);
         h.Add(static_cast<uint64_t>(node.draw.rule));
         key = h.h;
+        if (!node.draw.stroke && node.draw.opacity >= 1 && !o->Solid().Empty() &&
+            PaintShader(node.draw.paint).IsOpaque())
+            cover = Intersect(o->Solid(), clip);
         return Intersect(o->Bounds(), clip);
     }
     const size_t index = m_groups.size();
@@ -198,10 +222,15 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
     IntRect bounds{};
     size_t draws = 0;
     const size_t firstOutline = m_outlines.size();
+    IntRect childCover;
     for (const RenderNode& child : node.children) {
-        bounds = Union(bounds, Prepare(child, inner, key));
+        bounds = Union(bounds, Prepare(child, inner, key, childCover));
+        if (Area(childCover) > Area(cover)) cover = childCover;
     }
     draws = m_outlines.size() - firstOutline;
+    // Drawn straight into the target at full strength, a group paints its children's
+    // opaque pixels; through a layer (masks, a matte) it may not.
+    if (!node.masks.empty() || node.matte || node.opacity < 1) cover = {};
     // Where the masks can leave anything: bounds the layer's work.
     if (!node.masks.empty()) {
         const MaskMode first = node.masks.front().mode;
@@ -222,7 +251,8 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         m.Add(key);
         m.Add(0x4D415454u + static_cast<uint64_t>(node.matteMode));
         key = m.h;
-        const IntRect matteBounds = Prepare(*node.matte, inner, key);
+        IntRect matteCover;
+        const IntRect matteBounds = Prepare(*node.matte, inner, key, matteCover);
         if (node.matteMode == MatteMode::Alpha || node.matteMode == MatteMode::Luma)
             bounds = Intersect(bounds, matteBounds);
         draws += 2;  // a matte always needs the layer
@@ -345,15 +375,17 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
         items.reserve(root.children.size());
         for (const RenderNode& child : root.children) {
             uint64_t itemKey = 0x6C6179657273ull;
-            const IntRect bounds = Prepare(child, drawClip, itemKey);
-            items.push_back({itemKey, bounds});
+            IntRect cover;
+            const IntRect bounds = Prepare(child, drawClip, itemKey, cover);
+            items.push_back({itemKey, bounds, cover});
             Hasher k;
             k.Add(key);
             k.Add(itemKey);
             key = k.h;
         }
     } else {
-        Prepare(root, drawClip, key);
+        IntRect cover;
+        Prepare(root, drawClip, key, cover);
     }
     // Outlines not used for a few frames leave the cache.
     if (m_cache.size() > 64 && m_cache.size() > 2 * m_outlines.size()) {
@@ -383,16 +415,43 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     m_lastBackground = background;
     m_lastClip = clip;
     m_lastItemized = itemized;
-    m_lastItems = std::move(items);
     m_lastDamage = damage;
-    if (damage.Empty()) return !skipIfUnchanged;
+    if (damage.Empty()) {
+        m_lastItems = std::move(items);
+        return !skipIfUnchanged;
+    }
     m_nextOutline = 0;
     m_nextGroup = 0;
     m_bitmapsInUse = 0;
     m_masksInUse = 0;
     m_offscreenPixels = 0;
-    target.Clear(background, damage);
-    Draw(root, target, Intersect(drawClip, damage), 1.0f);
+    const IntRect paintClip = Intersect(drawClip, damage);
+    if (!itemized) {
+        target.Clear(background, damage);
+        Draw(root, target, paintClip, 1.0f);
+        m_lastItems = std::move(items);
+        return true;
+    }
+    // The largest opaque area a layer paints (a background, a full-stage precomp) needs no
+    // clearing, and the layers beneath it that lie wholly inside it need no drawing.
+    size_t opaque = items.size();
+    IntRect cover;
+    for (size_t i = items.size(); i-- > 0;) {
+        const IntRect c = Intersect(items[i].cover, paintClip);
+        if (Area(c) > Area(cover)) {
+            cover = c;
+            opaque = i;
+        }
+    }
+    ClearOutside(target, background, damage, cover);
+    ++m_nextGroup;  // the root's
+    for (size_t i = 0; i < root.children.size(); ++i) {
+        if (i < opaque && Contains(cover, items[i].bounds))
+            Skip(root.children[i]);
+        else
+            Draw(root.children[i], target, paintClip, 1.0f);
+    }
+    m_lastItems = std::move(items);
     return true;
 }
 

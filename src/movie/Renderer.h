@@ -38,13 +38,14 @@ private:
     struct Item {
         uint64_t key;
         IntRect bounds;
+        IntRect cover;  // pixels it paints opaque whatever lies beneath
     };
     struct GroupInfo {
         IntRect bounds;
         size_t draws = 0;
     };
 
-    IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key);
+    IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, IntRect& cover);
     const Outline* OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
     const Outline* MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
     const Outline* Lookup(uint64_t geometryKey);
