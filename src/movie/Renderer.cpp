@@ -90,6 +90,19 @@ IntRect CentresInside(const Rect& r) {
     return {edge(r.left), edge(r.top), edge(r.right), edge(r.bottom)};
 }
 
+// Copies `area` of `from` (as large as `to`) into `to`.
+void CopyPixels(Bitmap& to, const Bitmap& from, const IntRect& area) {
+    const IntRect r = Intersect(area, to.Bounds());
+    if (r.Empty()) return;
+    if (r.left == to.left && r.Width() == to.width) {
+        std::memcpy(to.At(r.left, r.top), from.At(r.left, r.top),
+                    static_cast<size_t>(r.Height()) * static_cast<size_t>(to.width) * sizeof(uint32_t));
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(to.At(r.left, y), from.At(r.left, y), static_cast<size_t>(r.Width()) * sizeof(uint32_t));
+}
+
 // Clears `area` but for the part inside `keep`.
 void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, const IntRect& keep) {
     const IntRect k = Intersect(keep, area);
@@ -407,6 +420,9 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
                 damage = Union(damage, Union(items[i].bounds, m_lastItems[i].bounds));
         damage = Intersect(damage, target.Bounds());
     }
+    const bool lastItemized = m_lastItemized;
+    const std::vector<Item> lastItems = std::move(m_lastItems);
+    m_lastItems.clear();
     m_lastKey = key;
     m_hasLast = true;
     m_lastPixels = target.pixels.data();
@@ -443,16 +459,67 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
             opaque = i;
         }
     }
-    ClearOutside(target, background, damage, cover);
     ++m_nextGroup;  // the root's
+    const size_t based = UsableBase(items, target, clip, background);
+    if (based > 0 && (opaque == items.size() || opaque < based)) {
+        CopyPixels(target, m_base.pixels, damage);
+        for (size_t i = 0; i < root.children.size(); ++i) {
+            if (i < based)
+                Skip(root.children[i]);
+            else
+                Draw(root.children[i], target, paintClip, 1.0f);
+        }
+        m_lastItems = std::move(items);
+        return true;
+    }
+    // The bottom layers that are as they were in the last frame may stay so: keep them,
+    // when this frame draws all of the target and the pixels beneath any opaque layer
+    // among them are drawn by the time they are kept.
+    size_t stable = 0;
+    if (lastItemized)
+        while (stable < items.size() && stable < lastItems.size() && items[stable].key == lastItems[stable].key)
+            ++stable;
+    // Copying the kept pixels costs about what drawing layers over the whole target once
+    // does: keeping pays when the layers cover more than that between them.
+    int64_t drawn = 0;
+    for (size_t i = 0; i < stable; ++i) drawn += Area(items[i].bounds);
+    const bool whole = Contains(damage, target.Bounds());
+    const size_t keep =
+        whole && stable > 0 && drawn > Area(target.Bounds()) && (opaque == items.size() || opaque < stable) ? stable
+                                                                                                            : 0;
+    if (based == 0) m_base.valid = false;
+    ClearOutside(target, background, damage, cover);
     for (size_t i = 0; i < root.children.size(); ++i) {
         if (i < opaque && Contains(cover, items[i].bounds))
             Skip(root.children[i]);
         else
             Draw(root.children[i], target, paintClip, 1.0f);
+        if (i + 1 == keep) {
+            m_base.valid = false;
+            m_base.pixels = target;
+            m_base.keys.clear();
+            for (size_t k = 0; k < keep; ++k) m_base.keys.push_back(items[k].key);
+            m_base.background = background;
+            m_base.clip = clip;
+            m_base.valid = true;
+        }
     }
     m_lastItems = std::move(items);
     return true;
+}
+
+// How many bottom layers of this frame the kept base holds (0: none, or it does not fit).
+size_t Renderer::UsableBase(const std::vector<Item>& items, const Bitmap& target, const IntRect& clip,
+                            uint32_t background) const {
+    const Base& b = m_base;
+    if (!b.valid || b.pixels.width != target.width || b.pixels.height != target.height ||
+        b.pixels.left != target.left || b.pixels.top != target.top || b.background != background ||
+        b.clip.left != clip.left || b.clip.top != clip.top || b.clip.right != clip.right ||
+        b.clip.bottom != clip.bottom || b.keys.size() > items.size())
+        return 0;
+    for (size_t i = 0; i < b.keys.size(); ++i)
+        if (items[i].key != b.keys[i]) return 0;
+    return b.keys.size();
 }
 
 }  // namespace movie
