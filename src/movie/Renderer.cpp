@@ -103,6 +103,13 @@ void CopyPixels(Bitmap& to, const Bitmap& from, const IntRect& area) {
         std::memcpy(to.At(r.left, y), from.At(r.left, y), static_cast<size_t>(r.Width()) * sizeof(uint32_t));
 }
 
+void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
+    if ((argb & 0xffu) * 0x01010101u == argb)
+        std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
+    else
+        std::fill(p, p + n, argb);
+}
+
 // Clears `area` but for the part inside `keep`.
 void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, const IntRect& keep) {
     const IntRect k = Intersect(keep, area);
@@ -110,10 +117,24 @@ void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, cons
         target.Clear(background, area);
         return;
     }
-    target.Clear(background, {area.left, area.top, area.right, k.top});
-    target.Clear(background, {area.left, k.top, k.left, k.bottom});
-    target.Clear(background, {k.right, k.top, area.right, k.bottom});
-    target.Clear(background, {area.left, k.bottom, area.right, area.bottom});
+    if (area.left != target.left || area.right != target.left + target.width) {
+        target.Clear(background, {area.left, area.top, area.right, k.top});
+        target.Clear(background, {area.left, k.top, k.left, k.bottom});
+        target.Clear(background, {k.right, k.top, area.right, k.bottom});
+        target.Clear(background, {area.left, k.bottom, area.right, area.bottom});
+        return;
+    }
+    // Whole rows: what lies between the kept parts of two rows is one stretch of memory,
+    // and so are the rows above with the first row's left part, and the last row's right
+    // part with the rows below.
+    uint32_t* from = target.At(area.left, area.top);
+    for (int y = k.top; y < k.bottom; ++y) {
+        uint32_t* to = target.At(k.left, y);
+        FillPixels(from, static_cast<size_t>(to - from), background);
+        from = target.At(k.right, y);
+    }
+    uint32_t* const end = target.At(area.left, area.bottom - 1) + target.width;
+    FillPixels(from, static_cast<size_t>(end - from), background);
 }
 
 MaskOp OpOf(MaskMode mode) {
