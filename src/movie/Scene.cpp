@@ -292,13 +292,14 @@ private:
             Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children,
                         depth + 1);
             // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
-            // axis-aligned, else an inner group masked by the turned rectangle.
+            // axis-aligned (quarter turns included), else an inner group masked by the
+            // turned rectangle.
             if (layer.width > 0 && layer.height > 0 && !node.children.empty()) {
                 const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
                 // A stage whose corners overflowed to infinity or NaN shows nothing.
                 if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
                     return false;
-                if (device.b == 0 && device.c == 0) {
+                if ((device.b == 0 && device.c == 0) || (device.a == 0 && device.d == 0)) {
                     node.hasClip = true;
                     node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
                 } else {

@@ -234,6 +234,14 @@ TEST(Layers, PrecompsShowOnlyTheirStageEvenWhenTurned) {
     const std::string straight = Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":40,"h":40,"ks":{}})", assets);
     EXPECT_EQ(Alpha(PixelAt(straight, 39, 39)), 255u);
     EXPECT_EQ(Alpha(PixelAt(straight, 41, 20)), 0u);
+    // A quarter turn of a 40x20 stage about its centre stands 20 wide and 40 high.
+    const std::string quarter = Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":40,"h":20,
+        "ks":{"a":{"a":0,"k":[20,10]},"p":{"a":0,"k":[50,50]},"r":{"a":0,"k":90}}})",
+                                         assets);
+    EXPECT_EQ(Alpha(PixelAt(quarter, 50, 32)), 255u);
+    EXPECT_EQ(Alpha(PixelAt(quarter, 59, 68)), 255u);
+    EXPECT_EQ(Alpha(PixelAt(quarter, 50, 28)), 0u);
+    EXPECT_EQ(Alpha(PixelAt(quarter, 62, 50)), 0u);
 }
 
 TEST(Shapes, TrimAndRepeater) {
