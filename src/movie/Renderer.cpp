@@ -110,7 +110,7 @@ void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
         std::fill(p, p + n, argb);
 }
 
-// Clears `area` but for the part inside `keep`.
+// Clears `area` except where it meets `keep`.
 void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, const IntRect& keep) {
     const IntRect k = Intersect(keep, area);
     if (k.Empty()) {
@@ -124,9 +124,9 @@ void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, cons
         target.Clear(background, {area.left, k.bottom, area.right, area.bottom});
         return;
     }
-    // Whole rows: what lies between the kept parts of two rows is one stretch of memory,
-    // and so are the rows above with the first row's left part, and the last row's right
-    // part with the rows below.
+    // Whole rows: what lies between the kept pixels of two rows is one stretch of memory,
+    // and so are the rows above with the first kept row's pixels left of `keep`, and the
+    // last kept row's pixels right of it with the rows below.
     uint32_t* from = target.At(area.left, area.top);
     for (int y = k.top; y < k.bottom; ++y) {
         uint32_t* to = target.At(k.left, y);
