@@ -125,8 +125,31 @@ public:
         return m_spans[index];
     }
 
+    // Layer `index` of the top composition: its own spans, its parents' transforms and
+    // its matte source's picture.
+    Spans TopLayer(size_t index) {
+        const std::vector<Layer>& layers = m_model.compositions[0].layers;
+        Spans out;
+        AddLayer(layers[index], out);
+        AddParents(layers, layers[index], out);
+        const int matte = layers[index].matteLayer;
+        if (layers[index].matte != MatteKind::None && matte >= 0 && static_cast<size_t>(matte) < layers.size()) {
+            AddLayer(layers[static_cast<size_t>(matte)], out);
+            AddParents(layers, layers[static_cast<size_t>(matte)], out);
+        }
+        Normalize(out);
+        return out;
+    }
+
 private:
     enum State { kNew, kBusy, kDone };
+
+    static void AddParents(const std::vector<Layer>& layers, const Layer& layer, Spans& out) {
+        size_t steps = 0;  // a loop of parents ends after as many steps as there are layers
+        for (int p = layer.parent; p >= 0 && static_cast<size_t>(p) < layers.size() && steps++ < layers.size();
+             p = layers[static_cast<size_t>(p)].parent)
+            AddTransform(layers[static_cast<size_t>(p)].transform, out);
+    }
 
     void AddLayer(const Layer& layer, Spans& out) {
         AddSpan(out, layer.inPoint, layer.inPoint);
@@ -175,6 +198,21 @@ ChangeMap ChangeMap::Build(const Model& model, bool digitsFromClock) {
     Builder builder(model, digitsFromClock);
     map.m_spans = builder.Composition(0);
     return map;
+}
+
+std::vector<ChangeMap> ChangeMap::BuildPerLayer(const Model& model, bool digitsFromClock) {
+    std::vector<ChangeMap> maps;
+    if (model.compositions.empty()) return maps;
+    Builder builder(model, digitsFromClock);
+    maps.resize(model.compositions[0].layers.size());
+    for (size_t i = 0; i < maps.size(); ++i) maps[i].m_spans = builder.TopLayer(i);
+    return maps;
+}
+
+bool ChangeMap::Differs(float a, float b) const {
+    if (a == b) return false;
+    if (!(a == a) || !(b == b)) return true;
+    return Next(std::min(a, b)) <= std::max(a, b);
 }
 
 float ChangeMap::Next(float frame) const {

@@ -23,9 +23,16 @@ public:
     // of their compositions do not play.
     static ChangeMap Build(const Model& model, bool digitsFromClock);
 
+    // One map per layer of the top composition, for that layer's own picture: its
+    // properties, its content, its parents' motion and its track matte's picture.
+    static std::vector<ChangeMap> BuildPerLayer(const Model& model, bool digitsFromClock);
+
     // The first frame at or after `frame` at which the picture may differ from the one
     // at `frame`: `frame` itself while it is moving, infinity when it never will.
     float Next(float frame) const;
+
+    // Whether the pictures at frames a and b (either order) may differ.
+    bool Differs(float a, float b) const;
 
     struct Span {
         float from, to;

@@ -104,10 +104,18 @@ struct Movie::Impl {
     int lastWidth = 0, lastHeight = 0;
     bool hasHoverLayers = false;
     // When the picture can change
-    double lastSeconds = 0;                       // the time of the last Render
-    bool followsClock = false;                    // digit slots or clock segments
-    bool calm = false;                            // idle only: see SetCalm
-    mutable std::optional<ChangeMap> changes[2];  // digits as authored, digits from the clock
+    double lastSeconds = 0;                                         // the time of the last Render
+    bool followsClock = false;                                      // digit slots or clock segments
+    bool calm = false;                                              // idle only: see SetCalm
+    mutable std::optional<ChangeMap> changes[2];                    // digits as authored, digits from the clock
+    mutable std::optional<std::vector<ChangeMap>> layerChanges[2];  // per layer of the top composition, as above
+    SceneCache scene;                                               // the last frame's, to build the next from
+
+    const std::vector<ChangeMap>& LayerChanges(bool digitsFromClock) const {
+        std::optional<std::vector<ChangeMap>>& maps = layerChanges[digitsFromClock];
+        if (!maps) maps = ChangeMap::BuildPerLayer(*model, digitsFromClock);
+        return *maps;
+    }
 
     const Marker* FindMarker(const std::string& name) const {
         for (const Marker& mk : model->markers)
@@ -345,7 +353,7 @@ bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = m.clock ? DigitsOf(now) : DigitOverrides{};
-    const RenderNode scene = BuildScene(*m.model, m.frame, fit, digits);
+    const RenderNode& scene = m.scene.Build(*m.model, m.frame, fit, digits, m.LayerChanges(m.clock != nullptr));
     m.lastWidth = target.width;
     m.lastHeight = target.height;
     return m.renderer.Render(scene, target, stage, m.background, /*skipIfUnchanged=*/true);
@@ -378,7 +386,7 @@ bool Movie::RenderFrameUnguarded(float frame, Bitmap& target, uint32_t backgroun
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = clock ? DigitsOf(*clock) : DigitOverrides{};
-    const RenderNode scene = BuildScene(*m.model, frame, fit, digits);
+    const RenderNode& scene = m.scene.Build(*m.model, frame, fit, digits, m.LayerChanges(clock != nullptr));
     // The target is any buffer, not the last frame (a new one may even sit at
     // the old one's address): draw all of it.
     if (whole) m.renderer.Invalidate();

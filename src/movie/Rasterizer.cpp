@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace movie {
 
@@ -20,11 +21,58 @@ struct Scratch {
     std::vector<uint64_t> touched;  // one bit per cell written; all zero between fills
     std::vector<uint8_t> cover;
     std::vector<uint32_t> colors;
+    std::vector<uint32_t> row;  // one colour, as long as a fill needed
 };
 
 Scratch& ThreadScratch() {
     thread_local Scratch scratch;
     return scratch;
+}
+
+// An outline made of vertical edges only, on two columns, one going down and one up,
+// each column's edges joined end to end over the same rows, is a rectangle with winding
+// 1 inside and 0 outside: the pixels wholly inside it get coverage 1 exactly (whole
+// rows and whole columns add up without rounding). Returns whether it is one, and in
+// `inner` those pixels (possibly none).
+bool SolidRectangle(const std::vector<Edge>& edges, IntRect& inner) {
+    constexpr size_t kMaxEdges = 8;
+    inner = {};
+    if (edges.size() < 2 || edges.size() > kMaxEdges) return false;
+    const float xa = edges[0].x0;
+    float xb = xa;
+    for (const Edge& e : edges) {
+        if (e.x0 != e.x1) return false;
+        if (e.x0 != xa) {
+            if (xb != xa && e.x0 != xb) return false;
+            xb = e.x0;
+        }
+    }
+    if (xb == xa) return false;
+    // Per column: one direction, and the rows covered once without gaps.
+    float span[2][2];
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? xa : xb;
+        Edge column[kMaxEdges]{};
+        size_t n = 0;
+        for (const Edge& e : edges) {
+            if (e.x0 != x) continue;
+            size_t k = n++;  // kept sorted by y0
+            for (; k > 0 && column[k - 1].y0 > e.y0; --k) column[k] = column[k - 1];
+            column[k] = e;
+        }
+        if (n == 0) return false;
+        for (size_t i = 1; i < n; ++i)
+            if (column[i].dir != column[0].dir || column[i].y0 != column[i - 1].y1) return false;
+        span[side][0] = column[0].y0;
+        span[side][1] = column[n - 1].y1;
+        if (side == 1 && column[0].dir == edges[0].dir) return false;
+    }
+    if (span[0][0] != span[1][0] || span[0][1] != span[1][1]) return false;
+    const float left = std::min(xa, xb), right = std::max(xa, xb);
+    inner = {static_cast<int>(std::ceil(left)), static_cast<int>(std::ceil(span[0][0])),
+             static_cast<int>(std::floor(right)), static_cast<int>(std::floor(span[0][1]))};
+    if (inner.Empty()) inner = {};
+    return true;
 }
 
 bool ControlBoxOutside(const Point* p, const IntRect& clip) {
@@ -77,6 +125,7 @@ public:
             m_out.m_edges.clear();
             m_out.m_bounds = {};
         }
+        m_out.m_rectangle = SolidRectangle(m_out.m_edges, m_out.m_solid);
     }
 
 private:
@@ -351,8 +400,36 @@ void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, i
     }
 }
 
+// A rectangle's coverage is the product of each pixel's share of its columns and of
+// its rows (the area the scan converter would sum up), either fill rule: whole pixels
+// inside go to the sink as runs, the rim as single pixels.
+template <typename Sink> void RasterizeRectangle(const Rect& r, const IntRect& area, float scale, Sink& sink) {
+    const auto share = [](float lo, float hi, int i) {
+        return std::max(0.0f, std::min(hi, static_cast<float>(i + 1)) - std::max(lo, static_cast<float>(i)));
+    };
+    // Columns: [area.left, innerLeft) and [innerRight, area.right) partly covered.
+    int innerLeft = std::clamp(static_cast<int>(std::ceil(r.left)), area.left, area.right);
+    int innerRight = std::clamp(static_cast<int>(std::floor(r.right)), innerLeft, area.right);
+    uint8_t rim[2];
+    for (int y = area.top; y < area.bottom; ++y) {
+        const float cy = share(r.top, r.bottom, y);
+        if (cy <= 0) continue;
+        for (int x = area.left; x < innerLeft; ++x) {
+            rim[0] = CoverageByte<false>(cy * share(r.left, r.right, x), scale);
+            if (rim[0] != 0) sink.Span(y, x, 1, rim);
+        }
+        const uint8_t v = CoverageByte<false>(cy, scale);
+        if (v != 0 && innerRight > innerLeft) sink.Run(y, innerLeft, innerRight - innerLeft, v);
+        for (int x = innerRight; x < area.right; ++x) {
+            rim[1] = CoverageByte<false>(cy * share(r.left, r.right, x), scale);
+            if (rim[1] != 0) sink.Span(y, x, 1, rim + 1);
+        }
+    }
+}
+
 template <typename Sink>
 void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink) {
+    if (outline.IsRectangle()) return RasterizeRectangle(outline.ExactBounds(), area, 255.0f * opacity, sink);
     Scratch& s = ThreadScratch();
     const int width = area.Width();
     const int stride = width + 2;
@@ -405,6 +482,27 @@ struct SolidSink {
     Bitmap& target;
     uint32_t src;
     bool opaque;
+    // Long opaque runs are copied from a row of the colour made once per fill: the C
+    // library copies with wider stores than a fill loop without them can make.
+    std::vector<uint32_t>& row;
+    std::size_t rowLength = 0;
+
+    void Fill(uint32_t* d, int n, uint32_t colour) {
+        constexpr int kCopyFrom = 32;
+        if ((colour & 0xffu) * 0x01010101u == colour) {
+            std::memset(d, static_cast<int>(colour & 0xffu), static_cast<std::size_t>(n) * sizeof(uint32_t));
+        } else if (n < kCopyFrom || colour != src) {
+            std::fill(d, d + n, colour);
+        } else {
+            const auto count = static_cast<std::size_t>(n);
+            if (rowLength < count) {
+                if (row.size() < count) row.resize(count);
+                std::fill(row.begin() + static_cast<std::ptrdiff_t>(rowLength), row.begin() + n, src);
+                rowLength = count;
+            }
+            std::memcpy(d, row.data(), count * sizeof(uint32_t));
+        }
+    }
 
     void Span(int y, int x, int n, const uint8_t* cov) {
         uint32_t* d = target.At(x, y);
@@ -429,7 +527,7 @@ struct SolidSink {
         uint32_t* d = target.At(x, y);
         const uint32_t s = cov == 255 ? src : pixel::Scale(src, pixel::Factor(cov));
         if (pixel::Alpha(s) == 255) {
-            std::fill(d, d + n, s);
+            Fill(d, n, s);
             return;
         }
         int i = 0;
@@ -513,7 +611,7 @@ void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Pa
     if (shader.IsSolid()) {
         const uint32_t src = shader.SolidColor();
         if (pixel::Alpha(src) == 0) return;
-        SolidSink sink{target, src, pixel::Alpha(src) == 255};
+        SolidSink sink{target, src, pixel::Alpha(src) == 255, ThreadScratch().row};
         Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
         return;
     }

@@ -38,6 +38,13 @@ public:
     Rect ExactBounds() const { return m_bounds; }
     bool Empty() const { return m_edges.empty(); }
     const std::vector<Edge>& Edges() const { return m_edges; }
+    // The pixels a fill of this outline covers completely (coverage 255 at full opacity,
+    // either fill rule): for an axis-aligned rectangle its whole pixels, else empty.
+    // What lies beneath those pixels does not show through an opaque paint.
+    IntRect Solid() const { return m_solid; }
+    // Whether the outline is such an axis-aligned rectangle (ExactBounds() then is it):
+    // filling it needs no scan conversion.
+    bool IsRectangle() const { return m_rectangle; }
 
     // Point-in-outline for hit testing, by winding number (point in device pixels).
     bool Contains(Point p, FillRule rule) const;
@@ -46,6 +53,8 @@ private:
     friend class OutlineBuilder;
     std::vector<Edge> m_edges;
     Rect m_bounds;
+    IntRect m_solid;
+    bool m_rectangle = false;
 };
 
 // Coverage is the exact area of each pixel inside the outline, from signed areas

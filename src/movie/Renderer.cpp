@@ -70,6 +70,13 @@ struct Hasher {
     }
 };
 
+int64_t Area(const IntRect& r) { return r.Empty() ? 0 : static_cast<int64_t>(r.Width()) * r.Height(); }
+
+bool Contains(const IntRect& outer, const IntRect& inner) {
+    return inner.Empty() || (inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+                             inner.bottom <= outer.bottom);
+}
+
 IntRect Union(const IntRect& a, const IntRect& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
@@ -81,6 +88,53 @@ IntRect CentresInside(const Rect& r) {
     if (!(r.left == r.left && r.top == r.top && r.right == r.right && r.bottom == r.bottom)) return {};
     auto edge = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1.0e7f, 1.0e7f) - 0.5f)); };
     return {edge(r.left), edge(r.top), edge(r.right), edge(r.bottom)};
+}
+
+// Copies `area` of `from` (as large as `to`) into `to`.
+void CopyPixels(Bitmap& to, const Bitmap& from, const IntRect& area) {
+    const IntRect r = Intersect(area, to.Bounds());
+    if (r.Empty()) return;
+    if (r.left == to.left && r.Width() == to.width) {
+        std::memcpy(to.At(r.left, r.top), from.At(r.left, r.top),
+                    static_cast<size_t>(r.Height()) * static_cast<size_t>(to.width) * sizeof(uint32_t));
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(to.At(r.left, y), from.At(r.left, y), static_cast<size_t>(r.Width()) * sizeof(uint32_t));
+}
+
+void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
+    if ((argb & 0xffu) * 0x01010101u == argb)
+        std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
+    else
+        std::fill(p, p + n, argb);
+}
+
+// Clears `area` except where it meets `keep`.
+void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, const IntRect& keep) {
+    const IntRect k = Intersect(keep, area);
+    if (k.Empty()) {
+        target.Clear(background, area);
+        return;
+    }
+    if (area.left != target.left || area.right != target.left + target.width) {
+        target.Clear(background, {area.left, area.top, area.right, k.top});
+        target.Clear(background, {area.left, k.top, k.left, k.bottom});
+        target.Clear(background, {k.right, k.top, area.right, k.bottom});
+        target.Clear(background, {area.left, k.bottom, area.right, area.bottom});
+        return;
+    }
+    // Whole rows: what lies between the kept pixels of two rows is one stretch of memory,
+    // and so are the rows above with the first kept row's pixels left of `keep`, and the
+    // last kept row's pixels right of it with the rows below.
+    uint32_t* from = target.At(area.left, area.top);
+    for (int y = k.top; y < k.bottom; ++y) {
+        uint32_t* to = target.At(k.left, y);
+        FillPixels(from, static_cast<size_t>(to - from), background);
+        from = target.At(k.right, y);
+    }
+    uint32_t* const end = target.At(area.left, area.bottom - 1) + target.width;
+    FillPixels(from, static_cast<size_t>(end - from), background);
 }
 
 MaskOp OpOf(MaskMode mode) {
@@ -173,7 +227,8 @@ const Outline* Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& cli
     return Store(h.h, Outline::Build(mask.path, mask.toDevice, kTolerance, clip));
 }
 
-IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key) {
+IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, IntRect& cover) {
+    cover = {};
     if (!node.isGroup) {
         const Outline* o = OutlineFor(node.draw, clip, key);
         m_outlines.push_back(o);
@@ -183,6 +238,9 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         h.Float(node.draw.opacity);
         h.Add(static_cast<uint64_t>(node.draw.rule));
         key = h.h;
+        if (!node.draw.stroke && node.draw.opacity >= 1 && !o->Solid().Empty() &&
+            PaintShader(node.draw.paint).IsOpaque())
+            cover = Intersect(o->Solid(), clip);
         return Intersect(o->Bounds(), clip);
     }
     const size_t index = m_groups.size();
@@ -198,10 +256,15 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
     IntRect bounds{};
     size_t draws = 0;
     const size_t firstOutline = m_outlines.size();
+    IntRect childCover;
     for (const RenderNode& child : node.children) {
-        bounds = Union(bounds, Prepare(child, inner, key));
+        bounds = Union(bounds, Prepare(child, inner, key, childCover));
+        if (Area(childCover) > Area(cover)) cover = childCover;
     }
     draws = m_outlines.size() - firstOutline;
+    // Drawn straight into the target at full strength, a group paints its children's
+    // opaque pixels; through a layer (masks, a matte) it may not.
+    if (!node.masks.empty() || node.matte || node.opacity < 1) cover = {};
     // Where the masks can leave anything: bounds the layer's work.
     if (!node.masks.empty()) {
         const MaskMode first = node.masks.front().mode;
@@ -222,7 +285,8 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         m.Add(key);
         m.Add(0x4D415454u + static_cast<uint64_t>(node.matteMode));
         key = m.h;
-        const IntRect matteBounds = Prepare(*node.matte, inner, key);
+        IntRect matteCover;
+        const IntRect matteBounds = Prepare(*node.matte, inner, key, matteCover);
         if (node.matteMode == MatteMode::Alpha || node.matteMode == MatteMode::Luma)
             bounds = Intersect(bounds, matteBounds);
         draws += 2;  // a matte always needs the layer
@@ -345,15 +409,17 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
         items.reserve(root.children.size());
         for (const RenderNode& child : root.children) {
             uint64_t itemKey = 0x6C6179657273ull;
-            const IntRect bounds = Prepare(child, drawClip, itemKey);
-            items.push_back({itemKey, bounds});
+            IntRect cover;
+            const IntRect bounds = Prepare(child, drawClip, itemKey, cover);
+            items.push_back({itemKey, bounds, cover});
             Hasher k;
             k.Add(key);
             k.Add(itemKey);
             key = k.h;
         }
     } else {
-        Prepare(root, drawClip, key);
+        IntRect cover;
+        Prepare(root, drawClip, key, cover);
     }
     // Outlines not used for a few frames leave the cache.
     if (m_cache.size() > 64 && m_cache.size() > 2 * m_outlines.size()) {
@@ -375,6 +441,9 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
                 damage = Union(damage, Union(items[i].bounds, m_lastItems[i].bounds));
         damage = Intersect(damage, target.Bounds());
     }
+    const bool lastItemized = m_lastItemized;
+    const std::vector<Item> lastItems = std::move(m_lastItems);
+    m_lastItems.clear();
     m_lastKey = key;
     m_hasLast = true;
     m_lastPixels = target.pixels.data();
@@ -383,17 +452,95 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     m_lastBackground = background;
     m_lastClip = clip;
     m_lastItemized = itemized;
-    m_lastItems = std::move(items);
     m_lastDamage = damage;
-    if (damage.Empty()) return !skipIfUnchanged;
+    if (damage.Empty()) {
+        m_lastItems = std::move(items);
+        return !skipIfUnchanged;
+    }
     m_nextOutline = 0;
     m_nextGroup = 0;
     m_bitmapsInUse = 0;
     m_masksInUse = 0;
     m_offscreenPixels = 0;
-    target.Clear(background, damage);
-    Draw(root, target, Intersect(drawClip, damage), 1.0f);
+    const IntRect paintClip = Intersect(drawClip, damage);
+    if (!itemized) {
+        target.Clear(background, damage);
+        Draw(root, target, paintClip, 1.0f);
+        m_lastItems = std::move(items);
+        return true;
+    }
+    // The largest opaque area a layer paints (a background, a full-stage precomp) needs no
+    // clearing, and the layers beneath it that lie wholly inside it need no drawing.
+    size_t opaque = items.size();
+    IntRect cover;
+    for (size_t i = items.size(); i-- > 0;) {
+        const IntRect c = Intersect(items[i].cover, paintClip);
+        if (Area(c) > Area(cover)) {
+            cover = c;
+            opaque = i;
+        }
+    }
+    ++m_nextGroup;  // the root's
+    const size_t based = UsableBase(items, target, clip, background);
+    if (based > 0 && (opaque == items.size() || opaque < based)) {
+        CopyPixels(target, m_base.pixels, damage);
+        for (size_t i = 0; i < root.children.size(); ++i) {
+            if (i < based)
+                Skip(root.children[i]);
+            else
+                Draw(root.children[i], target, paintClip, 1.0f);
+        }
+        m_lastItems = std::move(items);
+        return true;
+    }
+    // The bottom layers that are as they were in the last frame may stay so: keep them,
+    // when this frame draws all of the target and the pixels beneath any opaque layer
+    // among them are drawn by the time they are kept.
+    size_t stable = 0;
+    if (lastItemized)
+        while (stable < items.size() && stable < lastItems.size() && items[stable].key == lastItems[stable].key)
+            ++stable;
+    // Copying the kept pixels costs about what drawing layers over the whole target once
+    // does: keeping pays when the layers cover more than that between them.
+    int64_t drawn = 0;
+    for (size_t i = 0; i < stable; ++i) drawn += Area(items[i].bounds);
+    const bool whole = Contains(damage, target.Bounds());
+    const size_t keep =
+        whole && stable > 0 && drawn > Area(target.Bounds()) && (opaque == items.size() || opaque < stable) ? stable
+                                                                                                            : 0;
+    if (based == 0) m_base.valid = false;
+    ClearOutside(target, background, damage, cover);
+    for (size_t i = 0; i < root.children.size(); ++i) {
+        if (i < opaque && Contains(cover, items[i].bounds))
+            Skip(root.children[i]);
+        else
+            Draw(root.children[i], target, paintClip, 1.0f);
+        if (i + 1 == keep) {
+            m_base.valid = false;
+            m_base.pixels = target;
+            m_base.keys.clear();
+            for (size_t k = 0; k < keep; ++k) m_base.keys.push_back(items[k].key);
+            m_base.background = background;
+            m_base.clip = clip;
+            m_base.valid = true;
+        }
+    }
+    m_lastItems = std::move(items);
     return true;
+}
+
+// How many bottom layers of this frame the kept base holds (0: none, or it does not fit).
+size_t Renderer::UsableBase(const std::vector<Item>& items, const Bitmap& target, const IntRect& clip,
+                            uint32_t background) const {
+    const Base& b = m_base;
+    if (!b.valid || b.pixels.width != target.width || b.pixels.height != target.height ||
+        b.pixels.left != target.left || b.pixels.top != target.top || b.background != background ||
+        b.clip.left != clip.left || b.clip.top != clip.top || b.clip.right != clip.right ||
+        b.clip.bottom != clip.bottom || b.keys.size() > items.size())
+        return 0;
+    for (size_t i = 0; i < b.keys.size(); ++i)
+        if (items[i].key != b.keys[i]) return 0;
+    return b.keys.size();
 }
 
 }  // namespace movie

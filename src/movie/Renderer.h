@@ -38,13 +38,14 @@ private:
     struct Item {
         uint64_t key;
         IntRect bounds;
+        IntRect cover;  // pixels it paints opaque whatever lies beneath
     };
     struct GroupInfo {
         IntRect bounds;
         size_t draws = 0;
     };
 
-    IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key);
+    IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, IntRect& cover);
     const Outline* OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
     const Outline* MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
     const Outline* Lookup(uint64_t geometryKey);
@@ -68,6 +69,19 @@ private:
     IntRect m_lastClip;
     bool m_lastItemized = false;
     std::vector<Item> m_lastItems;
+    // The background with the bottom layers that stayed the same from one frame to the
+    // next drawn over it, all of the target: frames whose bottom layers are still those
+    // start from a copy of it instead of clearing and drawing them again.
+    struct Base {
+        Bitmap pixels;
+        std::vector<uint64_t> keys;  // of the layers it holds, bottom first
+        uint32_t background = 0;
+        IntRect clip;
+        bool valid = false;
+    };
+    Base m_base;
+    size_t UsableBase(const std::vector<Item>& items, const Bitmap& target, const IntRect& clip,
+                      uint32_t background) const;
     // Per prepared frame, in traversal order.
     std::vector<const Outline*> m_outlines;
     std::vector<GroupInfo> m_groups;

@@ -119,6 +119,60 @@ public:
         }
     }
 
+    // The top composition as Composition builds it, with the records of what each layer
+    // took. Layers marked in `reuse` are not evaluated: their node is taken from `old`
+    // (as `oldRecords` place it) and what they took is charged again. `bound` grows by
+    // the most a build from nothing could take for each layer: its own work with its
+    // parent chains' matrices, which depend on what the layers before it made.
+    void TopComposition(const movie::Composition& comp, float frame, const Matrix& toDevice,
+                        std::vector<RenderNode>& out, const std::vector<uint8_t>* reuse, std::vector<RenderNode>* old,
+                        const std::vector<SceneCache::LayerRecord>* oldRecords,
+                        std::vector<SceneCache::LayerRecord>& records, size_t& bound) {
+        LayerMatrices matrices(comp.layers.size());
+        records.assign(comp.layers.size(), {});
+        for (size_t k = comp.layers.size(); k-- > 0 && !Exhausted();) {
+            const Layer& layer = comp.layers[k];
+            SceneCache::LayerRecord& r = records[k];
+            const size_t chains = ChainLength(comp, k) + (layer.matte != MatteKind::None && layer.matteLayer >= 0
+                                                              ? ChainLength(comp, static_cast<size_t>(layer.matteLayer))
+                                                              : 0);
+            if (reuse && (*reuse)[k]) {
+                r = (*oldRecords)[k];
+                m_work += r.work;
+                m_points += r.points;
+                m_modifiers += r.modifiers;
+                bound += r.work + chains;
+                if (r.shown) {
+                    out.push_back(std::move((*old)[r.child]));
+                    r.child = out.size() - 1;
+                }
+                continue;
+            }
+            r.visited = true;
+            const size_t work = m_work, points = m_points, modifiers = m_modifiers;
+            RenderNode node;
+            const bool shown =
+                !layer.isMatte && !layer.hidden && InRange(layer, frame) &&
+                LayerNode(comp, k, frame, toDevice, matrices, node, 0) &&
+                (layer.matte == MatteKind::None || AttachMatte(comp, layer, frame, toDevice, matrices, node, 0));
+            r.work = m_work - work;
+            r.points = m_points - points;
+            r.modifiers = m_modifiers - modifiers;
+            bound += r.work + chains;
+            if (shown) {
+                r.shown = true;
+                r.child = out.size();
+                out.push_back(std::move(node));
+            }
+        }
+    }
+
+    // Whether a build whose work is at most `bound` stays within every budget: then no
+    // layer was cut short, here or in a build from nothing.
+    bool Within(size_t bound) const {
+        return !Exhausted() && bound <= kWorkBudget && m_points <= kPointBudget && m_modifiers <= kModifierBudget;
+    }
+
     // The geometry of a layer's shapes in layer space, paints ignored (for hover areas).
     void LayerGeometry(const Layer& layer, float frame, std::vector<Path>& geometry) {
         const float local = frame;
@@ -159,6 +213,15 @@ public:
     static bool InRange(const Layer& layer, float frame) { return frame >= layer.inPoint && frame < layer.outPoint; }
 
 private:
+    // The layer and its parents, as many as LayerMatrix may visit.
+    static size_t ChainLength(const movie::Composition& comp, size_t index) {
+        size_t n = 0;
+        for (int i = static_cast<int>(index); i >= 0 && n <= comp.layers.size();
+             i = comp.layers[static_cast<size_t>(i)].parent)
+            ++n;
+        return n;
+    }
+
     bool Spend(size_t n = 1) {
         m_work += n;
         return m_work <= kWorkBudget;
@@ -229,13 +292,14 @@ private:
             Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children,
                         depth + 1);
             // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
-            // axis-aligned, else an inner group masked by the turned rectangle.
+            // axis-aligned (quarter turns included), else an inner group masked by the
+            // turned rectangle.
             if (layer.width > 0 && layer.height > 0 && !node.children.empty()) {
                 const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
                 // A stage whose corners overflowed to infinity or NaN shows nothing.
                 if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
                     return false;
-                if (device.b == 0 && device.c == 0) {
+                if ((device.b == 0 && device.c == 0) || (device.a == 0 && device.d == 0)) {
                     node.hasClip = true;
                     node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
                 } else {
@@ -571,6 +635,52 @@ RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, c
     Builder builder(model, digits);
     builder.Composition(model.compositions[0], frame, toDevice, root.children, 0);
     return root;
+}
+
+const RenderNode& SceneCache::Build(const Model& model, float frame, const Matrix& toDevice,
+                                    const DigitOverrides& digits, const std::vector<ChangeMap>& layerChanges) {
+    const auto sameMatrix = [](const Matrix& a, const Matrix& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    };
+    const size_t layers = model.compositions.empty() ? 0 : model.compositions[0].layers.size();
+    std::vector<uint8_t> reuse(layers, 0);
+    bool any = false;
+    if (m_valid && m_model == &model && sameMatrix(m_toDevice, toDevice) &&
+        std::equal(std::begin(m_digits.digits), std::end(m_digits.digits), std::begin(digits.digits)) &&
+        layerChanges.size() == layers && m_layers.size() == layers) {
+        for (size_t k = 0; k < layers; ++k) {
+            reuse[k] = m_layers[k].visited && !layerChanges[k].Differs(m_frame, frame);
+            any |= reuse[k] != 0;
+        }
+    }
+    m_valid = false;  // until this build is done: the old nodes are being taken apart
+    RenderNode root;
+    root.isGroup = true;
+    std::vector<LayerRecord> records;
+    bool within = false;
+    if (layers > 0) {
+        size_t bound = 0;
+        Builder builder(model, digits);
+        builder.TopComposition(model.compositions[0], frame, toDevice, root.children, any ? &reuse : nullptr,
+                               &m_root.children, &m_layers, records, bound);
+        within = builder.Within(bound);
+        if (any && !within) {  // the budget may cut this frame short: build it as from nothing
+            root.children.clear();
+            bound = 0;
+            Builder fresh(model, digits);
+            fresh.TopComposition(model.compositions[0], frame, toDevice, root.children, nullptr, nullptr, nullptr,
+                                 records, bound);
+            within = fresh.Within(bound);
+        }
+    }
+    m_root = std::move(root);
+    m_layers = std::move(records);
+    m_model = &model;
+    m_frame = frame;
+    m_toDevice = toDevice;
+    m_digits = digits;
+    m_valid = within;
+    return m_root;
 }
 
 std::vector<HoverArea> BuildHoverAreas(const Model& model, float frame, const Matrix& toDevice) {

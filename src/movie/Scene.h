@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "movie/Changes.h"
 #include "movie/Composite.h"
 #include "movie/Model.h"
 #include "movie/Paint.h"
@@ -59,6 +60,35 @@ struct DigitOverrides {
 // `toDevice` maps stage units to pixels. Work is bounded by an internal budget, so a
 // hostile file cannot make a frame explode (precomps of precomps, nested repeaters).
 RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits);
+
+// The scene of the last frame built, kept to build the next one from: the nodes of the
+// top composition's layers whose picture cannot have changed since (their change maps
+// say so; same matrix to device and digits) are taken over as they are, the others
+// evaluated again. The result equals BuildScene's for the same arguments.
+class SceneCache {
+public:
+    const RenderNode& Build(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits,
+                            const std::vector<ChangeMap>& layerChanges);
+    void Forget() { m_valid = false; }
+
+    // What one layer of the top composition took to build, to charge it again when it
+    // is taken over.
+    struct LayerRecord {
+        bool visited = false;  // the build came to it
+        bool shown = false;    // it has a node, root.children[child]
+        size_t child = 0;
+        size_t work = 0, points = 0, modifiers = 0;
+    };
+
+private:
+    RenderNode m_root;
+    std::vector<LayerRecord> m_layers;
+    bool m_valid = false;
+    const Model* m_model = nullptr;
+    float m_frame = 0;
+    Matrix m_toDevice;
+    DigitOverrides m_digits;
+};
 
 // The hover areas of the top composition at `frame`: for every layer named hover.NAME
 // that is in range, its shapes' outlines mapped to device space by `toDevice`.

@@ -130,6 +130,43 @@ TEST(Shapes, GroupAndLayerOpacityDoNotShowOverlaps) {
     EXPECT_GT(Alpha(PixelAt(perFill, 50, 50)), Alpha(PixelAt(perFill, 10, 50)));
 }
 
+TEST(Layers, OnlyAFullyOpaqueRectangleHidesWhatLiesBeneath) {
+    // A red layer under a blue square that covers the stage: drawn over a buffer holding
+    // other pixels, what shows through a square that is not fully opaque is the red and
+    // never those pixels; under an opaque one it is blue alone.
+    const std::string red = ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kRed)));
+    const std::string masked = R"(,"hasMask":true,"masksProperties":[{"mode":"a","inv":false,"o":{"a":0,"k":100},"pt":)"
+                               R"({"a":0,"k":{"c":true,"v":[[0,0],[100,0],[100,100],[0,100]],)"
+                               R"("i":[[0,0],[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0],[0,0]]}}}])";
+    struct Case {
+        const char* name;
+        std::string blue;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"opaque", ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kBlue))), true},
+        {"fill opacity", ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kBlue, 50))), false},
+        {"group opacity", ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kBlue), 50)), false},
+        {"layer opacity",
+         R"({"ty":4,"ip":0,"op":100,"ks":{"o":{"a":0,"k":50}},"shapes":[)" +
+             Group(Rect(0, 0, 100, 100) + "," + Fill(kBlue)) + "]}",
+         false},
+        {"masked", ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kBlue)), masked), true},
+    };
+    for (const Case& c : cases) {
+        movie::Movie m = movie::Movie::FromBytes(Movie100(c.blue + "," + red));
+        ASSERT_TRUE(m.Ok()) << c.name << ": " << m.Error();
+        movie::Bitmap b;
+        b.Resize(100, 100);
+        b.Clear(0x80102030u);
+        m.RenderFrame(0, b, 0);
+        const uint32_t centre = b.pixels[50 * 100 + 50];
+        EXPECT_NEAR(Alpha(centre), 255, 1) << c.name;
+        EXPECT_NEAR(centre & 0xFFu, c.opaque ? 255 : 128, 2) << c.name;        // blue
+        EXPECT_NEAR((centre >> 16) & 0xFFu, c.opaque ? 0 : 127, 2) << c.name;  // red through it
+    }
+}
+
 TEST(Layers, MasksAddSubtractAndInvert) {
     auto masked = [](const std::string& mode, bool inverted) {
         const std::string square =
@@ -197,6 +234,14 @@ TEST(Layers, PrecompsShowOnlyTheirStageEvenWhenTurned) {
     const std::string straight = Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":40,"h":40,"ks":{}})", assets);
     EXPECT_EQ(Alpha(PixelAt(straight, 39, 39)), 255u);
     EXPECT_EQ(Alpha(PixelAt(straight, 41, 20)), 0u);
+    // A quarter turn of a 40x20 stage about its centre stands 20 wide and 40 high.
+    const std::string quarter = Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":40,"h":20,
+        "ks":{"a":{"a":0,"k":[20,10]},"p":{"a":0,"k":[50,50]},"r":{"a":0,"k":90}}})",
+                                         assets);
+    EXPECT_EQ(Alpha(PixelAt(quarter, 50, 32)), 255u);
+    EXPECT_EQ(Alpha(PixelAt(quarter, 59, 68)), 255u);
+    EXPECT_EQ(Alpha(PixelAt(quarter, 50, 28)), 0u);
+    EXPECT_EQ(Alpha(PixelAt(quarter, 62, 50)), 0u);
 }
 
 TEST(Shapes, TrimAndRepeater) {

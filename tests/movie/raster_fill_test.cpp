@@ -207,6 +207,77 @@ TEST(RasterFill, ShapeSpanningManyBandsMatchesReference) {
     EXPECT_EQ(mask.Row(650)[650], 0);
 }
 
+// The same rectangle with each side cut into many pieces: too many edges for the
+// rectangle shortcut, so the scan converter fills it.
+Path SlicedRectangle(Rect r) {
+    Path p;
+    p.MoveTo({r.left, r.top});
+    for (int i = 1; i <= 6; ++i) p.LineTo({r.left, r.top + (r.bottom - r.top) * static_cast<float>(i) / 6});
+    p.LineTo({r.right, r.bottom});
+    for (int i = 5; i >= 0; --i) p.LineTo({r.right, r.top + (r.bottom - r.top) * static_cast<float>(i) / 6});
+    p.Close();
+    return p;
+}
+
+TEST(RasterFill, RectanglesFillAsTheScanConverterDoesAndClaimOnlyWholePixels) {
+    struct RectCase {
+        const char* name;
+        Rect rect;
+        bool evenOdd;
+        IntRect clip;
+    };
+    const RectCase cases[] = {
+        {"on the grid", {8, 5, 40, 30}, false, {0, 0, 64, 64}},
+        {"fractional", {8.3f, 5.75f, 40.6f, 30.2f}, false, {0, 0, 64, 64}},
+        {"even-odd, clipped", {-20.5f, 10.1f, 50.4f, 80}, true, {3, 4, 60, 50}},
+        {"thinner than a pixel", {20.2f, 3.3f, 20.7f, 3.9f}, false, {0, 0, 64, 64}},
+        {"wider than the clip", {-100, -100, 300, 300}, false, {10, 10, 20, 20}},
+    };
+    for (const RectCase& c : cases) {
+        const Path p = testing::PathFromPolygon({{{c.rect.left, c.rect.top},
+                                                  {c.rect.right, c.rect.top},
+                                                  {c.rect.right, c.rect.bottom},
+                                                  {c.rect.left, c.rect.bottom}}});
+        const Outline fast = Outline::Build(p, {}, 0.2f), scanned = Outline::Build(SlicedRectangle(c.rect), {}, 0.2f);
+        ASSERT_TRUE(fast.IsRectangle()) << c.name;
+        ASSERT_FALSE(scanned.IsRectangle()) << c.name;
+        const FillRule rule = c.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
+        AlphaMask a, b;
+        a.Resize(64, 64);
+        b.Resize(64, 64);
+        FillOutline(a, fast, rule, 0.7f, c.clip);
+        FillOutline(b, scanned, rule, 0.7f, c.clip);
+        for (size_t i = 0; i < a.alpha.size(); ++i) ASSERT_NEAR(a.alpha[i], b.alpha[i], 1) << c.name << " pixel " << i;
+        // Over any background, an opaque fill leaves exactly its colour on the pixels
+        // it claims: a renderer skips what lies beneath them.
+        Bitmap bitmap;
+        bitmap.Resize(64, 64);
+        bitmap.Clear(0x80402010u);
+        Paint blue;
+        blue.color = {0, 0, 1, 1};
+        FillOutline(bitmap, fast, rule, blue, 1.0f, c.clip);
+        const IntRect solid = Intersect(fast.Solid(), c.clip);
+        for (int y = solid.top; y < solid.bottom; ++y)
+            for (int x = solid.left; x < solid.right; ++x) ASSERT_EQ(*bitmap.At(x, y), 0xff0000ffu) << c.name;
+    }
+    // The claimed pixels are the whole ones inside.
+    const Outline fractional = Outline::Build(
+        testing::PathFromPolygon({{{8.3f, 5.75f}, {40.6f, 5.75f}, {40.6f, 30.2f}, {8.3f, 30.2f}}}), {}, 0.2f);
+    EXPECT_EQ(fractional.Solid().left, 9);
+    EXPECT_EQ(fractional.Solid().top, 6);
+    EXPECT_EQ(fractional.Solid().right, 40);
+    EXPECT_EQ(fractional.Solid().bottom, 30);
+    // Not rectangles: a turned square, and two squares side by side.
+    EXPECT_FALSE(
+        Outline::Build(testing::PathFromPolygon({{{0, 0}, {40, 0}, {40, 25}, {0, 25}}}), Matrix::Rotate(30), 0.2f)
+            .IsRectangle());
+    EXPECT_TRUE(Outline::Build(testing::PathFromPolygon(
+                                   {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{20, 0}, {30, 0}, {30, 10}, {20, 10}}}),
+                               {}, 0.2f)
+                    .Solid()
+                    .Empty());
+}
+
 TEST(RasterFill, NonFiniteCoordinatesGiveAnEmptyOutline) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
