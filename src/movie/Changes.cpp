@@ -57,25 +57,27 @@ void AddTransform(const Transform& t, Spans& out) {
 
 void AddShape(const ShapeItem& s, Spans& out) {
     AddTransform(*s.transform, out);
-    AddProperty(s.path, out);
+    AddProperty(*s.path, out);
+    const GeometryPart& geometry = *s.geometry;
     const StarPart& star = *s.star;
+    const PaintPart& paint = *s.paint;
     const GradientPart& gradient = *s.gradient;
     const TrimPart& trim = *s.trim;
     const RepeaterPart& repeater = *s.repeater;
     AddProperty(gradient.stops, out);
-    for (const AnimatedVec* p : {&s.position,
-                                 &s.size,
-                                 &s.roundness,
+    for (const AnimatedVec* p : {&geometry.position,
+                                 &geometry.size,
+                                 &geometry.roundness,
                                  &star.points,
                                  &star.rotation,
                                  &star.innerRadius,
                                  &star.innerRoundness,
                                  &star.outerRadius,
                                  &star.outerRoundness,
-                                 &s.color,
-                                 &s.opacity,
-                                 &s.width,
-                                 &s.miterLimit,
+                                 &paint.color,
+                                 &paint.opacity,
+                                 &paint.width,
+                                 &paint.miterLimit,
                                  &gradient.startPoint,
                                  &gradient.endPoint,
                                  &gradient.highlightLength,
@@ -87,9 +89,9 @@ void AddShape(const ShapeItem& s, Spans& out) {
                                  &repeater.offset,
                                  &repeater.startOpacity,
                                  &repeater.endOpacity,
-                                 &s.radius})
+                                 &*s.radius})
         AddProperty(*p, out);
-    for (const DashEntry& d : s.dashes) AddProperty(d.length, out);
+    for (const DashEntry& d : paint.dashes) AddProperty(d.length, out);
     for (const ShapeItem& child : s.items) AddShape(child, out);
 }
 

@@ -23,15 +23,16 @@ const char* Describe(std::string_view ty) {
 }  // namespace
 
 bool Reader::Paint(Value obj, const std::string& where, ShapeItem& out) {
-    out.opacity.value = {100, 0, 0, 0};
-    if (!Vector(obj, "o", out.opacity)) return false;
+    PaintPart& paint = out.paint.Make();
+    paint.opacity.value = {100, 0, 0, 0};
+    if (!Vector(obj, "o", paint.opacity)) return false;
     int rule = 1;
     if (!Integer(obj, "r", rule)) return false;
-    out.evenOdd = rule == 2;
+    paint.evenOdd = rule == 2;
     const bool stroke = out.kind == ShapeKind::Stroke || out.kind == ShapeKind::GradientStroke;
     if (out.kind == ShapeKind::Fill || out.kind == ShapeKind::Stroke) {
-        out.color.value = {0, 0, 0, 1};
-        if (!Vector(obj, "c", out.color)) return false;
+        paint.color.value = {0, 0, 0, 1};
+        if (!Vector(obj, "c", paint.color)) return false;
     } else {
         GradientPart& gradient = out.gradient.Make();
         int type = 1;
@@ -49,28 +50,28 @@ bool Reader::Paint(Value obj, const std::string& where, ShapeItem& out) {
         if (!Floats(k, gradient.stops)) return false;
     }
     if (stroke) {
-        out.width.value = {1, 0, 0, 0};
-        out.miterLimit.value = {4, 0, 0, 0};
+        paint.width.value = {1, 0, 0, 0};
+        paint.miterLimit.value = {4, 0, 0, 0};
         int cap = 1, join = 1;
-        if (!Vector(obj, "w", out.width) || !Integer(obj, "lc", cap) || !Integer(obj, "lj", join)) return false;
-        out.cap = cap == 2 ? LineCapKind::Round : cap == 3 ? LineCapKind::Square : LineCapKind::Butt;
-        out.join = join == 2 ? LineJoinKind::Round : join == 3 ? LineJoinKind::Bevel : LineJoinKind::Miter;
+        if (!Vector(obj, "w", paint.width) || !Integer(obj, "lc", cap) || !Integer(obj, "lj", join)) return false;
+        paint.cap = cap == 2 ? LineCapKind::Round : cap == 3 ? LineCapKind::Square : LineCapKind::Butt;
+        paint.join = join == 2 ? LineJoinKind::Round : join == 3 ? LineJoinKind::Bevel : LineJoinKind::Miter;
         if (obj.Has("ml2")) {
-            if (!Vector(obj, "ml2", out.miterLimit)) return false;
-        } else if (!Number(obj, "ml", out.miterLimit.value[0])) {
+            if (!Vector(obj, "ml2", paint.miterLimit)) return false;
+        } else if (!Number(obj, "ml", paint.miterLimit.value[0])) {
             return false;
         }
         if (const Value d = obj.Find("d"); d.IsArray()) {
             if (d.Size() > kMaxDashEntries)
                 Skip(where + ": dash entries past the first " + std::to_string(kMaxDashEntries) + " dropped");
             for (Value dj : d) {
-                if (out.dashes.size() == kMaxDashEntries) break;
+                if (paint.dashes.size() == kMaxDashEntries) break;
                 if (!dj.IsObject()) return Fail(dj, "expected a dash entry");
                 DashEntry e;
                 std::string n = "d";
                 if (!String(dj, "n", n) || !Vector(dj, "v", e.length)) return false;
                 e.kind = n.empty() ? 'd' : n[0];
-                out.dashes.push_back(std::move(e));
+                paint.dashes.push_back(std::move(e));
             }
         }
     }
@@ -103,15 +104,18 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
     }
     if (ty == "rc") {
         out.kind = ShapeKind::Rect;
-        return Vector(obj, "p", out.position) && Vector(obj, "s", out.size) && Vector(obj, "r", out.roundness);
+        GeometryPart& geometry = out.geometry.Make();
+        return Vector(obj, "p", geometry.position) && Vector(obj, "s", geometry.size) &&
+               Vector(obj, "r", geometry.roundness);
     }
     if (ty == "el") {
         out.kind = ShapeKind::Ellipse;
-        return Vector(obj, "p", out.position) && Vector(obj, "s", out.size);
+        GeometryPart& geometry = out.geometry.Make();
+        return Vector(obj, "p", geometry.position) && Vector(obj, "s", geometry.size);
     }
     if (ty == "sh") {
         out.kind = ShapeKind::Path;
-        return Shape(obj, "ks", out.path);
+        return Shape(obj, "ks", out.path.Make());
     }
     if (ty == "sr") {
         out.kind = ShapeKind::Star;
@@ -119,9 +123,10 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
         if (!Integer(obj, "sy", sy)) return false;
         StarPart& star = out.star.Make();
         star.polygon = sy == 2;
-        return Vector(obj, "p", out.position) && Vector(obj, "pt", star.points) && Vector(obj, "r", star.rotation) &&
-               Vector(obj, "ir", star.innerRadius) && Vector(obj, "is", star.innerRoundness) &&
-               Vector(obj, "or", star.outerRadius) && Vector(obj, "os", star.outerRoundness);
+        return Vector(obj, "p", out.geometry.Make().position) && Vector(obj, "pt", star.points) &&
+               Vector(obj, "r", star.rotation) && Vector(obj, "ir", star.innerRadius) &&
+               Vector(obj, "is", star.innerRoundness) && Vector(obj, "or", star.outerRadius) &&
+               Vector(obj, "os", star.outerRoundness);
     }
     if (ty == "fl" || ty == "st" || ty == "gf" || ty == "gs") {
         out.kind = ty == "fl"   ? ShapeKind::Fill
@@ -153,7 +158,7 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
     }
     if (ty == "rd") {
         out.kind = ShapeKind::RoundCorners;
-        return Vector(obj, "r", out.radius);
+        return Vector(obj, "r", out.radius.Make());
     }
     keep = false;
     if (ty == "tr") return true;  // read by the enclosing group

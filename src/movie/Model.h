@@ -99,9 +99,23 @@ private:
     std::unique_ptr<T> m_part;
 };
 
+// Rect, ellipse and star: where and how large (a star's size is its radii).
+struct GeometryPart {
+    AnimatedVec position, size, roundness;
+};
+
 struct StarPart {
     bool polygon = false;
     AnimatedVec points, rotation, innerRadius, innerRoundness, outerRadius, outerRoundness;
+};
+
+// Fill, stroke and their gradient variants.
+struct PaintPart {
+    AnimatedVec color, opacity, width, miterLimit;
+    bool evenOdd = false;
+    LineCapKind cap = LineCapKind::Butt;
+    LineJoinKind join = LineJoinKind::Miter;
+    std::vector<DashEntry> dashes;
 };
 
 struct GradientPart {
@@ -127,30 +141,21 @@ struct RepeaterPart {
     }
 };
 
-// One element of a shape layer's tree. Only the fields of its kind are used; what only
-// rare kinds have is in parts.
+// One element of a shape layer's tree: its kind, a group's children, and the parts its
+// kind has (the others read as defaults and take no memory).
 struct ShapeItem {
     ShapeKind kind = ShapeKind::Group;
-    bool reversed = false;  // "d": 3 draws rect/ellipse/star counter-clockwise
-    // Group
-    std::vector<ShapeItem> items;
-    Part<Transform> transform;  // a group's "tr", a repeater's transform
-    // Rect: position, size, roundness. Ellipse: position, size. Star: position.
-    AnimatedVec position, size, roundness;
-    // Path
-    AnimatedShape path;
+    bool reversed = false;         // "d": 3 draws rect/ellipse/star counter-clockwise
+    std::vector<ShapeItem> items;  // a group's
+    Part<Transform> transform;     // a group's "tr", a repeater's transform
+    Part<GeometryPart> geometry;   // rect, ellipse, star
     Part<StarPart> star;
-    // Fill, stroke and their gradient variants
-    AnimatedVec color, opacity, width, miterLimit;
-    bool evenOdd = false;
-    LineCapKind cap = LineCapKind::Butt;
-    LineJoinKind join = LineJoinKind::Miter;
-    std::vector<DashEntry> dashes;
-    Part<GradientPart> gradient;
+    Part<AnimatedShape> path;
+    Part<PaintPart> paint;        // fills and strokes, gradient ones too
+    Part<GradientPart> gradient;  // gradient fills and strokes
     Part<TrimPart> trim;
     Part<RepeaterPart> repeater;
-    // Round corners
-    AnimatedVec radius;
+    Part<AnimatedVec> radius;  // round corners
 };
 
 enum class LayerKind : uint8_t { Precomp, Solid, Null, Shape, Unsupported };

@@ -358,7 +358,7 @@ private:
         for (const Modifier& m : mods) {
             if (m.item->kind != ShapeKind::RoundCorners) continue;
             if (!SpendPoints(shape.vertices.size())) return false;
-            shape = RoundCorners(shape, EvaluateScalar(m.item->radius, t));
+            shape = RoundCorners(shape, EvaluateScalar(*m.item->radius, t));
         }
         return true;
     }
@@ -405,22 +405,23 @@ private:
     }
 
     static BezierShape ShapeGeometry(const ShapeItem& item, float t) {
+        const GeometryPart& g = *item.geometry;
         switch (item.kind) {
         case ShapeKind::Rect:
-            return RectShape(XY(Evaluate(item.position, t)), XY(Evaluate(item.size, t)),
-                             EvaluateScalar(item.roundness, t), item.reversed);
+            return RectShape(XY(Evaluate(g.position, t)), XY(Evaluate(g.size, t)), EvaluateScalar(g.roundness, t),
+                             item.reversed);
         case ShapeKind::Ellipse:
-            return EllipseShape(XY(Evaluate(item.position, t)), XY(Evaluate(item.size, t)), item.reversed);
+            return EllipseShape(XY(Evaluate(g.position, t)), XY(Evaluate(g.size, t)), item.reversed);
         case ShapeKind::Star: {
             const StarPart& star = *item.star;
-            return StarShape(star.polygon, XY(Evaluate(item.position, t)), EvaluateScalar(star.points, t),
+            return StarShape(star.polygon, XY(Evaluate(g.position, t)), EvaluateScalar(star.points, t),
                              EvaluateScalar(star.rotation, t), EvaluateScalar(star.innerRadius, t),
                              EvaluateScalar(star.outerRadius, t), EvaluateScalar(star.innerRoundness, t),
                              EvaluateScalar(star.outerRoundness, t), item.reversed);
         }
         default: {
             BezierShape s;
-            Evaluate(item.path, t, s);
+            Evaluate(*item.path, t, s);
             return s;
         }
         }
@@ -431,10 +432,11 @@ private:
         DrawNode& d = node.draw;
         for (const Path& p : geometry) d.path.AddPath(p);
         d.toDevice = toDevice;
-        d.rule = item.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
-        d.opacity = Clamp01(EvaluateScalar(item.opacity, t) / 100);
+        const PaintPart& paint = *item.paint;
+        d.rule = paint.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
+        d.opacity = Clamp01(EvaluateScalar(paint.opacity, t) / 100);
         if (item.kind == ShapeKind::Fill || item.kind == ShapeKind::Stroke) {
-            d.paint.color = ColorOf(Evaluate(item.color, t));
+            d.paint.color = ColorOf(Evaluate(paint.color, t));
         } else {
             const GradientPart& gradient = *item.gradient;
             d.paint.kind = gradient.radial ? Paint::Kind::Radial : Paint::Kind::Linear;
@@ -450,15 +452,15 @@ private:
         if (item.kind == ShapeKind::Stroke || item.kind == ShapeKind::GradientStroke) {
             d.stroke = true;
             d.rule = FillRule::NonZero;
-            d.style.width = std::max(0.0f, EvaluateScalar(item.width, t));
-            d.style.cap = item.cap == LineCapKind::Round    ? LineCap::Round
-                          : item.cap == LineCapKind::Square ? LineCap::Square
-                                                            : LineCap::Butt;
-            d.style.join = item.join == LineJoinKind::Round   ? LineJoin::Round
-                           : item.join == LineJoinKind::Bevel ? LineJoin::Bevel
-                                                              : LineJoin::Miter;
-            d.style.miterLimit = std::max(1.0f, EvaluateScalar(item.miterLimit, t));
-            for (const DashEntry& e : item.dashes) {
+            d.style.width = std::max(0.0f, EvaluateScalar(paint.width, t));
+            d.style.cap = paint.cap == LineCapKind::Round    ? LineCap::Round
+                          : paint.cap == LineCapKind::Square ? LineCap::Square
+                                                             : LineCap::Butt;
+            d.style.join = paint.join == LineJoinKind::Round   ? LineJoin::Round
+                           : paint.join == LineJoinKind::Bevel ? LineJoin::Bevel
+                                                               : LineJoin::Miter;
+            d.style.miterLimit = std::max(1.0f, EvaluateScalar(paint.miterLimit, t));
+            for (const DashEntry& e : paint.dashes) {
                 const float v = EvaluateScalar(e.length, t);
                 if (e.kind == 'o')
                     d.dashOffset = v;

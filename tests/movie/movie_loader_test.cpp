@@ -173,7 +173,7 @@ TEST(Loader, SaysWhatItDropsPastItsCaps) {
     ASSERT_NE(r.model, nullptr) << r.error;
     const auto& layer = r.model->compositions[0].layers[0];
     EXPECT_EQ(layer.masks.size(), 64u);
-    EXPECT_EQ(layer.shapes[0].dashes.size(), 64u);
+    EXPECT_EQ(layer.shapes[0].paint->dashes.size(), 64u);
     EXPECT_EQ(r.model->markers.size(), 1000u);
     auto listed = [&](const std::string& part) {
         for (const std::string& s : r.model->skipped)
