@@ -29,7 +29,7 @@ Point SpatialPoint(Point p0, Point c1, Point c2, Point p1, float t) {
 
 // The segment for `frame`: index of the key at or before it, and its progress (0..1)
 // towards the next key. Returns false when the value is simply keys[index].start.
-template <class V> bool FindSegment(const std::vector<Keyframe<V>>& keys, float frame, size_t& index, float& x) {
+template <class V> bool FindSegment(const KeyList<Keyframe<V>>& keys, float frame, size_t& index, float& x) {
     if (frame <= keys.front().time || keys.size() == 1) {
         index = 0;
         return false;

@@ -174,15 +174,17 @@ bool IsKeyframeArray(Value k) { return k.Front().IsObject(); }
 }  // namespace
 
 template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated<V>& out, ReadValue read) {
-    if (!CountKeyframes(array.Size(), array)) return false;
-    out.keys.reserve(array.Size());
+    const size_t count = array.Size();
+    if (!CountKeyframes(count, array)) return false;
+    std::vector<Keyframe<V>> keys;
+    keys.reserve(count);
     // Old files give each segment's end value in "e" and may omit "s" of the next key.
     struct Ends {
         bool given = false, nextHasStart = false;
         V value{};
     };
     std::vector<Ends> ends;
-    ends.reserve(array.Size());
+    ends.reserve(count);
     for (Value kj : array) {
         if (!kj.IsObject()) return Fail(kj, "expected a keyframe object");
         Keyframe<V> key;
@@ -196,10 +198,10 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
         }
         if (!ends.empty()) ends.back().nextHasStart = static_cast<bool>(s);
         if (!s) {  // the closing key of old files: its value is the previous key's end
-            if (!out.keys.empty() && ends.back().given)
+            if (!keys.empty() && ends.back().given)
                 key.start = ends.back().value;
-            else if (!out.keys.empty())
-                key.start = out.keys.back().start;
+            else if (!keys.empty())
+                key.start = keys.back().start;
         }
         bool hold = key.hold;
         if (!Bool(kj, "h", hold)) return false;
@@ -216,18 +218,18 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
                 key.spatial = to[0] != 0 || to[1] != 0 || ti[0] != 0 || ti[1] != 0;
             }
         }
-        if (!out.keys.empty() && key.time < out.keys.back().time) key.time = out.keys.back().time;
-        out.keys.push_back(std::move(key));
+        if (!keys.empty() && key.time < keys.back().time) key.time = keys.back().time;
+        keys.push_back(std::move(key));
         ends.push_back(std::move(end));
     }
-    for (size_t i = 0; i + 1 < out.keys.size(); ++i)
-        if (ends[i].given && !ends[i].nextHasStart) out.keys[i + 1].start = ends[i].value;
+    for (size_t i = 0; i + 1 < keys.size(); ++i)
+        if (ends[i].given && !ends[i].nextHasStart) keys[i + 1].start = ends[i].value;
     if constexpr (std::is_same_v<V, Vec>) {
-        for (size_t i = 0; i + 1 < out.keys.size(); ++i)
-            if (out.keys[i].spatial) BuildSpatialTable(out.keys[i], out.keys[i + 1].start);
+        for (size_t i = 0; i + 1 < keys.size(); ++i)
+            if (keys[i].spatial) BuildSpatialTable(keys[i], keys[i + 1].start);
     }
-    out.value = out.keys.front().start;
-    if (out.keys.size() == 1) out.keys.clear();  // a single key is a constant
+    out.value = keys.front().start;
+    if (keys.size() > 1) out.keys.Assign(std::move(keys));  // a single key is a constant
     return true;
 }
 

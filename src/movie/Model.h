@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "movie/Geometry.h"
@@ -36,9 +39,68 @@ template <class V> struct Keyframe {
     std::vector<float> arcLengths;  // cumulative lengths along the spatial curve, for even speed
 };
 
+// An animated property's keyframes in one allocation that holds their count too: a null
+// pointer, 8 bytes, for the static properties that most are.
+template <class K> class KeyList {
+public:
+    KeyList() = default;
+    KeyList(const KeyList& other) { Assign(other.begin(), other.end()); }
+    KeyList(KeyList&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    KeyList& operator=(KeyList other) noexcept {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~KeyList() { clear(); }
+
+    bool empty() const { return m_block == nullptr; }
+    size_t size() const { return m_block ? m_block->count : 0; }
+    const K* begin() const { return data(); }
+    const K* end() const { return data() + size(); }
+    K* begin() { return data(); }
+    K* end() { return data() + size(); }
+    const K& operator[](size_t i) const { return data()[i]; }
+    K& operator[](size_t i) { return data()[i]; }
+    const K& front() const { return data()[0]; }
+    const K& back() const { return data()[size() - 1]; }
+
+    // Takes the keys over (moved); none leaves the list empty.
+    void Assign(std::vector<K>&& keys) {
+        Assign(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+    }
+    void clear() {
+        if (!m_block) return;
+        for (K& k : *this) k.~K();
+        ::operator delete(m_block);
+        m_block = nullptr;
+    }
+
+private:
+    struct alignas(K) Block {
+        size_t count;
+    };
+    K* data() const {
+        return m_block ? reinterpret_cast<K*>(reinterpret_cast<char*>(m_block) + sizeof(Block)) : nullptr;
+    }
+    template <class It> void Assign(It first, It last) {
+        clear();
+        const size_t n = static_cast<size_t>(std::distance(first, last));
+        if (n == 0) return;
+        Block* block = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(K)));
+        block->count = 0;
+        m_block = block;
+        K* keys = data();
+        for (; first != last; ++first) {  // on an exception the keys made so far are freed
+            new (keys + block->count) K(*first);
+            ++block->count;
+        }
+    }
+
+    Block* m_block = nullptr;
+};
+
 template <class V> struct Animated {
-    V value{};                      // the value when not animated
-    std::vector<Keyframe<V>> keys;  // sorted by time; empty when static
+    V value{};                  // the value when not animated
+    KeyList<Keyframe<V>> keys;  // sorted by time; empty when static
     bool IsAnimated() const { return !keys.empty(); }
 };
 
