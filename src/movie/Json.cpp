@@ -164,25 +164,6 @@ uint32_t Document::Skip(uint32_t at, uint32_t& container) const {
     return at;
 }
 
-Type Value::GetType() const {
-    switch (m_doc->m_text[m_offset]) {
-    case '{':
-        return Type::Object;
-    case '[':
-        return Type::Array;
-    case '"':
-        return Type::String;
-    case 't':
-        return Type::True;
-    case 'f':
-        return Type::False;
-    case 'n':
-        return Type::Null;
-    default:
-        return Type::Number;
-    }
-}
-
 double Value::Number() const {
     if (!IsNumber()) return 0;
     const std::string_view text = m_doc->m_text;

@@ -145,4 +145,23 @@ private:
     std::string m_error;
 };
 
+inline Type Value::GetType() const {
+    switch (m_doc->m_text[m_offset]) {
+    case '{':
+        return Type::Object;
+    case '[':
+        return Type::Array;
+    case '"':
+        return Type::String;
+    case 't':
+        return Type::True;
+    case 'f':
+        return Type::False;
+    case 'n':
+        return Type::Null;
+    default:
+        return Type::Number;
+    }
+}
+
 }  // namespace movie::json
