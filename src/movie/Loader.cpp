@@ -1,7 +1,7 @@
 // Loading a Lottie document (see Loader.h): the top composition, precomp assets, layers,
-// masks, mattes, markers and the clock extension's names, read from the JSON reader's
-// nodes. Its one pass over the text stops at the first syntax error or at the limits of
-// the tree; a semantic error is located by the offset of the element it is about.
+// masks, mattes, markers and the clock extension's names, read in place from the text the
+// JSON reader has checked. Its one pass stops at the first syntax error or at its limits;
+// a semantic error is located by the offset of the element it is about.
 #include "movie/Loader.h"
 
 #include <algorithm>
