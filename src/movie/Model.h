@@ -89,9 +89,14 @@ private:
         block->count = 0;
         m_block = block;
         K* keys = data();
-        for (; first != last; ++first) {  // on an exception the keys made so far are freed
-            new (keys + block->count) K(*first);
-            ++block->count;
+        try {
+            for (; first != last; ++first) {
+                new (keys + block->count) K(*first);
+                ++block->count;
+            }
+        } catch (...) {
+            clear();  // the keys made so far and the block
+            throw;
         }
     }
 
