@@ -176,8 +176,8 @@ bool IsKeyframeArray(Value k) { return k.Front().IsObject(); }
 template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated<V>& out, ReadValue read) {
     const size_t count = array.Size();
     if (!CountKeyframes(count, array)) return false;
-    std::vector<Keyframe<V>> keys;
-    keys.reserve(count);
+    KeyList<Keyframe<V>>& keys = out.keys;
+    keys.Reserve(count);
     // Old files give each segment's end value in "e" and may omit "s" of the next key.
     struct Ends {
         bool given = false, nextHasStart = false;
@@ -219,7 +219,7 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
             }
         }
         if (!keys.empty() && key.time < keys.back().time) key.time = keys.back().time;
-        keys.push_back(std::move(key));
+        keys.Append(std::move(key));
         ends.push_back(std::move(end));
     }
     for (size_t i = 0; i + 1 < keys.size(); ++i)
@@ -229,7 +229,7 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
             if (keys[i].spatial) BuildSpatialTable(keys[i], keys[i + 1].start);
     }
     out.value = keys.front().start;
-    if (keys.size() > 1) out.keys.Assign(std::move(keys));  // a single key is a constant
+    if (keys.size() == 1) keys.clear();  // a single key is a constant
     return true;
 }
 

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,7 +43,15 @@ template <class V> struct Keyframe {
 template <class K> class KeyList {
 public:
     KeyList() = default;
-    KeyList(const KeyList& other) { Assign(other.begin(), other.end()); }
+    KeyList(const KeyList& other) {
+        Reserve(other.size());
+        try {
+            for (const K& k : other) Append(K(k));
+        } catch (...) {
+            clear();  // the keys made so far and the block
+            throw;
+        }
+    }
     KeyList(KeyList&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
     KeyList& operator=(KeyList other) noexcept {
         std::swap(m_block, other.m_block);
@@ -52,7 +59,7 @@ public:
     }
     ~KeyList() { clear(); }
 
-    bool empty() const { return m_block == nullptr; }
+    bool empty() const { return size() == 0; }
     size_t size() const { return m_block ? m_block->count : 0; }
     const K* begin() const { return data(); }
     const K* end() const { return data() + size(); }
@@ -63,9 +70,18 @@ public:
     const K& front() const { return data()[0]; }
     const K& back() const { return data()[size() - 1]; }
 
-    // Takes the keys over (moved); none leaves the list empty.
-    void Assign(std::vector<K>&& keys) {
-        Assign(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+    // For the loader: room for `capacity` keys, then each appended in place (at most that
+    // many), so that the keys are made once, where they stay.
+    void Reserve(size_t capacity) {
+        clear();
+        if (capacity == 0) return;
+        m_block = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(K)));
+        m_block->count = 0;
+    }
+    K& Append(K&& key) {
+        K* slot = new (data() + m_block->count) K(std::move(key));
+        ++m_block->count;
+        return *slot;
     }
     void clear() {
         if (!m_block) return;
@@ -80,24 +96,6 @@ private:
     };
     K* data() const {
         return m_block ? reinterpret_cast<K*>(reinterpret_cast<char*>(m_block) + sizeof(Block)) : nullptr;
-    }
-    template <class It> void Assign(It first, It last) {
-        clear();
-        const size_t n = static_cast<size_t>(std::distance(first, last));
-        if (n == 0) return;
-        Block* block = static_cast<Block*>(::operator new(sizeof(Block) + n * sizeof(K)));
-        block->count = 0;
-        m_block = block;
-        K* keys = data();
-        try {
-            for (; first != last; ++first) {
-                new (keys + block->count) K(*first);
-                ++block->count;
-            }
-        } catch (...) {
-            clear();  // the keys made so far and the block
-            throw;
-        }
     }
 
     Block* m_block = nullptr;
