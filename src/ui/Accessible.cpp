@@ -12,13 +12,40 @@ namespace {
 // Links by value, not by MinGW's oleacc import (whose IID_IAccessible Wine does not know).
 const IID kIAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
+// The accessibility DLLs come into the process when a screen reader first asks, not at
+// start-up: most sessions never need them.
+struct AccessibilityFunctions {
+    HRESULT(WINAPI* createStdAccessibleObject)(HWND, LONG, REFIID, void**) = nullptr;
+    LRESULT(WINAPI* lresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
+    BSTR(WINAPI* sysAllocStringLen)(const OLECHAR*, UINT) = nullptr;
+
+    AccessibilityFunctions() {
+        HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        HMODULE oleaut32 = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        Load(oleacc, "CreateStdAccessibleObject", createStdAccessibleObject);
+        Load(oleacc, "LresultFromObject", lresultFromObject);
+        Load(oleaut32, "SysAllocStringLen", sysAllocStringLen);
+    }
+    bool Complete() const { return createStdAccessibleObject && lresultFromObject && sysAllocStringLen; }
+
+    template <class F> static void Load(HMODULE module, const char* name, F& function) {
+        if (module) function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    }
+};
+
+// Loaded once, on the window thread that answers screen readers.
+const AccessibilityFunctions& Functions() {
+    static const AccessibilityFunctions functions;
+    return functions;
+}
+
 HRESULT Text(const std::function<std::wstring()>& source, VARIANT child, BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) return E_INVALIDARG;
     try {
         const std::wstring text = source();
-        *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        *out = Functions().sysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
         return *out ? S_OK : E_OUTOFMEMORY;
     } catch (...) {
         return E_FAIL;  // nothing crosses into the caller
@@ -130,8 +157,11 @@ private:
 
 LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam, const AccessibleText& text) {
     if (static_cast<LONG>(lParam) != OBJID_CLIENT) return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
+    const AccessibilityFunctions& functions = Functions();
+    if (!functions.Complete()) return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
     IUnknown* unknown = nullptr;
-    if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IUnknown, reinterpret_cast<void**>(&unknown))))
+    if (FAILED(functions.createStdAccessibleObject(window, OBJID_CLIENT, IID_IUnknown,
+                                                   reinterpret_cast<void**>(&unknown))))
         return 0;
     IAccessible* standard = nullptr;
     const HRESULT found = unknown->QueryInterface(kIAccessible, reinterpret_cast<void**>(&standard));
@@ -142,7 +172,7 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam, const Accessi
         standard->Release();
         return 0;
     }
-    const LRESULT result = LresultFromObject(kIAccessible, wParam, static_cast<IAccessible*>(named));
+    const LRESULT result = functions.lresultFromObject(kIAccessible, wParam, static_cast<IAccessible*>(named));
     named->Release();  // LresultFromObject holds its own reference
     return result;
 }
