@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <filesystem>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace movie {
@@ -34,6 +36,12 @@ std::unique_ptr<std::FILE, FileCloser> OpenForReading(const std::string& utf8Pat
 LoadResult LoadMovieFromFile(const std::string& path, const LoadLimits& limits) {
     const auto file = OpenForReading(path);
     if (!file) return {nullptr, "cannot open " + path};
+#ifndef _WIN32
+    // A folder opens for reading here (Windows refuses it), then has no bytes to give.
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode))
+        return {nullptr, "cannot open " + path + ": it is a folder"};
+#endif
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return {nullptr, "cannot read " + path};
     const long size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return {nullptr, "cannot read " + path};

@@ -218,6 +218,12 @@ TEST(Loader, FileErrorsNameTheFile) {
     const movie::LoadResult r = movie::LoadMovieFromFile("/nonexistent/movie.json");
     EXPECT_EQ(r.model, nullptr);
     EXPECT_NE(r.error.find("/nonexistent/movie.json"), std::string::npos);
+    // A folder is not taken for a huge file.
+    const std::string folder = testing::TempDir();
+    const movie::LoadResult f = movie::LoadMovieFromFile(folder);
+    EXPECT_EQ(f.model, nullptr);
+    EXPECT_NE(f.error.find(folder), std::string::npos) << f.error;
+    EXPECT_EQ(f.error.find("too large"), std::string::npos) << f.error;
 }
 
 }  // namespace
