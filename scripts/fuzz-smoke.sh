@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds the fuzz preset and runs the movie fuzzer for at most a minute, seeded with the
-# public Lottie corpus, the hostile fixtures and the tiny clock movie. Exits non-zero on
+# Builds the fuzz preset and runs the movie fuzzer (a minute unless told otherwise), seeded
+# with the public Lottie corpus, the hostile fixtures and the tiny clock movie. Exits non-zero on
 # any crash or sanitizer report.
-#   scripts/fuzz-smoke.sh [seconds]
+#   scripts/fuzz-smoke.sh [seconds]     (default 60; the tests use the default)
 #
 # The fuzzer runs in fork mode: each job is a child process, so an input that takes too
 # long ends its job, not the run. Such slow inputs are listed at the end and kept in
@@ -12,7 +12,6 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-60}
-[ "$seconds" -le 60 ] || seconds=60
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2 --target movie_fuzz
 work=$(mktemp -d)
