@@ -262,6 +262,7 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         if (Area(childCover) > Area(cover)) cover = childCover;
     }
     draws = m_outlines.size() - firstOutline;
+    const IntRect inside = cover;
     // Drawn straight into the target at full strength, a group paints its children's
     // opaque pixels; through a layer (masks, a matte) it may not.
     if (!node.masks.empty() || node.matte || node.opacity < 1) cover = {};
@@ -291,14 +292,24 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
             bounds = Intersect(bounds, matteBounds);
         draws += 2;  // a matte always needs the layer
     }
-    m_groups[index] = {bounds, draws};
+    m_groups[index] = {bounds, draws, inside};
     return bounds;
 }
 
-Bitmap& Renderer::AcquireBitmap(const IntRect& area) {
+// A layer whose children paint `painted` opaque in any case is cleared around it only.
+Bitmap& Renderer::AcquireBitmap(const IntRect& area, const IntRect& painted) {
     if (m_bitmapsInUse == m_bitmaps.size()) m_bitmaps.emplace_back();
     Bitmap& b = m_bitmaps[m_bitmapsInUse++];
-    b.Reset(area);
+    if (Intersect(painted, area).Empty()) {
+        b.Reset(area);
+        return b;
+    }
+    b.width = area.Width();
+    b.height = area.Height();
+    b.left = area.left;
+    b.top = area.top;
+    b.pixels.resize(static_cast<size_t>(b.width) * static_cast<size_t>(b.height));
+    ClearOutside(b, 0, area, painted);
     return b;
 }
 
@@ -363,7 +374,7 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
         return;
     }
     m_offscreenPixels += cost;
-    Bitmap& layer = AcquireBitmap(area);
+    Bitmap& layer = AcquireBitmap(area, info.inside);
     for (const RenderNode& child : node.children) Draw(child, layer, area, 1.0f);
     if (!node.masks.empty()) DrawMasks(node, layer, area);
     if (node.matte) {
@@ -405,7 +416,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     std::vector<Item> items;
     uint64_t key = h.h;
     if (itemized) {
-        m_groups.push_back({drawClip, root.children.size() + 2});
+        m_groups.push_back({drawClip, root.children.size() + 2, {}});
         items.reserve(root.children.size());
         for (const RenderNode& child : root.children) {
             uint64_t itemKey = 0x6C6179657273ull;

@@ -43,6 +43,7 @@ private:
     struct GroupInfo {
         IntRect bounds;
         size_t draws = 0;
+        IntRect inside;  // the largest area one of its children paints opaque
     };
 
     IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, IntRect& cover);
@@ -54,7 +55,7 @@ private:
     void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
     void Skip(const RenderNode& node);
     void DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area);
-    Bitmap& AcquireBitmap(const IntRect& area);
+    Bitmap& AcquireBitmap(const IntRect& area, const IntRect& painted = {});
     AlphaMask& AcquireMask(const IntRect& area, uint8_t value);
 
     std::unordered_map<uint64_t, CacheEntry> m_cache;
