@@ -130,6 +130,31 @@ TEST(Shapes, GroupAndLayerOpacityDoNotShowOverlaps) {
     EXPECT_GT(Alpha(PixelAt(perFill, 50, 50)), Alpha(PixelAt(perFill, 10, 50)));
 }
 
+TEST(Shapes, GroupOpacityLayerHoldsNothingOfTheFrameBefore) {
+    // A half-opaque group: an opaque square under a moving one and a moving half-opaque
+    // bar. Its offscreen layer is reused from frame to frame, so each frame must equal
+    // the same frame drawn by a movie that drew nothing before.
+    const std::string moving = R"({"ty":"rc","p":{"a":1,"k":[{"t":0,"s":[20,50],"i":{"x":[1],"y":[1]},)"
+                               R"("o":{"x":[0],"y":[0]}},{"t":10,"s":[80,50]}]},"s":)" +
+                               Static("[30,30]") + R"(,"r":)" + Static("0") + "}";
+    const std::string json =
+        Movie100(ShapeLayer(Group(Group(moving + "," + Fill(kBlue)) + "," + Group(moving + "," + Fill(kRed, 50)) + "," +
+                                      Group(Rect(25, 25, 50, 50) + "," + Fill(kRed)),
+                                  50)));
+    movie::Movie kept = movie::Movie::FromBytes(json);
+    ASSERT_TRUE(kept.Ok()) << kept.Error();
+    movie::Bitmap b;
+    b.Resize(100, 100);
+    for (float frame : {0.0f, 3.0f, 10.0f, 6.0f, 0.0f}) {
+        kept.RenderFrame(frame, b, 0);
+        movie::Movie fresh = movie::Movie::FromBytes(json);
+        movie::Bitmap f;
+        f.Resize(100, 100);
+        fresh.RenderFrame(frame, f, 0);
+        EXPECT_EQ(b.pixels, f.pixels) << "frame " << frame;
+    }
+}
+
 TEST(Layers, OnlyAFullyOpaqueRectangleHidesWhatLiesBeneath) {
     // A red layer under a blue square that covers the stage: drawn over a buffer holding
     // other pixels, what shows through a square that is not fully opaque is the red and
