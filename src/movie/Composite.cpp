@@ -74,6 +74,33 @@ void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
     }
 }
 
+void CompositeOnto(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area) {
+    const IntRect r = Clip(area, dst.Bounds(), src.Bounds());
+    if (r.Empty()) return;
+    const uint32_t f = OpacityFactor(opacity);
+    const int n = r.Width();
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* d = dst.At(r.left, y);
+        const uint32_t* s = src.At(r.left, y);
+        if (f == 256) {
+            std::copy(s, s + n, d);
+            continue;
+        }
+        int x = 0;
+#if MOVIE_PIXEL_SSE2
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i f16 = _mm_set1_epi16(static_cast<short>(f));
+        for (; x + 4 <= n; x += 4) {
+            const __m128i sv = pixel::Load4(s + x);
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), f16), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), f16), 8);
+            pixel::Store4(d + x, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < n; ++x) d[x] = pixel::Scale(s[x], f);
+    }
+}
+
 void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area) {
     const IntRect r = Clip(area, layer.Bounds(), mask.Bounds());
     if (r.Empty()) return;
