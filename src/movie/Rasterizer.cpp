@@ -75,6 +75,55 @@ bool SolidRectangle(const std::vector<Edge>& edges, IntRect& inner) {
     return true;
 }
 
+// The rows that the edges at column x cover, when they all go one way and join end to
+// end without gaps: [top, bottom) and that way. False when they do not.
+bool ColumnSpan(const std::vector<Edge>& edges, float x, float& top, float& bottom, float& dir) {
+    constexpr size_t kMaxEdges = 16;
+    Edge column[kMaxEdges]{};
+    size_t n = 0;
+    for (const Edge& e : edges) {
+        if (e.x0 != x) continue;
+        if (n == kMaxEdges) return false;
+        size_t k = n++;  // kept sorted by y0
+        for (; k > 0 && column[k - 1].y0 > e.y0; --k) column[k] = column[k - 1];
+        column[k] = e;
+    }
+    if (n == 0) return false;
+    for (size_t i = 1; i < n; ++i)
+        if (column[i].dir != column[0].dir || column[i].y0 != column[i - 1].y1) return false;
+    top = column[0].y0;
+    bottom = column[n - 1].y1;
+    dir = column[0].dir;
+    return true;
+}
+
+// Vertical edges on four columns: the outer two one rectangle, the inner two another
+// inside it, going the other way round, so that the winding is 1 between them and 0
+// inside the inner one (a stroked rectangle). Returns whether it is one, with both.
+bool RectangleRing(const std::vector<Edge>& edges, Rect& outer, Rect& hole) {
+    constexpr size_t kMaxEdges = 16;
+    if (edges.size() < 4 || edges.size() > kMaxEdges) return false;
+    float xs[4];
+    size_t n = 0;
+    for (const Edge& e : edges) {
+        if (e.x0 != e.x1) return false;
+        if (std::find(xs, xs + n, e.x0) != xs + n) continue;
+        if (n == 4) return false;
+        xs[n++] = e.x0;
+    }
+    if (n != 4) return false;
+    std::sort(xs, xs + 4);
+    float top[4], bottom[4], dir[4];
+    for (size_t i = 0; i < 4; ++i)
+        if (!ColumnSpan(edges, xs[i], top[i], bottom[i], dir[i])) return false;
+    if (top[0] != top[3] || bottom[0] != bottom[3] || dir[0] == dir[3]) return false;
+    if (top[1] != top[2] || bottom[1] != bottom[2] || dir[1] == dir[2] || dir[1] != dir[3]) return false;
+    if (top[1] < top[0] || bottom[1] > bottom[0]) return false;
+    outer = {xs[0], top[0], xs[3], bottom[0]};
+    hole = {xs[1], top[1], xs[2], bottom[1]};
+    return true;
+}
+
 bool ControlBoxOutside(const Point* p, const IntRect& clip) {
     const auto all = [p](auto test) { return test(p[0]) && test(p[1]) && test(p[2]) && test(p[3]); };
     const float l = static_cast<float>(clip.left), t = static_cast<float>(clip.top);
@@ -126,6 +175,10 @@ public:
             m_out.m_bounds = {};
         }
         m_out.m_rectangle = SolidRectangle(m_out.m_edges, m_out.m_solid);
+        if (!m_out.m_rectangle) {
+            Rect outer;
+            m_out.m_ring = RectangleRing(m_out.m_edges, outer, m_out.m_hole);
+        }
     }
 
 private:
@@ -427,9 +480,50 @@ template <typename Sink> void RasterizeRectangle(const Rect& r, const IntRect& a
     }
 }
 
+// A ring's coverage is the outer rectangle's less the hole's, each figured as above:
+// stretches of columns where both shares are whole go to the sink as runs, the rest
+// pixel by pixel.
+template <typename Sink>
+void RasterizeRing(const Rect& r, const Rect& hole, const IntRect& area, float scale, Sink& sink) {
+    const auto share = [](float lo, float hi, int i) {
+        return std::max(0.0f, std::min(hi, static_cast<float>(i + 1)) - std::max(lo, static_cast<float>(i)));
+    };
+    const auto at = [&area](int v, int from) { return std::clamp(v, from, area.right); };
+    const int outerIn = static_cast<int>(std::ceil(r.left)), outerOut = static_cast<int>(std::floor(r.right));
+    const int holeFrom = static_cast<int>(std::floor(hole.left)), holeIn = static_cast<int>(std::ceil(hole.left));
+    const int holeOut = static_cast<int>(std::floor(hole.right)), holeTo = static_cast<int>(std::ceil(hole.right));
+    uint8_t one[1];
+    for (int y = area.top; y < area.bottom; ++y) {
+        const float cy = share(r.top, r.bottom, y), hy = share(hole.top, hole.bottom, y);
+        if (cy <= 0) continue;
+        const auto pixels = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                one[0] =
+                    CoverageByte<false>(cy * share(r.left, r.right, x) - hy * share(hole.left, hole.right, x), scale);
+                if (one[0] != 0) sink.Span(y, x, 1, one);
+            }
+        };
+        const auto run = [&](int from, int to, float coverage) {
+            const uint8_t v = CoverageByte<false>(coverage, scale);
+            if (v != 0 && to > from) sink.Run(y, from, to - from, v);
+        };
+        // Whole columns of the outer rectangle left of the hole, inside the hole, right of it.
+        const int a = at(outerIn, area.left), b = at(holeFrom, a), c = at(holeIn, b), d = at(holeOut, c);
+        const int e = at(holeTo, d), f = at(outerOut, e);
+        pixels(area.left, a);
+        run(a, b, cy);
+        pixels(b, c);
+        run(c, d, cy - hy);
+        pixels(d, e);
+        run(e, f, cy);
+        pixels(f, area.right);
+    }
+}
+
 template <typename Sink>
 void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink) {
     if (outline.IsRectangle()) return RasterizeRectangle(outline.ExactBounds(), area, 255.0f * opacity, sink);
+    if (outline.IsRing()) return RasterizeRing(outline.ExactBounds(), outline.Hole(), area, 255.0f * opacity, sink);
     Scratch& s = ThreadScratch();
     const int width = area.Width();
     const int stride = width + 2;
