@@ -481,42 +481,56 @@ template <typename Sink> void RasterizeRectangle(const Rect& r, const IntRect& a
 }
 
 // A ring's coverage is the outer rectangle's less the hole's, each figured as above:
-// stretches of columns where both shares are whole go to the sink as runs, the rest
-// pixel by pixel.
+// stretches of columns where both shares are whole go to the sink as runs, the few
+// columns between them pixel by pixel. Those columns are the same in every row, and so
+// are their values in rows with the same shares (all rows but a few at the top and
+// bottom): they are figured once for those.
 template <typename Sink>
 void RasterizeRing(const Rect& r, const Rect& hole, const IntRect& area, float scale, Sink& sink) {
     const auto share = [](float lo, float hi, int i) {
         return std::max(0.0f, std::min(hi, static_cast<float>(i + 1)) - std::max(lo, static_cast<float>(i)));
     };
     const auto at = [&area](int v, int from) { return std::clamp(v, from, area.right); };
-    const int outerIn = static_cast<int>(std::ceil(r.left)), outerOut = static_cast<int>(std::floor(r.right));
-    const int holeFrom = static_cast<int>(std::floor(hole.left)), holeIn = static_cast<int>(std::ceil(hole.left));
-    const int holeOut = static_cast<int>(std::floor(hole.right)), holeTo = static_cast<int>(std::ceil(hole.right));
-    uint8_t one[1];
+    // Whole columns of the outer rectangle left of the hole, inside the hole, right of it.
+    const int a = at(static_cast<int>(std::ceil(r.left)), area.left);
+    const int b = at(static_cast<int>(std::floor(hole.left)), a), c = at(static_cast<int>(std::ceil(hole.left)), b);
+    const int d = at(static_cast<int>(std::floor(hole.right)), c), e = at(static_cast<int>(std::ceil(hole.right)), d);
+    const int f = at(static_cast<int>(std::floor(r.right)), e);
+    const int edges[4][2] = {{area.left, a}, {b, c}, {d, e}, {f, area.right}};
+    std::vector<uint8_t>& bytes = ThreadScratch().cover;
+    size_t total = 0;
+    for (const auto& edge : edges) total += static_cast<size_t>(edge[1] - edge[0]);
+    if (bytes.size() < total) bytes.resize(total);
+    float lastCy = -1, lastHy = -1;
     for (int y = area.top; y < area.bottom; ++y) {
         const float cy = share(r.top, r.bottom, y), hy = share(hole.top, hole.bottom, y);
         if (cy <= 0) continue;
-        const auto pixels = [&](int from, int to) {
-            for (int x = from; x < to; ++x) {
-                one[0] =
-                    CoverageByte<false>(cy * share(r.left, r.right, x) - hy * share(hole.left, hole.right, x), scale);
-                if (one[0] != 0) sink.Span(y, x, 1, one);
-            }
-        };
+        if (cy != lastCy || hy != lastHy) {
+            size_t k = 0;
+            for (const auto& edge : edges)
+                for (int x = edge[0]; x < edge[1]; ++x)
+                    bytes[k++] = CoverageByte<false>(
+                        cy * share(r.left, r.right, x) - hy * share(hole.left, hole.right, x), scale);
+            lastCy = cy;
+            lastHy = hy;
+        }
         const auto run = [&](int from, int to, float coverage) {
             const uint8_t v = CoverageByte<false>(coverage, scale);
             if (v != 0 && to > from) sink.Run(y, from, to - from, v);
         };
-        // Whole columns of the outer rectangle left of the hole, inside the hole, right of it.
-        const int a = at(outerIn, area.left), b = at(holeFrom, a), c = at(holeIn, b), d = at(holeOut, c);
-        const int e = at(holeTo, d), f = at(outerOut, e);
-        pixels(area.left, a);
+        const uint8_t* next = bytes.data();
+        const auto pixels = [&](const int* edge) {
+            const int n = edge[1] - edge[0];
+            if (n > 0) sink.Span(y, edge[0], n, next);
+            next += n;
+        };
+        pixels(edges[0]);
         run(a, b, cy);
-        pixels(b, c);
+        pixels(edges[1]);
         run(c, d, cy - hy);
-        pixels(d, e);
+        pixels(edges[2]);
         run(e, f, cy);
-        pixels(f, area.right);
+        pixels(edges[3]);
     }
 }
 
