@@ -75,26 +75,38 @@ bool SolidRectangle(const std::vector<Edge>& edges, IntRect& inner) {
     return true;
 }
 
-// The rows that the edges at column x cover, when they all go one way and join end to
-// end without gaps: [top, bottom) and that way. False when they do not.
+// The rows that the edges at column x cover, added up with their directions (a stroke
+// may run down and back up over a few rows at a corner): [top, bottom) and the way they
+// go, when the sum is that way there and nothing elsewhere. False when it is not so.
 bool ColumnSpan(const std::vector<Edge>& edges, float x, float& top, float& bottom, float& dir) {
     constexpr size_t kMaxEdges = 16;
-    Edge column[kMaxEdges]{};
+    float ys[2 * kMaxEdges];
     size_t n = 0;
     for (const Edge& e : edges) {
         if (e.x0 != x) continue;
-        if (n == kMaxEdges) return false;
-        size_t k = n++;  // kept sorted by y0
-        for (; k > 0 && column[k - 1].y0 > e.y0; --k) column[k] = column[k - 1];
-        column[k] = e;
+        if (n == 2 * kMaxEdges) return false;
+        ys[n++] = e.y0;
+        ys[n++] = e.y1;
     }
     if (n == 0) return false;
-    for (size_t i = 1; i < n; ++i)
-        if (column[i].dir != column[0].dir || column[i].y0 != column[i - 1].y1) return false;
-    top = column[0].y0;
-    bottom = column[n - 1].y1;
-    dir = column[0].dir;
-    return true;
+    std::sort(ys, ys + n);
+    n = static_cast<size_t>(std::unique(ys, ys + n) - ys);
+    bool found = false, ended = false;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        float sum = 0;
+        for (const Edge& e : edges)
+            if (e.x0 == x && e.y0 <= ys[i] && e.y1 >= ys[i + 1]) sum += e.dir;
+        if (sum == 0) {
+            ended = found;
+            continue;
+        }
+        if (ended || (sum != 1 && sum != -1) || (found && sum != dir)) return false;
+        if (!found) top = ys[i];
+        found = true;
+        dir = sum;
+        bottom = ys[i + 1];
+    }
+    return found;
 }
 
 // Vertical edges on four columns: the outer two one rectangle, the inner two another

@@ -303,6 +303,7 @@ TEST(RasterFill, StrokedRectanglesFillAsTheScanConverterDoes) {
         Rect outer, hole;
         bool evenOdd;
         IntRect clip;
+        bool doublesBack = false;  // the hole's right side runs past its corner and back, as a stroke's may
     };
     const RingCase cases[] = {
         {"on the grid", {8, 5, 40, 30}, {10, 7, 38, 28}, false, {0, 0, 64, 64}},
@@ -310,13 +311,19 @@ TEST(RasterFill, StrokedRectanglesFillAsTheScanConverterDoes) {
         {"within one pixel", {8.2f, 5.1f, 40.9f, 30.9f}, {8.6f, 5.5f, 40.4f, 30.3f}, true, {0, 0, 64, 64}},
         {"clipped on all sides", {-20.5f, -10.1f, 90.4f, 80}, {-15.5f, -5.3f, 85.2f, 70.7f}, false, {3, 4, 60, 50}},
         {"thin hole", {10, 10, 50, 50}, {29.7f, 12.2f, 30.1f, 47.9f}, false, {0, 0, 64, 64}},
+        {"doubling back", {8.62f, 5.24f, 40.38f, 30.76f}, {9.87f, 6.49f, 39.13f, 29.51f}, false, {0, 0, 64, 64}, true},
     };
     for (const RingCase& c : cases) {
-        const Outline fast = Outline::Build(testing::PathFromPolygon({Corners(c.outer, false), Corners(c.hole, true)}),
-                                            {}, 0.2f),
+        const Rect h = c.hole;
+        const std::vector<Point> hole = c.doublesBack ? std::vector<Point>{{h.left, h.top},
+                                                                           {h.left, h.bottom},
+                                                                           {h.right, h.bottom},
+                                                                           {h.right, h.top - 0.6f},
+                                                                           {h.right, h.top}}
+                                                      : Corners(h, true);
+        const Outline fast = Outline::Build(testing::PathFromPolygon({Corners(c.outer, false), hole}), {}, 0.2f),
                       scanned = Outline::Build(
-                          testing::PathFromPolygon({Sliced(Corners(c.outer, false)), Sliced(Corners(c.hole, true))}),
-                          {}, 0.2f);
+                          testing::PathFromPolygon({Sliced(Corners(c.outer, false)), Sliced(hole)}), {}, 0.2f);
         ASSERT_TRUE(fast.IsRing()) << c.name;
         ASSERT_FALSE(scanned.IsRing()) << c.name;
         const FillRule rule = c.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
