@@ -38,16 +38,66 @@ void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
         // one replaces it, through the same arithmetic.
 #if MOVIE_PIXEL_SSE2
         // Layers are often mostly empty: skip four transparent pixels at a time.
-        const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
         const __m128i zero = _mm_setzero_si128();
-        for (; x + 4 <= n; x += 4) {
-            __m128i sv = pixel::Load4(s + x);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xffff) continue;
-            if (f != 256) sv = pixel::Scale4(sv, f4);
-            pixel::Store4(d + x, pixel::Over4(sv, pixel::Load4(d + x)));
+        if (f == 256) {
+            for (; x + 4 <= n; x += 4) {
+                const __m128i sv = pixel::Load4(s + x);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xffff) continue;
+                pixel::Store4(d + x, pixel::Over4(sv, pixel::Load4(d + x)));
+            }
+        } else {
+            // Scale and source-over on 16-bit channels, unpacked once.
+            const __m128i f16 = _mm_set1_epi16(static_cast<short>(f));
+            const __m128i c255 = _mm_set1_epi16(255);
+            const __m128i low = _mm_set1_epi16(0xff);
+            for (; x + 4 <= n; x += 4) {
+                const __m128i sv = pixel::Load4(s + x);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xffff) continue;
+                const __m128i dv = pixel::Load4(d + x);
+                __m128i slo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), f16), 8);
+                __m128i shi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), f16), 8);
+                // 255 - alpha of each scaled pixel in all four of its channels, then as a factor.
+                __m128i klo = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff));
+                __m128i khi = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff));
+                klo = _mm_add_epi16(klo, _mm_srli_epi16(klo, 7));
+                khi = _mm_add_epi16(khi, _mm_srli_epi16(khi, 7));
+                const __m128i dlo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), klo), 8);
+                const __m128i dhi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), khi), 8);
+                // Channel sums wrap as the byte adds of the scalar path do.
+                slo = _mm_and_si128(_mm_add_epi16(slo, dlo), low);
+                shi = _mm_and_si128(_mm_add_epi16(shi, dhi), low);
+                pixel::Store4(d + x, _mm_packus_epi16(slo, shi));
+            }
         }
 #endif
         for (; x < n; ++x) d[x] = pixel::Over(pixel::Scale(s[x], f), d[x]);
+    }
+}
+
+void CompositeOnto(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area) {
+    const IntRect r = Clip(area, dst.Bounds(), src.Bounds());
+    if (r.Empty()) return;
+    const uint32_t f = OpacityFactor(opacity);
+    const int n = r.Width();
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* d = dst.At(r.left, y);
+        const uint32_t* s = src.At(r.left, y);
+        if (f == 256) {
+            std::copy(s, s + n, d);
+            continue;
+        }
+        int x = 0;
+#if MOVIE_PIXEL_SSE2
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i f16 = _mm_set1_epi16(static_cast<short>(f));
+        for (; x + 4 <= n; x += 4) {
+            const __m128i sv = pixel::Load4(s + x);
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), f16), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), f16), 8);
+            pixel::Store4(d + x, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < n; ++x) d[x] = pixel::Scale(s[x], f);
     }
 }
 

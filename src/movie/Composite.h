@@ -11,6 +11,8 @@ namespace movie {
 // dst = src*opacity + dst*(1 - srcAlpha*opacity), premultiplied (group/layer opacity
 // drawn through an offscreen layer). dst and src have the same size.
 void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area);
+// dst = src*opacity: CompositeOver onto transparent pixels, whatever dst held before.
+void CompositeOnto(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area);
 
 // layer *= mask / 255 (same sizes).
 void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area);

@@ -75,6 +75,67 @@ bool SolidRectangle(const std::vector<Edge>& edges, IntRect& inner) {
     return true;
 }
 
+// The rows that the edges at column x cover, added up with their directions (a stroke
+// may run down and back up over a few rows at a corner): [top, bottom) and the way they
+// go, when the sum is that way there and nothing elsewhere. False when it is not so.
+bool ColumnSpan(const std::vector<Edge>& edges, float x, float& top, float& bottom, float& dir) {
+    constexpr size_t kMaxEdges = 16;
+    float ys[2 * kMaxEdges];
+    size_t n = 0;
+    for (const Edge& e : edges) {
+        if (e.x0 != x) continue;
+        if (n == 2 * kMaxEdges) return false;
+        ys[n++] = e.y0;
+        ys[n++] = e.y1;
+    }
+    if (n == 0) return false;
+    std::sort(ys, ys + n);
+    n = static_cast<size_t>(std::unique(ys, ys + n) - ys);
+    bool found = false, ended = false;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        float sum = 0;
+        for (const Edge& e : edges)
+            if (e.x0 == x && e.y0 <= ys[i] && e.y1 >= ys[i + 1]) sum += e.dir;
+        if (sum == 0) {
+            ended = found;
+            continue;
+        }
+        if (ended || (sum != 1 && sum != -1) || (found && sum != dir)) return false;
+        if (!found) top = ys[i];
+        found = true;
+        dir = sum;
+        bottom = ys[i + 1];
+    }
+    return found;
+}
+
+// Vertical edges on four columns: the outer two one rectangle, the inner two another
+// inside it, going the other way round, so that the winding is 1 between them and 0
+// inside the inner one (a stroked rectangle). Returns whether it is one, with both.
+bool RectangleRing(const std::vector<Edge>& edges, Rect& outer, Rect& hole) {
+    constexpr size_t kMaxEdges = 16;
+    if (edges.size() < 4 || edges.size() > kMaxEdges) return false;
+    float xs[4];
+    size_t n = 0;
+    for (const Edge& e : edges) {
+        if (e.x0 != e.x1) return false;
+        if (std::find(xs, xs + n, e.x0) != xs + n) continue;
+        if (n == 4) return false;
+        xs[n++] = e.x0;
+    }
+    if (n != 4) return false;
+    std::sort(xs, xs + 4);
+    float top[4], bottom[4], dir[4];
+    for (size_t i = 0; i < 4; ++i)
+        if (!ColumnSpan(edges, xs[i], top[i], bottom[i], dir[i])) return false;
+    if (top[0] != top[3] || bottom[0] != bottom[3] || dir[0] == dir[3]) return false;
+    if (top[1] != top[2] || bottom[1] != bottom[2] || dir[1] == dir[2] || dir[1] != dir[3]) return false;
+    if (top[1] < top[0] || bottom[1] > bottom[0]) return false;
+    outer = {xs[0], top[0], xs[3], bottom[0]};
+    hole = {xs[1], top[1], xs[2], bottom[1]};
+    return true;
+}
+
 bool ControlBoxOutside(const Point* p, const IntRect& clip) {
     const auto all = [p](auto test) { return test(p[0]) && test(p[1]) && test(p[2]) && test(p[3]); };
     const float l = static_cast<float>(clip.left), t = static_cast<float>(clip.top);
@@ -126,6 +187,10 @@ public:
             m_out.m_bounds = {};
         }
         m_out.m_rectangle = SolidRectangle(m_out.m_edges, m_out.m_solid);
+        if (!m_out.m_rectangle) {
+            Rect outer;
+            m_out.m_ring = RectangleRing(m_out.m_edges, outer, m_out.m_hole);
+        }
     }
 
 private:
@@ -427,9 +492,64 @@ template <typename Sink> void RasterizeRectangle(const Rect& r, const IntRect& a
     }
 }
 
+// A ring's coverage is the outer rectangle's less the hole's, each figured as above:
+// stretches of columns where both shares are whole go to the sink as runs, the few
+// columns between them pixel by pixel. Those columns are the same in every row, and so
+// are their values in rows with the same shares (all rows but a few at the top and
+// bottom): they are figured once for those.
+template <typename Sink>
+void RasterizeRing(const Rect& r, const Rect& hole, const IntRect& area, float scale, Sink& sink) {
+    const auto share = [](float lo, float hi, int i) {
+        return std::max(0.0f, std::min(hi, static_cast<float>(i + 1)) - std::max(lo, static_cast<float>(i)));
+    };
+    const auto at = [&area](int v, int from) { return std::clamp(v, from, area.right); };
+    // Whole columns of the outer rectangle left of the hole, inside the hole, right of it.
+    const int a = at(static_cast<int>(std::ceil(r.left)), area.left);
+    const int b = at(static_cast<int>(std::floor(hole.left)), a), c = at(static_cast<int>(std::ceil(hole.left)), b);
+    const int d = at(static_cast<int>(std::floor(hole.right)), c), e = at(static_cast<int>(std::ceil(hole.right)), d);
+    const int f = at(static_cast<int>(std::floor(r.right)), e);
+    const int edges[4][2] = {{area.left, a}, {b, c}, {d, e}, {f, area.right}};
+    std::vector<uint8_t>& bytes = ThreadScratch().cover;
+    size_t total = 0;
+    for (const auto& edge : edges) total += static_cast<size_t>(edge[1] - edge[0]);
+    if (bytes.size() < total) bytes.resize(total);
+    float lastCy = -1, lastHy = -1;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const float cy = share(r.top, r.bottom, y), hy = share(hole.top, hole.bottom, y);
+        if (cy <= 0) continue;
+        if (cy != lastCy || hy != lastHy) {
+            size_t k = 0;
+            for (const auto& edge : edges)
+                for (int x = edge[0]; x < edge[1]; ++x)
+                    bytes[k++] = CoverageByte<false>(
+                        cy * share(r.left, r.right, x) - hy * share(hole.left, hole.right, x), scale);
+            lastCy = cy;
+            lastHy = hy;
+        }
+        const auto run = [&](int from, int to, float coverage) {
+            const uint8_t v = CoverageByte<false>(coverage, scale);
+            if (v != 0 && to > from) sink.Run(y, from, to - from, v);
+        };
+        const uint8_t* next = bytes.data();
+        const auto pixels = [&](const int* edge) {
+            const int n = edge[1] - edge[0];
+            if (n > 0) sink.Span(y, edge[0], n, next);
+            next += n;
+        };
+        pixels(edges[0]);
+        run(a, b, cy);
+        pixels(edges[1]);
+        run(c, d, cy - hy);
+        pixels(edges[2]);
+        run(e, f, cy);
+        pixels(edges[3]);
+    }
+}
+
 template <typename Sink>
 void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink) {
     if (outline.IsRectangle()) return RasterizeRectangle(outline.ExactBounds(), area, 255.0f * opacity, sink);
+    if (outline.IsRing()) return RasterizeRing(outline.ExactBounds(), outline.Hole(), area, 255.0f * opacity, sink);
     Scratch& s = ThreadScratch();
     const int width = area.Width();
     const int stride = width + 2;

@@ -45,6 +45,11 @@ public:
     // Whether the outline is such an axis-aligned rectangle (ExactBounds() then is it):
     // filling it needs no scan conversion.
     bool IsRectangle() const { return m_rectangle; }
+    // Whether the outline is such a rectangle with a rectangular hole inside it (an
+    // axis-aligned rectangle stroked): winding 1 between the two, 0 in Hole(). Filling it
+    // needs no scan conversion either.
+    bool IsRing() const { return m_ring; }
+    Rect Hole() const { return m_hole; }
 
     // Point-in-outline for hit testing, by winding number (point in device pixels).
     bool Contains(Point p, FillRule rule) const;
@@ -55,6 +60,8 @@ private:
     Rect m_bounds;
     IntRect m_solid;
     bool m_rectangle = false;
+    bool m_ring = false;
+    Rect m_hole;
 };
 
 // Coverage is the exact area of each pixel inside the outline, from signed areas

@@ -262,6 +262,7 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         if (Area(childCover) > Area(cover)) cover = childCover;
     }
     draws = m_outlines.size() - firstOutline;
+    const IntRect inside = cover;
     // Drawn straight into the target at full strength, a group paints its children's
     // opaque pixels; through a layer (masks, a matte) it may not.
     if (!node.masks.empty() || node.matte || node.opacity < 1) cover = {};
@@ -291,14 +292,24 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
             bounds = Intersect(bounds, matteBounds);
         draws += 2;  // a matte always needs the layer
     }
-    m_groups[index] = {bounds, draws};
+    m_groups[index] = {bounds, draws, inside};
     return bounds;
 }
 
-Bitmap& Renderer::AcquireBitmap(const IntRect& area) {
+// A layer whose children paint `painted` opaque in any case is cleared around it only.
+Bitmap& Renderer::AcquireBitmap(const IntRect& area, const IntRect& painted) {
     if (m_bitmapsInUse == m_bitmaps.size()) m_bitmaps.emplace_back();
     Bitmap& b = m_bitmaps[m_bitmapsInUse++];
-    b.Reset(area);
+    if (Intersect(painted, area).Empty()) {
+        b.Reset(area);
+        return b;
+    }
+    b.width = area.Width();
+    b.height = area.Height();
+    b.left = area.left;
+    b.top = area.top;
+    b.pixels.resize(static_cast<size_t>(b.width) * static_cast<size_t>(b.height));
+    ClearOutside(b, 0, area, painted);
     return b;
 }
 
@@ -335,6 +346,29 @@ void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& a
     m_masksInUse -= 2;
 }
 
+// The pixels a group draws through an offscreen layer and composites, as Draw does it
+// now; empty when it draws straight into the target, or leaves the layer out.
+IntRect Renderer::LayerArea(const RenderNode& node, const GroupInfo& info, const IntRect& clip, float opacity,
+                            const Bitmap& target) const {
+    if (!NeedsLayer(node, info.draws)) return {};
+    IntRect inner = clip;
+    if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
+    const IntRect area = Intersect(info.bounds, inner);
+    if (area.Empty() || opacity * node.opacity <= 0 || m_offscreenPixels + LayerCost(node, area) > OffscreenCap(target))
+        return {};
+    return area;
+}
+
+size_t Renderer::LayerCost(const RenderNode& node, const IntRect& area) {
+    const size_t pixels =
+        static_cast<size_t>(std::max(area.Width(), 0)) * static_cast<size_t>(std::max(area.Height(), 0));
+    return pixels * (node.matte ? 2 : 1) + (node.masks.empty() ? 0 : pixels / 2);
+}
+
+size_t Renderer::OffscreenCap(const Bitmap& target) {
+    return std::max(kMaxOffscreenPixels, 2 * static_cast<size_t>(target.width) * target.height);
+}
+
 void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity) {
     if (!node.isGroup) {
         const Outline* o = m_outlines[m_nextOutline++];
@@ -343,27 +377,34 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
         return;
     }
     const GroupInfo info = m_groups[m_nextGroup++];
-    IntRect inner = clip;
-    if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
-    const IntRect area = Intersect(info.bounds, inner);
+    const IntRect area = LayerArea(node, info, clip, opacity, target);
+    // Pixels left uncleared for this group to composite onto (see Render): when it does
+    // not, they are cleared now, before anything is drawn.
+    bool onto = false;
+    if (!m_fresh.Empty()) {
+        onto = area.left == m_fresh.left && area.top == m_fresh.top && area.right == m_fresh.right &&
+               area.bottom == m_fresh.bottom;
+        if (!onto) target.Clear(0, m_fresh);
+        m_fresh = {};
+    }
     if (!NeedsLayer(node, info.draws)) {
+        IntRect inner = clip;
+        if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
+        const bool none = Intersect(info.bounds, inner).Empty();
         for (const RenderNode& child : node.children)
-            Draw(child, target, area.Empty() ? IntRect{} : inner, opacity * node.opacity);
+            Draw(child, target, none ? IntRect{} : inner, opacity * node.opacity);
         return;
     }
-    const size_t pixels =
-        static_cast<size_t>(std::max(area.Width(), 0)) * static_cast<size_t>(std::max(area.Height(), 0));
-    const size_t cost = pixels * (node.matte ? 2 : 1) + (node.masks.empty() ? 0 : pixels / 2);
-    const size_t cap = std::max(kMaxOffscreenPixels, 2 * static_cast<size_t>(target.width) * target.height);
-    if (area.Empty() || opacity * node.opacity <= 0 || m_offscreenPixels + cost > cap) {
+    if (area.Empty()) {
         // Keep the walk in step with Prepare without drawing.
         for (const RenderNode& child : node.children) Skip(child);
         m_nextOutline += node.masks.size();
         if (node.matte) Skip(*node.matte);
         return;
     }
+    const size_t cost = LayerCost(node, area);
     m_offscreenPixels += cost;
-    Bitmap& layer = AcquireBitmap(area);
+    Bitmap& layer = AcquireBitmap(area, info.inside);
     for (const RenderNode& child : node.children) Draw(child, layer, area, 1.0f);
     if (!node.masks.empty()) DrawMasks(node, layer, area);
     if (node.matte) {
@@ -372,7 +413,10 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
         ApplyMatte(layer, matte, node.matteMode, area);
         --m_bitmapsInUse;
     }
-    CompositeOver(target, layer, opacity * node.opacity, area);
+    if (onto)
+        CompositeOnto(target, layer, opacity * node.opacity, area);
+    else
+        CompositeOver(target, layer, opacity * node.opacity, area);
     --m_bitmapsInUse;
     m_offscreenPixels -= cost;
 }
@@ -392,6 +436,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
                       bool skipIfUnchanged) {
     ++m_frame;
     m_frameDashes = 0;
+    m_fresh = {};
     m_outlines.clear();
     m_groups.clear();
     Hasher h;
@@ -405,7 +450,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     std::vector<Item> items;
     uint64_t key = h.h;
     if (itemized) {
-        m_groups.push_back({drawClip, root.children.size() + 2});
+        m_groups.push_back({drawClip, root.children.size() + 2, {}});
         items.reserve(root.children.size());
         for (const RenderNode& child : root.children) {
             uint64_t itemKey = 0x6C6179657273ull;
@@ -509,7 +554,17 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
         whole && stable > 0 && drawn > Area(target.Bounds()) && (opaque == items.size() || opaque < stable) ? stable
                                                                                                             : 0;
     if (based == 0) m_base.valid = false;
-    ClearOutside(target, background, damage, cover);
+    // A bottom layer drawn through an offscreen layer onto a transparent background needs
+    // no clearing where it composites: it is copied there at its opacity instead.
+    IntRect fresh;
+    if (background == 0 && cover.Empty() && !root.children.empty() && root.children[0].isGroup)
+        fresh = LayerArea(root.children[0], m_groups[1], paintClip, 1.0f, target);
+    if (fresh.Empty()) {
+        ClearOutside(target, background, damage, cover);
+    } else {
+        ClearOutside(target, background, damage, fresh);
+        m_fresh = fresh;
+    }
     for (size_t i = 0; i < root.children.size(); ++i) {
         if (i < opaque && Contains(cover, items[i].bounds))
             Skip(root.children[i]);
@@ -525,6 +580,8 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
             m_base.valid = true;
         }
     }
+    if (!m_fresh.Empty()) target.Clear(0, m_fresh);  // only if its group was never drawn
+    m_fresh = {};
     m_lastItems = std::move(items);
     return true;
 }

@@ -43,6 +43,7 @@ private:
     struct GroupInfo {
         IntRect bounds;
         size_t draws = 0;
+        IntRect inside;  // the largest area one of its children paints opaque
     };
 
     IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, IntRect& cover);
@@ -52,9 +53,13 @@ private:
     const Outline* Store(uint64_t geometryKey, Outline&& outline);
 
     void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
+    IntRect LayerArea(const RenderNode& node, const GroupInfo& info, const IntRect& clip, float opacity,
+                      const Bitmap& target) const;
+    static size_t LayerCost(const RenderNode& node, const IntRect& area);
+    static size_t OffscreenCap(const Bitmap& target);
     void Skip(const RenderNode& node);
     void DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area);
-    Bitmap& AcquireBitmap(const IntRect& area);
+    Bitmap& AcquireBitmap(const IntRect& area, const IntRect& painted = {});
     AlphaMask& AcquireMask(const IntRect& area, uint8_t value);
 
     std::unordered_map<uint64_t, CacheEntry> m_cache;
@@ -91,6 +96,7 @@ private:
     std::deque<AlphaMask> m_masks;
     size_t m_bitmapsInUse = 0, m_masksInUse = 0;
     size_t m_offscreenPixels = 0;  // of the layers drawing now
+    IntRect m_fresh;               // target pixels not cleared, for the first group drawn to composite onto
 };
 
 }  // namespace movie

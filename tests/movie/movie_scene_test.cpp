@@ -130,6 +130,41 @@ TEST(Shapes, GroupAndLayerOpacityDoNotShowOverlaps) {
     EXPECT_GT(Alpha(PixelAt(perFill, 50, 50)), Alpha(PixelAt(perFill, 10, 50)));
 }
 
+TEST(Shapes, GroupOpacityLayerHoldsNothingOfTheFrameBefore) {
+    // Half-opaque through an offscreen layer, as a group in a layer, as a layer alone and
+    // as a layer under another one: an opaque square under a moving one and a moving
+    // half-opaque square. The layer is reused from frame to frame and the bottom one is
+    // copied into the buffer without clearing it first, so each frame, drawn into a
+    // buffer holding the frame before (or other pixels), must equal the same frame drawn
+    // by a movie that drew nothing before into a clean buffer.
+    const std::string moving = R"({"ty":"rc","p":{"a":1,"k":[{"t":0,"s":[20,50],"i":{"x":[1],"y":[1]},)"
+                               R"("o":{"x":[0],"y":[0]}},{"t":10,"s":[80,50]}]},"s":)" +
+                               Static("[30,30]") + R"(,"r":)" + Static("0") + "}";
+    const std::string shapes = Group(moving + "," + Fill(kBlue)) + "," + Group(moving + "," + Fill(kRed, 50)) + "," +
+                               Group(Rect(25, 25, 50, 50) + "," + Fill(kRed));
+    const std::string halfLayer = R"({"ty":4,"ip":0,"op":100,"ks":{"o":{"a":0,"k":50}},"shapes":[)" + shapes + "]}";
+    const std::string bar = ShapeLayer(Group(Rect(0, 40, 100, 20) + "," + Fill(kBlue)));
+    const char* names[] = {"group", "layer", "layer under another"};
+    const std::string movies[] = {Movie100(ShapeLayer(Group(shapes, 50))), Movie100(halfLayer),
+                                  Movie100(bar + "," + halfLayer)};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string& json = movies[i];
+        movie::Movie kept = movie::Movie::FromBytes(json);
+        ASSERT_TRUE(kept.Ok()) << kept.Error();
+        movie::Bitmap b;
+        b.Resize(100, 100);
+        b.Clear(0x80102030u);
+        for (float frame : {0.0f, 3.0f, 10.0f, 6.0f, 0.0f}) {
+            kept.RenderFrame(frame, b, 0);
+            movie::Movie fresh = movie::Movie::FromBytes(json);
+            movie::Bitmap f;
+            f.Resize(100, 100);
+            fresh.RenderFrame(frame, f, 0);
+            EXPECT_EQ(b.pixels, f.pixels) << names[i] << ", frame " << frame;
+        }
+    }
+}
+
 TEST(Layers, OnlyAFullyOpaqueRectangleHidesWhatLiesBeneath) {
     // A red layer under a blue square that covers the stage: drawn over a buffer holding
     // other pixels, what shows through a square that is not fully opaque is the red and

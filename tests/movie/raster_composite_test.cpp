@@ -153,6 +153,13 @@ TEST(Composite, WideRowsMatchThePerPixelFormula) {
                 inside ? pixel::Over(pixel::Scale(src.pixels[i], f), before.pixels[i]) : before.pixels[i];
             ASSERT_EQ(dst.pixels[i], want) << "pixel " << i << " opacity " << opacity;
         }
+        // Onto: as over transparent pixels, whatever the target held.
+        CompositeOnto(dst, src, opacity, IntRect{3, 0, w, 2});
+        for (size_t i = 0; i < dst.pixels.size(); ++i) {
+            const bool inside = i % w >= 3;
+            const uint32_t want = inside ? pixel::Over(pixel::Scale(src.pixels[i], f), 0) : before.pixels[i];
+            ASSERT_EQ(dst.pixels[i], want) << "onto: pixel " << i << " opacity " << opacity;
+        }
     }
     Bitmap layer;
     layer.Resize(w, 1);

@@ -278,6 +278,76 @@ TEST(RasterFill, RectanglesFillAsTheScanConverterDoesAndClaimOnlyWholePixels) {
                     .Empty());
 }
 
+// A rectangle's corners clockwise (as the screen shows it), or the other way round.
+std::vector<Point> Corners(Rect r, bool reversed) {
+    if (reversed) return {{r.left, r.top}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}};
+    return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+}
+
+// The same corners with each side cut into six pieces: too many edges for a shortcut.
+std::vector<Point> Sliced(const std::vector<Point>& corners) {
+    std::vector<Point> out;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const Point a = corners[i], b = corners[(i + 1) % corners.size()];
+        for (int k = 0; k < 6; ++k) {
+            const float t = static_cast<float>(k) / 6;
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+    return out;
+}
+
+TEST(RasterFill, StrokedRectanglesFillAsTheScanConverterDoes) {
+    struct RingCase {
+        const char* name;
+        Rect outer, hole;
+        bool evenOdd;
+        IntRect clip;
+        bool doublesBack = false;  // the hole's right side runs past its corner and back, as a stroke's may
+    };
+    const RingCase cases[] = {
+        {"on the grid", {8, 5, 40, 30}, {10, 7, 38, 28}, false, {0, 0, 64, 64}},
+        {"fractional", {8.62f, 5.24f, 40.38f, 30.76f}, {9.87f, 6.49f, 39.13f, 29.51f}, false, {0, 0, 64, 64}},
+        {"within one pixel", {8.2f, 5.1f, 40.9f, 30.9f}, {8.6f, 5.5f, 40.4f, 30.3f}, true, {0, 0, 64, 64}},
+        {"clipped on all sides", {-20.5f, -10.1f, 90.4f, 80}, {-15.5f, -5.3f, 85.2f, 70.7f}, false, {3, 4, 60, 50}},
+        {"thin hole", {10, 10, 50, 50}, {29.7f, 12.2f, 30.1f, 47.9f}, false, {0, 0, 64, 64}},
+        {"doubling back", {8.62f, 5.24f, 40.38f, 30.76f}, {9.87f, 6.49f, 39.13f, 29.51f}, false, {0, 0, 64, 64}, true},
+    };
+    for (const RingCase& c : cases) {
+        const Rect h = c.hole;
+        const std::vector<Point> hole = c.doublesBack ? std::vector<Point>{{h.left, h.top},
+                                                                           {h.left, h.bottom},
+                                                                           {h.right, h.bottom},
+                                                                           {h.right, h.top - 0.6f},
+                                                                           {h.right, h.top}}
+                                                      : Corners(h, true);
+        const Outline fast = Outline::Build(testing::PathFromPolygon({Corners(c.outer, false), hole}), {}, 0.2f),
+                      scanned = Outline::Build(
+                          testing::PathFromPolygon({Sliced(Corners(c.outer, false)), Sliced(hole)}), {}, 0.2f);
+        ASSERT_TRUE(fast.IsRing()) << c.name;
+        ASSERT_FALSE(scanned.IsRing()) << c.name;
+        const FillRule rule = c.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
+        AlphaMask a, b;
+        a.Resize(64, 64);
+        b.Resize(64, 64);
+        FillOutline(a, fast, rule, 0.7f, c.clip);
+        FillOutline(b, scanned, rule, 0.7f, c.clip);
+        for (size_t i = 0; i < a.alpha.size(); ++i) ASSERT_NEAR(a.alpha[i], b.alpha[i], 1) << c.name << " pixel " << i;
+    }
+    // Not rings: a hole going the same way round (winding 2 there), a hole reaching out
+    // of the rectangle, two rectangles side by side.
+    const Rect outer{0, 0, 40, 40};
+    EXPECT_FALSE(
+        Outline::Build(testing::PathFromPolygon({Corners(outer, false), Corners({5, 5, 35, 35}, false)}), {}, 0.2f)
+            .IsRing());
+    EXPECT_FALSE(
+        Outline::Build(testing::PathFromPolygon({Corners(outer, false), Corners({5, -5, 35, 35}, true)}), {}, 0.2f)
+            .IsRing());
+    EXPECT_FALSE(
+        Outline::Build(testing::PathFromPolygon({Corners(outer, false), Corners({50, 0, 60, 40}, true)}), {}, 0.2f)
+            .IsRing());
+}
+
 TEST(RasterFill, NonFiniteCoordinatesGiveAnEmptyOutline) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
