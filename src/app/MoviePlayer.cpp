@@ -60,6 +60,10 @@ void MoviePlayer::LoadBytes(std::string_view json, std::wstring_view source) {
     m_movie = std::move(loaded);
     m_movie.SetClock(&MovieClock);
     m_movie.SetCalm(calm);
+    // The window redraws only what changed: a second frame-sized copy of the still layers
+    // made no difference to its CPU use that a measurement could see, and costs a frame's
+    // memory (2.7 MB at 192 dpi).
+    m_movie.SetKeepStillLayers(false);
     Invalidate();
 }
 

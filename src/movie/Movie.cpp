@@ -320,6 +320,7 @@ void Movie::PointerMove(float x, float y) {
 void Movie::PointerLeave() { m_impl->pointerInside = false; }
 
 void Movie::Invalidate() { m_impl->renderer.Invalidate(); }
+void Movie::SetKeepStillLayers(bool keep) { m_impl->renderer.KeepStillLayers(keep); }
 
 bool Movie::Render(double seconds, Bitmap& target) {
     try {

@@ -79,6 +79,11 @@ public:
     bool Render(double seconds, Bitmap& target);
     void Invalidate();
 
+    // Whether the still bottom layers of a frame drawn whole are kept as pixels for the
+    // next frames to start from (on by default). That copy is as large as the target; a
+    // host that mostly redraws what changed may prefer the memory.
+    void SetKeepStillLayers(bool keep);
+
     // The time (on the clock Render takes) at which the picture of the last Render may
     // next change by itself: the last render's own time while the movie moves, the
     // next local second when the picture stands still but shows or follows the clock,

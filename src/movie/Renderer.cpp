@@ -550,9 +550,10 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     int64_t drawn = 0;
     for (size_t i = 0; i < stable; ++i) drawn += Area(items[i].bounds);
     const bool whole = Contains(damage, target.Bounds());
-    const size_t keep =
-        whole && stable > 0 && drawn > Area(target.Bounds()) && (opaque == items.size() || opaque < stable) ? stable
-                                                                                                            : 0;
+    const size_t keep = m_keepStill && whole && stable > 0 && drawn > Area(target.Bounds()) &&
+                                (opaque == items.size() || opaque < stable)
+                            ? stable
+                            : 0;
     if (based == 0) m_base.valid = false;
     // A bottom layer drawn through an offscreen layer onto a transparent background needs
     // no clearing where it composites: it is copied there at its opacity instead.

@@ -27,6 +27,14 @@ public:
     // Forgets the last frame: the next Render draws the whole target.
     void Invalidate() { m_hasLast = false; }
 
+    // Whether a whole-target frame may keep its still bottom layers as pixels for later
+    // frames to start from: a second buffer of the target's size. On unless told otherwise;
+    // turning it off lets the kept pixels go.
+    void KeepStillLayers(bool keep) {
+        m_keepStill = keep;
+        if (!keep) m_base = {};
+    }
+
     // The pixels the last Render drew (empty when it drew nothing).
     IntRect LastDamage() const { return m_lastDamage; }
 
@@ -85,6 +93,7 @@ private:
         bool valid = false;
     };
     Base m_base;
+    bool m_keepStill = true;
     size_t UsableBase(const std::vector<Item>& items, const Bitmap& target, const IntRect& clip,
                       uint32_t background) const;
     // Per prepared frame, in traversal order.

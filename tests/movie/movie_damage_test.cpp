@@ -4,7 +4,8 @@
 // the same frames drawn by a player that has drawn nothing before. Redrawing only what
 // changed (UpdateFrame into the buffer of the last frame) and drawing in full over a
 // buffer holding other pixels (RenderFrame: pixels beneath an opaque layer are left
-// uncleared, and must be painted) are both checked.
+// uncleared, and must be painted) are both checked, and so is a player told halfway to
+// let its kept pixels go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,9 +43,10 @@ class DamageRedraw : public testing::TestWithParam<const char*> {};
 
 TEST_P(DamageRedraw, EveryFrameEqualsOneDrawnFromNothing) {
     const std::string path = PathOf(GetParam());
-    movie::Movie incremental(path), full(path);
+    movie::Movie incremental(path), full(path), lean(path);
     ASSERT_TRUE(incremental.Ok()) << incremental.Error();
-    movie::Bitmap kept, junk, fresh;
+    movie::Bitmap kept, junk, fresh, leanKept;
+    size_t step = 0;
     const float frames = incremental.OutPoint() - incremental.InPoint();
     const movie::LocalTime clock{10, 59, 59, 0};
     for (const Step& s : Sequence()) {
@@ -53,11 +55,15 @@ TEST_P(DamageRedraw, EveryFrameEqualsOneDrawnFromNothing) {
         junk.Resize(s.width, s.height);
         junk.Clear(0x80C01020u);
         fresh.Resize(s.width, s.height);
+        if (leanKept.width != s.width || leanKept.height != s.height) leanKept.Resize(s.width, s.height);
+        if (++step == 20) lean.SetKeepStillLayers(false);
+        lean.UpdateFrame(frame, leanKept, 0, &clock);
         incremental.UpdateFrame(frame, kept, 0, &clock);
         full.RenderFrame(frame, junk, 0, &clock);
         movie::Movie(path).RenderFrame(frame, fresh, 0, &clock);
         ASSERT_EQ(kept.pixels, fresh.pixels) << "redrawn frame " << frame << " at " << s.width << "x" << s.height;
         ASSERT_EQ(junk.pixels, fresh.pixels) << "frame " << frame << " drawn over other pixels";
+        ASSERT_EQ(leanKept.pixels, fresh.pixels) << "frame " << frame << " redrawn without kept layers";
     }
 }
 
