@@ -1,9 +1,10 @@
 // A strict JSON reader made for loading movies. One pass over the text checks it and
 // records only where each object and array that holds others ends (12 bytes each;
-// nothing for numbers, strings, or the many small arrays of numbers); values are then read in place, straight from the
-// text, when the loader asks for them. So a load touches little memory beyond the text and the model it builds, and an
-// error can say where its element sits, with the JSON pointer worked out only then. Nesting depth and the size of the
-// record are limits checked while parsing. Internal to the movie library.
+// nothing for numbers, strings, or the many small arrays of numbers). Values are then
+// read in place, straight from the text, when the loader asks for them. So a load
+// touches little memory beyond the text and the model it builds, and an error can say
+// where its element sits, with the JSON pointer worked out only then. Nesting depth and
+// the size of the record are limits checked while parsing. Internal to the movie library.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,6 @@ public:
 
     explicit operator bool() const { return m_doc != nullptr; }
     Type GetType() const;
-    bool IsNull() const { return m_doc && GetType() == Type::Null; }
     bool IsBool() const { return m_doc && (GetType() == Type::True || GetType() == Type::False); }
     bool IsNumber() const { return m_doc && GetType() == Type::Number; }
     bool IsString() const { return m_doc && GetType() == Type::String; }
