@@ -209,6 +209,17 @@ TEST(RasterFill, ShapeSpanningManyBandsMatchesReference) {
 
 // The same rectangle with each side cut into many pieces: too many edges for the
 // rectangle shortcut, so the scan converter fills it.
+// A shape filled by a shortcut covers the pixels as the scan converter covers them.
+void ExpectSameCoverage(const Outline& fast, const Outline& scanned, FillRule rule, const IntRect& clip,
+                        const char* name) {
+    AlphaMask a, b;
+    a.Resize(64, 64);
+    b.Resize(64, 64);
+    FillOutline(a, fast, rule, 0.7f, clip);
+    FillOutline(b, scanned, rule, 0.7f, clip);
+    for (size_t i = 0; i < a.alpha.size(); ++i) ASSERT_NEAR(a.alpha[i], b.alpha[i], 1) << name << " pixel " << i;
+}
+
 Path SlicedRectangle(Rect r) {
     Path p;
     p.MoveTo({r.left, r.top});
@@ -242,12 +253,7 @@ TEST(RasterFill, RectanglesFillAsTheScanConverterDoesAndClaimOnlyWholePixels) {
         ASSERT_TRUE(fast.IsRectangle()) << c.name;
         ASSERT_FALSE(scanned.IsRectangle()) << c.name;
         const FillRule rule = c.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
-        AlphaMask a, b;
-        a.Resize(64, 64);
-        b.Resize(64, 64);
-        FillOutline(a, fast, rule, 0.7f, c.clip);
-        FillOutline(b, scanned, rule, 0.7f, c.clip);
-        for (size_t i = 0; i < a.alpha.size(); ++i) ASSERT_NEAR(a.alpha[i], b.alpha[i], 1) << c.name << " pixel " << i;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameCoverage(fast, scanned, rule, c.clip, c.name));
         // Over any background, an opaque fill leaves exactly its colour on the pixels
         // it claims: a renderer skips what lies beneath them.
         Bitmap bitmap;
@@ -327,12 +333,7 @@ TEST(RasterFill, StrokedRectanglesFillAsTheScanConverterDoes) {
         ASSERT_TRUE(fast.IsRing()) << c.name;
         ASSERT_FALSE(scanned.IsRing()) << c.name;
         const FillRule rule = c.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
-        AlphaMask a, b;
-        a.Resize(64, 64);
-        b.Resize(64, 64);
-        FillOutline(a, fast, rule, 0.7f, c.clip);
-        FillOutline(b, scanned, rule, 0.7f, c.clip);
-        for (size_t i = 0; i < a.alpha.size(); ++i) ASSERT_NEAR(a.alpha[i], b.alpha[i], 1) << c.name << " pixel " << i;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameCoverage(fast, scanned, rule, c.clip, c.name));
     }
     // Not rings: a hole going the same way round (winding 2 there), a hole reaching out
     // of the rectangle, two rectangles side by side.
