@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -151,7 +153,8 @@ int Writer(const std::wstring& path) {
     try {
         for (int i = 0; i < 40; ++i) ExtractResourceToFile(L"BIG_ASSET", path);
         return 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "writer: %s\n", e.what());  // the parent's log shows why
         return 1;
     }
 }
