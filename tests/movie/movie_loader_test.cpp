@@ -27,6 +27,13 @@ TEST_P(MalformedInput, GivesAnErrorThatSaysWhereAndWhy) {
     for (const std::string& part : in.mustMention) EXPECT_NE(r.error.find(part), std::string::npos) << r.error;
 }
 
+// Whether the model's list of skipped features has an entry that says `part`.
+bool Listed(const movie::Model& model, const std::string& part) {
+    for (const std::string& s : model.skipped)
+        if (s.find(part) != std::string::npos) return true;
+    return false;
+}
+
 const std::string kLayerHead = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,"layers":[)";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,16 +74,11 @@ TEST(Loader, ListsUnsupportedFeaturesInsteadOfFailing) {
            {"ty":0,"nm":"lost","refId":"nowhere"}]})";
     const movie::LoadResult r = LoadMovieFromBytes(json);
     ASSERT_NE(r.model, nullptr) << r.error;
-    auto listed = [&](const std::string& part) {
-        for (const std::string& s : r.model->skipped)
-            if (s.find(part) != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(listed("layer 0 'words': text layer"));
-    EXPECT_TRUE(listed("layer 1 'fx': effects (ef) skipped"));
-    EXPECT_TRUE(listed("merge paths"));
-    EXPECT_TRUE(listed("zig zag"));
-    EXPECT_TRUE(listed("missing composition 'nowhere'"));
+    EXPECT_TRUE(Listed(*r.model, "layer 0 'words': text layer"));
+    EXPECT_TRUE(Listed(*r.model, "layer 1 'fx': effects (ef) skipped"));
+    EXPECT_TRUE(Listed(*r.model, "merge paths"));
+    EXPECT_TRUE(Listed(*r.model, "zig zag"));
+    EXPECT_TRUE(Listed(*r.model, "missing composition 'nowhere'"));
 }
 
 TEST(Loader, LimitsBoundTheWork) {
@@ -175,14 +177,9 @@ TEST(Loader, SaysWhatItDropsPastItsCaps) {
     EXPECT_EQ(layer.masks.size(), 64u);
     EXPECT_EQ(layer.shapes[0].paint->dashes.size(), 64u);
     EXPECT_EQ(r.model->markers.size(), 1000u);
-    auto listed = [&](const std::string& part) {
-        for (const std::string& s : r.model->skipped)
-            if (s.find(part) != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(listed("layer 0 'many': masks past the first 64 dropped"));
-    EXPECT_TRUE(listed("layer 0 'many': dash entries past the first 64 dropped"));
-    EXPECT_TRUE(listed("markers past the first 1000 dropped"));
+    EXPECT_TRUE(Listed(*r.model, "layer 0 'many': masks past the first 64 dropped"));
+    EXPECT_TRUE(Listed(*r.model, "layer 0 'many': dash entries past the first 64 dropped"));
+    EXPECT_TRUE(Listed(*r.model, "markers past the first 1000 dropped"));
 }
 
 TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
