@@ -3,6 +3,7 @@
 
 #include "ui/Dpi.h"
 #include "ui/Error.h"
+#include "ui/LoopWatch.h"
 #include "ui/MessageBox.h"
 
 #include <commctrl.h>
@@ -38,12 +39,18 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
 
 }  // namespace
 
-Application::Application() { g_current = this; }
+Application::Application() {
+    g_current = this;
+    LoopWatch::SetLoopRunning(true);
+}
 
 Application::~Application() {
     DestroyForms();
     SetCurrentTheme(nullptr);
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+        LoopWatch::SetLoopRunning(false);
+    }
 }
 
 Application* Application::Current() { return g_current; }
@@ -107,12 +114,13 @@ int Application::Run() {
     int exitCode = 0;
     MSG message{};
     for (;;) {
-        BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
+        // One message at a time, so that a watched timer is never kept waiting long.
+        LoopWatch::Wait();
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) continue;
+        if (message.message == WM_QUIT) {
             exitCode = static_cast<int>(message.wParam);
             break;
         }
-        if (got == -1) break;
         DispatchOne(message);
     }
     m_running = false;
@@ -132,6 +140,7 @@ void Application::DispatchOne(MSG& message) {
 }
 
 void Application::ProcessMessages() {
+    LoopWatch::Poll();
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -184,6 +193,7 @@ void ReportError(const std::exception_ptr& error) noexcept {
         return;
     }
     try {
+        LoopWatch::ForeignLoop box;
         MessageBoxW(nullptr, MessageOf(error).c_str(), L"", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     } catch (...) {
     }

@@ -26,57 +26,59 @@ double FramePacer::Now() const {
 }
 
 void FramePacer::SetTarget(HWND window) {
-    if (!window) EndThread();
+    if (!window) End();
     m_target = window;
 }
 
 void FramePacer::Start() {
-    if (!m_target.load()) return;
+    if (!m_target) return;
     m_running = true;
-    if (!m_stop) m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m_timer) {
         m_timer.reset(
             CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS));
         if (!m_timer) m_timer.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
     }
-    m_useWindowTimer = !m_timer || !m_stop;
-    if (!m_useWindowTimer && !m_thread.joinable()) {
-        ResetEvent(m_stop.get());
-        m_thread = std::thread([this] { Loop(); });
-    }
+    // When the loop stops or starts servicing the timer, what is due moves over.
+    if (m_timer && !m_watch)
+        m_watch.emplace(
+            m_timer.get(), [this] { Signalled(); },
+            [this] {
+                if (m_running) Schedule(m_due);
+            });
     Schedule(Now());
 }
 
 void FramePacer::Stop() {
     m_running = false;
-    if (HWND target = m_target.load()) KillTimer(target, kWindowTimerId);
+    if (m_windowTimerSet && m_target) KillTimer(m_target, kWindowTimerId);
+    m_windowTimerSet = false;
     if (m_timer) CancelWaitableTimer(m_timer.get());
 }
 
-void FramePacer::EndThread() {
+void FramePacer::End() {
     Stop();
-    if (m_thread.joinable()) {
-        SetEvent(m_stop.get());
-        m_thread.join();
-    }
+    m_watch.reset();
     m_framePending = false;
 }
 
 void FramePacer::Schedule(double when) {
     m_due = when;
-    HWND target = m_target.load();
-    if (!std::isfinite(when)) {  // nothing will change by itself
-        if (m_useWindowTimer && target)
-            KillTimer(target, kWindowTimerId);
-        else if (m_timer)
-            CancelWaitableTimer(m_timer.get());
-        return;
+    const bool windowTimer = !m_timer || !LoopWatch::Serviced();
+    if (!std::isfinite(when) || !windowTimer) {
+        if (m_windowTimerSet && m_target) KillTimer(m_target, kWindowTimerId);
+        m_windowTimerSet = false;
     }
+    if (!std::isfinite(when) || windowTimer) {
+        if (m_timer) CancelWaitableTimer(m_timer.get());
+    }
+    if (!std::isfinite(when)) return;  // nothing will change by itself
     const double wait = std::max(0.0, when - Now());
-    if (m_useWindowTimer) {
-        if (target)
-            SetTimer(target, kWindowTimerId,
+    if (windowTimer) {
+        if (m_target) {
+            SetTimer(m_target, kWindowTimerId,
                      std::max<UINT>(USER_TIMER_MINIMUM, static_cast<UINT>(std::ceil(wait * 1000))), nullptr);
+            m_windowTimerSet = true;
+        }
         return;
     }
     LARGE_INTEGER due;
@@ -92,15 +94,11 @@ bool FramePacer::IsFrame(UINT message, WPARAM wParam) {
     return message == WM_TIMER && wParam == kWindowTimerId;
 }
 
-void FramePacer::Loop() {
-    const HANDLE handles[] = {m_stop.get(), m_timer.get()};
-    for (;;) {
-        const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-        if (woke != WAIT_OBJECT_0 + 1) return;
-        // One frame message in flight at a time.
-        HWND target = m_target.load();
-        if (target && !m_framePending.exchange(true))
-            if (!PostMessageW(target, kFrameMessage, 0, 0)) m_framePending = false;
+// The timer went off: one frame message in flight at a time.
+void FramePacer::Signalled() {
+    if (m_running && m_target && !m_framePending) {
+        m_framePending = true;
+        if (!PostMessageW(m_target, kFrameMessage, 0, 0)) m_framePending = false;
     }
 }
 

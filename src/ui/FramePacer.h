@@ -1,17 +1,19 @@
-// FramePacer: wakes a window for its next frame. A thread waits on a waitable timer
-// (high-resolution where Windows has one) and posts one frame message at a time to
-// the window, so a busy GUI thread skips frames instead of queueing them; without a
-// waitable timer the window's own timer stands in, at the system tick's mercy. The
+// FramePacer: wakes a window for its next frame. The GUI thread's message loop waits
+// on a waitable timer (high-resolution where Windows has one, see LoopWatch) and
+// posts one frame message at a time to the window, so a busy GUI thread skips frames
+// instead of queueing them. Without a waitable timer, and while a loop that is not
+// ours runs the messages (a menu, a message box, moving the window), the window's own
+// timer stands in, at the system tick's mercy. The
 // owner says when the next frame is due, in seconds of Now(). Any animated control
 // can use it. Not here: what a frame draws, or whether anybody can see it (Audience).
 #pragma once
 
 #include "ui/Handles.h"
+#include "ui/LoopWatch.h"
 
 #include <windows.h>
 
-#include <atomic>
-#include <thread>
+#include <optional>
 
 namespace ui {
 
@@ -20,9 +22,9 @@ public:
     FramePacer();
     FramePacer(const FramePacer&) = delete;
     FramePacer& operator=(const FramePacer&) = delete;
-    ~FramePacer();  // ends the thread
+    ~FramePacer();
 
-    // The window that gets the frames (nullptr: none; ends pacing and the thread).
+    // The window that gets the frames (nullptr: none; ends pacing).
     void SetTarget(HWND window);
 
     // Starts pacing with a frame at once; Stop cancels what is due.
@@ -43,17 +45,16 @@ public:
     double Now() const;
 
 private:
-    void EndThread();
-    void Loop();
+    void End();
+    void Signalled();
 
     LARGE_INTEGER m_frequency{};
     UniqueKernelHandle m_timer;
-    UniqueKernelHandle m_stop;
-    std::thread m_thread;
-    std::atomic<bool> m_framePending{false};
-    std::atomic<HWND> m_target{nullptr};
+    std::optional<LoopWatch> m_watch;
+    HWND m_target = nullptr;
+    bool m_framePending = false;
     bool m_running = false;
-    bool m_useWindowTimer = false;
+    bool m_windowTimerSet = false;
     double m_due = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/Error.h"
 #include "ui/Form.h"
 #include "ui/Handles.h"
+#include "ui/LoopWatch.h"
 #include "ui/Theme.h"
 
 #include <algorithm>
@@ -95,7 +96,11 @@ MenuItem* PopupMenu::Popup(int x, int y) {
     HWND owner = m_form->Handle();
     m_open = menu.get();
     UINT flags = TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN;
-    int chosen = static_cast<int>(TrackPopupMenu(menu.get(), flags, x, y, 0, owner, nullptr));
+    int chosen = 0;
+    {
+        LoopWatch::ForeignLoop loop;
+        chosen = static_cast<int>(TrackPopupMenu(menu.get(), flags, x, y, 0, owner, nullptr));
+    }
     m_open = nullptr;
     // So that the menu closes when the user clicks elsewhere next time (our window
     // was brought to the foreground for it).

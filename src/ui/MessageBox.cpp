@@ -10,6 +10,7 @@
 #include "ui/Dpi.h"
 #include "ui/Error.h"
 #include "ui/Handles.h"
+#include "ui/LoopWatch.h"
 #include "ui/Placement.h"
 #include "ui/Theme.h"
 #include "ui/Window.h"
@@ -140,6 +141,7 @@ void ThemedBox::Run() {
     if (m_options.inFront) SetForegroundWindow(box.get());
     SetFocus(GetDlgItem(box.get(), IDOK));
 
+    LoopWatch::ForeignLoop loop;  // ours, but it does not wait on the watched handles
     MSG message{};
     while (!m_done) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -322,6 +324,7 @@ void ShowSystemMessage(std::wstring_view text, std::wstring_view caption, const 
         t_topmostBox = nullptr;
         hook.reset(SetWindowsHookExW(WH_CBT, &TopmostHook, nullptr, GetCurrentThreadId()));
     }
+    LoopWatch::ForeignLoop loop;
     MessageBoxW(options.owner, std::wstring(text).c_str(), std::wstring(caption).c_str(), flags);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/Window.h"
 
 #include "ui/Error.h"
+#include "ui/LoopWatch.h"
 
 #include <commctrl.h>
 
@@ -16,6 +17,7 @@ constexpr UINT_PTR kSubclassId = 0x4444;  // "DD"
 Window::~Window() { Detach(); }
 
 HWND Window::Detach() {
+    for (; m_foreignLoops > 0; --m_foreignLoops) LoopWatch::ForeignLoop::Leave();
     HWND window = m_window;
     if (!window) return nullptr;
     if (m_subclassed)
@@ -52,6 +54,14 @@ LRESULT Window::CallDefault(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    // Windows runs the messages itself while the window is moved or sized, or its menu is open.
+    if (message == WM_ENTERSIZEMOVE || message == WM_ENTERMENULOOP) {
+        ++m_foreignLoops;
+        LoopWatch::ForeignLoop::Enter();
+    } else if ((message == WM_EXITSIZEMOVE || message == WM_EXITMENULOOP) && m_foreignLoops > 0) {
+        --m_foreignLoops;
+        LoopWatch::ForeignLoop::Leave();
+    }
     try {
         return OnMessage(message, wParam, lParam);
     } catch (...) {

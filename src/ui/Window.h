@@ -5,7 +5,9 @@
 // ever crosses a window procedure. `this` travels in lpCreateParams for our
 // classes (stored at WM_NCCREATE, cleared at WM_NCDESTROY; earlier messages such
 // as WM_GETMINMAXINFO go to DefWindowProc), and in the subclass data for system
-// controls. Not here: what any window does with its messages.
+// controls. It also tells LoopWatch while Windows runs a loop of its own for the
+// window (moving or sizing it, its menus). Not here: what any window does with its
+// messages.
 #pragma once
 
 #include <windows.h>
@@ -50,6 +52,7 @@ private:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     bool m_subclassed = false;
+    int m_foreignLoops = 0;  // entered and not yet left
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include "ui/Error.h"
 #include "ui/Handles.h"
+#include "ui/LoopWatch.h"
 
 #include <windows.h>
 #include <wincodec.h>
@@ -23,6 +24,7 @@ namespace uitest {
 inline void PumpFor(DWORD milliseconds) {
     DWORD start = GetTickCount();
     do {
+        ui::LoopWatch::Poll();  // as the application's loop does
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
