@@ -6,8 +6,6 @@
 #include "ui/LoopWatch.h"
 #include "ui/MessageBox.h"
 
-#include <commctrl.h>
-
 namespace ui {
 
 namespace {
@@ -58,8 +56,6 @@ Application* Application::Current() { return g_current; }
 void Application::Initialize(const TitleRule& titleRule) {
     if (!m_com) m_com.emplace(COINIT_APARTMENTTHREADED);
     EnableDpiAwareness();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
     std::wstring path = ExecutablePath();
     m_title = titleRule ? titleRule(path) : FileStem(path);
 }

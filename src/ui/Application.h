@@ -33,7 +33,7 @@ public:
     // The one application object of the process, or nullptr.
     static Application* Current();
 
-    // COM in the single-threaded apartment, the common controls, DPI awareness when
+    // COM in the single-threaded apartment, DPI awareness when
     // no manifest set it, and the title (the executable's file name without its
     // extension if no rule is given).
     void Initialize(const TitleRule& titleRule = {});

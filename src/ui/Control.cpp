@@ -2,6 +2,7 @@
 #include "ui/Control.h"
 
 #include "ui/Accessible.h"
+#include "ui/CommonControls.h"
 
 #include "ui/Error.h"
 #include "ui/Form.h"
@@ -33,6 +34,7 @@ std::wstring Control::Text() const {
 
 void Control::CreateChild(Form& form, const ResolvedRow& row, const wchar_t* className, DWORD style, DWORD exStyle,
                           bool ownClass) {
+    if (!ownClass) commoncontrols::Load();  // a system control: its class may come from the library
     const Bounds96& b = row.bounds;
     style |= WS_CHILD | WS_CLIPSIBLINGS;
     if (row.visible) style |= WS_VISIBLE;

@@ -61,7 +61,21 @@ void Form::Build(const FormSettings& settings, std::function<void()> onCreate, s
         if (!row.control) throw Error(L"A design row names no control.");
         m_entries.push_back({row.control, std::move(row)});
     }
-    CreateWindowForDesign(isMain && onTaskBar, owner);
+    m_onTaskBar = isMain && onTaskBar;
+    m_owner = owner;
+    // A hidden form other than the main one costs no window, controls or font until
+    // it is first shown.
+    if (!isMain && !settings.visible) return;
+    Create();
+}
+
+void Form::HandleNeeded() {
+    if (!m_created) Create();
+}
+
+void Form::Create() {
+    m_created = true;
+    CreateWindowForDesign(m_onTaskBar, m_owner);
     m_dpi = DpiForWindow(m_window);
     RebuildFont();
     CreateControls();
@@ -77,6 +91,7 @@ void Form::Build(const FormSettings& settings, std::function<void()> onCreate, s
             ReportError(std::current_exception());
         }
     }
+    if (m_style != m_settings.style) SetFormStyle(m_style);
     if (m_settings.visible) Show();
 }
 
@@ -233,6 +248,7 @@ void Form::OnDpiChanged(UINT dpi, const RECT* suggested) {
 }
 
 void Form::Show() {
+    HandleNeeded();
     if (!m_positioned) {
         if (m_settings.position == FormPosition::DesktopCenter) CenterOnDesktop();
         m_positioned = true;
@@ -245,7 +261,9 @@ void Form::Show() {
     BringWindowToTop(m_window);
 }
 
-void Form::Hide() { ShowWindow(m_window, SW_HIDE); }
+void Form::Hide() {
+    if (m_window) ShowWindow(m_window, SW_HIDE);
+}
 
 bool Form::Visible() const { return m_window && IsWindowVisible(m_window); }
 
@@ -276,9 +294,13 @@ void Form::StepAside(bool aside) {
         PlaceInZOrder(m_window, HWND_TOPMOST);
 }
 
-void Form::SetCaption(std::wstring_view caption) { SetWindowTextW(m_window, std::wstring(caption).c_str()); }
+void Form::SetCaption(std::wstring_view caption) {
+    HandleNeeded();
+    SetWindowTextW(m_window, std::wstring(caption).c_str());
+}
 
 std::wstring Form::Caption() const {
+    if (!m_created) return m_settings.caption;
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_window)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(m_window, text.data(), static_cast<int>(text.size()))));
     return text;

@@ -30,8 +30,10 @@ public:
     bool IsMain() const { return m_isMain; }
 
     // Shows the form (centred on the desktop the first time, if so designed) or, if
-    // it is on screen already, brings it to the front.
+    // it is on screen already, brings it to the front. A hidden form other than the
+    // main one gets its window and controls then, or at HandleNeeded if sooner.
     void Show();
+    void HandleNeeded();
     void Hide();
     bool Visible() const;
     // Asks the form to close: the main form ends the program, any other only hides.
@@ -73,6 +75,7 @@ private:
 
     void Build(const FormSettings& settings, std::function<void()> onCreate, std::vector<ResolvedRow> rows, bool isMain,
                bool onTaskBar, HWND owner);
+    void Create();
     void CreateWindowForDesign(bool onTaskBar, HWND owner);
     void CreateControls();
     const Entry* LabelOf(const Entry& entry) const;
@@ -93,6 +96,9 @@ private:
     bool m_steppedAside = false;
     bool m_isMain = false;
     bool m_positioned = false;  // has been placed once; afterwards it stays where it was left
+    bool m_created = false;     // the window and controls exist (or failed to)
+    bool m_onTaskBar = false;
+    HWND m_owner = nullptr;
 };
 
 }  // namespace ui

@@ -1,10 +1,9 @@
 // The one message dispatch; see Window.h.
 #include "ui/Window.h"
 
+#include "ui/CommonControls.h"
 #include "ui/Error.h"
 #include "ui/LoopWatch.h"
-
-#include <commctrl.h>
 
 #include <exception>
 
@@ -21,7 +20,7 @@ HWND Window::Detach() {
     HWND window = m_window;
     if (!window) return nullptr;
     if (m_subclassed)
-        RemoveWindowSubclass(window, &Window::SubclassProc, kSubclassId);
+        commoncontrols::RemoveWindowSubclass(window, &Window::SubclassProc, kSubclassId);
     else if (GetWindowLongPtrW(window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     m_subclassed = false;
@@ -40,7 +39,8 @@ void Window::RegisterClass(WNDCLASSEXW windowClass) {
 }
 
 void Window::Subclass(HWND window) {
-    if (!SetWindowSubclass(window, &Window::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+    if (!commoncontrols::SetWindowSubclass(window, &Window::SubclassProc, kSubclassId,
+                                           reinterpret_cast<DWORD_PTR>(this)))
         ThrowLastError(L"SetWindowSubclass");
     m_window = window;
     m_subclassed = true;
@@ -49,7 +49,7 @@ void Window::Subclass(HWND window) {
 LRESULT Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) { return CallDefault(message, wParam, lParam); }
 
 LRESULT Window::CallDefault(UINT message, WPARAM wParam, LPARAM lParam) {
-    return m_subclassed ? DefSubclassProc(m_window, message, wParam, lParam)
+    return m_subclassed ? commoncontrols::DefSubclassProc(m_window, message, wParam, lParam)
                         : DefWindowProcW(m_window, message, wParam, lParam);
 }
 

@@ -46,6 +46,7 @@ protected:
         s_application->CreateForm(Form2);
         s_application->CreateForm(Form3);
         s_application->ProcessMessages();
+        s_startedLean = !Form2->Handle() && !Form3->Handle() && !GetModuleHandleW(L"comctl32.dll");
     }
     static void TearDownTestSuite() {
         delete s_application;
@@ -53,10 +54,23 @@ protected:
     }
     void SetUp() override { ASSERT_FALSE(s_application->StartupFailed()); }
     static ui::Application* s_application;
+    static bool s_startedLean;
 };
 ui::Application* ProgramForms::s_application = nullptr;
+bool ProgramForms::s_startedLean = false;
+
+// The poster and the alarm dialog get their windows when first needed; until then
+// not even the common controls library is loaded.
+TEST_F(ProgramForms, HiddenFormsCostNoWindowsUntilFirstNeeded) {
+    EXPECT_TRUE(s_startedLean);
+    Form3->HandleNeeded();
+    ASSERT_TRUE(Form3->Handle());
+    EXPECT_TRUE(GetModuleHandleW(L"comctl32.dll"));
+    EXPECT_FALSE(Form3->Visible());
+}
 
 TEST_F(ProgramForms, AlarmDialogStartsDisarmedWithItsDesignedValuesAndTabOrder) {
+    Form3->HandleNeeded();
     EXPECT_FALSE(Form3->Visible());
     EXPECT_EQ(Form3->Caption(), L"Alarm Clock");
     EXPECT_FALSE(Form3->CheckBox1.Checked());

@@ -163,10 +163,11 @@ TEST_F(UiTest, ClosingAFormThatIsNotTheMainOneOnlyHidesIt) {
     app.CreateForm(second);
     ASSERT_EQ(app.MainForm(), main);
     EXPECT_FALSE(second->Visible());
-    HWND window = second->Handle();
+    EXPECT_EQ(second->Handle(), nullptr) << "a hidden form gets its window when first shown";
 
     second->Show();
     EXPECT_TRUE(second->Visible());
+    HWND window = second->Handle();
     second->Close();
     EXPECT_FALSE(second->Visible());
     EXPECT_TRUE(IsWindow(window));
