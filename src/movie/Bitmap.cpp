@@ -21,16 +21,35 @@ void Bitmap::Reset(const IntRect& area) {
     pixels.assign(static_cast<size_t>(width) * height, 0u);
 }
 
-namespace {
-// Clearing to transparent (or white) is a memset, which the C library does with
-// the widest stores the processor has.
+// The C library's memset is fastest for short and for very long stretches; in between
+// (a row or two of a frame) it starts a string instruction that costs more on some
+// processors than plain 16-byte stores, which the loop below makes.
 void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
+#if MOVIE_PIXEL_SSE2
+    constexpr size_t kStoresFrom = 512, kStoresBelow = 2048;  // pixels
+    if (n >= kStoresFrom && n < kStoresBelow) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(argb));
+        uint32_t* const end = p + n;
+        // One unaligned store for the first pixels, aligned ones from the first 16-byte
+        // boundary on, one unaligned store for the last four (each may overlap the others).
+        pixel::Store4(p, v);
+        uint32_t* q = p + ((0u - reinterpret_cast<uintptr_t>(p)) & 15u) / sizeof(uint32_t);
+        for (; q + 16 <= end; q += 16) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 8), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 12), v);
+        }
+        for (; q + 4 <= end; q += 4) _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
+        pixel::Store4(end - 4, v);
+        return;
+    }
+#endif
     if ((argb & 0xffu) * 0x01010101u == argb)
         std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
     else
         std::fill(p, p + n, argb);
 }
-}  // namespace
 
 void Bitmap::Clear(uint32_t argb) { FillPixels(pixels.data(), pixels.size(), argb); }
 

@@ -602,26 +602,25 @@ struct SolidSink {
     Bitmap& target;
     uint32_t src;
     bool opaque;
-    // Long opaque runs are copied from a row of the colour made once per fill: the C
-    // library copies with wider stores than a fill loop without them can make.
+    // Opaque runs of a few hundred pixels are copied from a row of the colour made once
+    // per fill: the C library copies with wider stores than a fill loop without them can
+    // make. Shorter and longer ones, and colours whose bytes are all equal, are filled.
     std::vector<uint32_t>& row;
     std::size_t rowLength = 0;
 
     void Fill(uint32_t* d, int n, uint32_t colour) {
-        constexpr int kCopyFrom = 32;
-        if ((colour & 0xffu) * 0x01010101u == colour) {
-            std::memset(d, static_cast<int>(colour & 0xffu), static_cast<std::size_t>(n) * sizeof(uint32_t));
-        } else if (n < kCopyFrom || colour != src) {
-            std::fill(d, d + n, colour);
-        } else {
-            const auto count = static_cast<std::size_t>(n);
-            if (rowLength < count) {
-                if (row.size() < count) row.resize(count);
-                std::fill(row.begin() + static_cast<std::ptrdiff_t>(rowLength), row.begin() + n, src);
-                rowLength = count;
-            }
-            std::memcpy(d, row.data(), count * sizeof(uint32_t));
+        constexpr int kCopyFrom = 32, kCopyBelow = 512;
+        if (n < kCopyFrom || n >= kCopyBelow || colour != src || (colour & 0xffu) * 0x01010101u == colour) {
+            FillPixels(d, static_cast<std::size_t>(n), colour);
+            return;
         }
+        const auto count = static_cast<std::size_t>(n);
+        if (rowLength < count) {
+            if (row.size() < count) row.resize(count);
+            std::fill(row.begin() + static_cast<std::ptrdiff_t>(rowLength), row.begin() + n, src);
+            rowLength = count;
+        }
+        std::memcpy(d, row.data(), count * sizeof(uint32_t));
     }
 
     void Span(int y, int x, int n, const uint8_t* cov) {

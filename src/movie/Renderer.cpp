@@ -103,13 +103,6 @@ void CopyPixels(Bitmap& to, const Bitmap& from, const IntRect& area) {
         std::memcpy(to.At(r.left, y), from.At(r.left, y), static_cast<size_t>(r.Width()) * sizeof(uint32_t));
 }
 
-void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
-    if ((argb & 0xffu) * 0x01010101u == argb)
-        std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
-    else
-        std::fill(p, p + n, argb);
-}
-
 // Clears `area` except where it meets `keep`.
 void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, const IntRect& keep) {
     const IntRect k = Intersect(keep, area);
