@@ -421,18 +421,80 @@ template <bool kEvenOdd> inline uint8_t CoverageByte(float acc, float scale) {
     return static_cast<uint8_t>(a * scale + 0.5f);
 }
 
-// Hands the sink every row's coverage: Span(y, x, n, coverage[]) where edges pass,
-// Run(y, x, n, coverage) for the constant stretches between and after them.
+#if MOVIE_PIXEL_SSE2
+// CoverageByte of four sums at once, with the same float operations in the same order
+// (so the same bytes).
+template <bool kEvenOdd> inline void CoverageBytes4(__m128 acc, __m128 scale, uint8_t* out) {
+    __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), acc);
+    if constexpr (kEvenOdd) {
+        a = _mm_min_ps(a, _mm_set1_ps(1e6f));
+        const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(a, _mm_set1_ps(0.5f))));
+        a = _mm_sub_ps(a, _mm_mul_ps(_mm_set1_ps(2.0f), whole));
+        const __m128 one = _mm_set1_ps(1.0f);
+        a = _mm_sub_ps(one, _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(one, a)));
+    } else {
+        a = _mm_min_ps(a, _mm_set1_ps(1.0f));
+    }
+    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, scale), _mm_set1_ps(0.5f)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+    const int four = _mm_cvtsi128_si32(bytes);
+    __builtin_memcpy(out, &four, 4);
+}
+#endif
+
+// The running sum over cells [from, to) of a row: each pixel's coverage into cover,
+// the cells cleared. The sum is taken one cell after the other, as a scalar loop would.
+template <bool kEvenOdd> float SumCells(float* c, uint8_t* cover, int from, int to, float acc, float scale) {
+    int i = from;
+#if MOVIE_PIXEL_SSE2
+    const __m128 scale4 = _mm_set1_ps(scale);
+    for (; i + 4 <= to; i += 4) {
+        alignas(16) float sums[4];
+        acc += c[i];
+        sums[0] = acc;
+        acc += c[i + 1];
+        sums[1] = acc;
+        acc += c[i + 2];
+        sums[2] = acc;
+        acc += c[i + 3];
+        sums[3] = acc;
+        _mm_storeu_ps(c + i, _mm_setzero_ps());
+        CoverageBytes4<kEvenOdd>(_mm_load_ps(sums), scale4, cover + i);
+    }
+#endif
+    for (; i < to; ++i) {
+        acc += c[i];
+        c[i] = 0;
+        cover[i] = CoverageByte<kEvenOdd>(acc, scale);
+    }
+    return acc;
+}
+
+// Hands the sink every row's coverage: Span(y, x, n, coverage[]) over the stretches of
+// touched cells, Run(y, x, n, coverage) for the constant stretches between and after
+// them. A stretch takes in the few untouched cells between two touched ones (their
+// coverage is that of the cell before): fewer, longer stretches cost less than
+// breaking at every gap.
 template <bool kEvenOdd, typename Sink>
 void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink) {
+    constexpr int kJoinGap = 8;  // untouched cells a stretch takes in
     uint8_t* cover = s.cover.data();
     for (int r = 0; r < rows; ++r) {
         float* c = s.cells.data() + static_cast<std::ptrdiff_t>(r) * stride;
         uint64_t* bits = s.touched.data() + static_cast<std::ptrdiff_t>(r) * words;
         const int y = top + r;
         float acc = 0;
-        int x = 0;           // first pixel not handed over yet
-        int spanStart = -1;  // start of the pending Span, if any
+        int x = 0;              // first pixel not handed over yet
+        int from = -1, to = 0;  // the pending stretch of cells, if any
+        const auto flush = [&] {
+            if (from > x) {
+                const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
+                if (v != 0) sink.Run(y, left + x, from - x, v);
+            }
+            acc = SumCells<kEvenOdd>(c, cover, from, to, acc, scale);
+            sink.Span(y, left + from, to - from, cover + from);
+            x = to;
+        };
         for (int w = 0; w < words; ++w) {
             uint64_t b = bits[w];
             if (b == 0) continue;
@@ -444,20 +506,16 @@ void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, i
                     c[i] = 0;
                     continue;
                 }
-                if (i > x) {
-                    if (spanStart >= 0) sink.Span(y, left + spanStart, x - spanStart, cover + spanStart);
-                    spanStart = -1;
-                    const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
-                    if (v != 0) sink.Run(y, left + x, i - x, v);
+                if (from >= 0 && i - to < kJoinGap) {
+                    to = i + 1;
+                    continue;
                 }
-                if (spanStart < 0) spanStart = i;
-                acc += c[i];
-                c[i] = 0;
-                cover[i] = CoverageByte<kEvenOdd>(acc, scale);
-                x = i + 1;
+                if (from >= 0) flush();
+                from = i;
+                to = i + 1;
             }
         }
-        if (spanStart >= 0) sink.Span(y, left + spanStart, x - spanStart, cover + spanStart);
+        if (from >= 0) flush();
         if (x < width) {
             const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
             if (v != 0) sink.Run(y, left + x, width - x, v);

@@ -38,8 +38,21 @@ Polygon Star(Point c, float r) {
     return {pts};
 }
 
+// Slanted teeth with gaps of 0.6 to 11 pixels between them: rows with touched cells
+// close together and far apart.
+Polygon Comb() {
+    Polygon comb;
+    float x = 1.3f;
+    for (float gap : {0.6f, 1.2f, 2.5f, 4.0f, 6.3f, 7.5f, 8.4f, 9.7f, 11.0f}) {
+        comb.push_back({{x, 3.4f}, {x + 1.3f, 3.4f}, {x + 2.9f, 60.1f}, {x + 1.6f, 60.1f}});
+        x += 1.3f + gap;
+    }
+    return comb;
+}
+
 std::vector<FillCase> Cases() {
     return {
+        {"comb", Comb(), FillRule::NonZero},
         {"triangle", {{{5.3f, 4.1f}, {58.7f, 20.2f}, {17.5f, 60.9f}}}, FillRule::NonZero},
         {"concave arrow",
          {{{4, 30}, {30, 4.5f}, {30, 20}, {60, 20.3f}, {60, 40}, {30, 40.7f}, {30, 58}}},
