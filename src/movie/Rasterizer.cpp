@@ -687,6 +687,14 @@ struct SolidSink {
 #if MOVIE_PIXEL_SSE2
         const __m128i s4 = _mm_set1_epi32(static_cast<int>(src));
         for (; i + 4 <= n; i += 4) {
+            // Spans take in the few pixels between edges: often wholly outside or inside.
+            uint32_t four;
+            __builtin_memcpy(&four, cov + i, 4);
+            if (four == 0) continue;
+            if (four == ~0u && opaque) {
+                pixel::Store4(d + i, s4);
+                continue;
+            }
             const __m128i f = pixel::Factor4(pixel::LoadBytes4(cov + i));
             pixel::Store4(d + i, pixel::Over4(pixel::Scale4(s4, f), pixel::Load4(d + i)));
         }

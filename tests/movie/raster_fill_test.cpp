@@ -168,22 +168,24 @@ TEST(RasterFill, CurvesMatchFineReference) {
 }
 
 TEST(RasterFill, BitmapCoverageEqualsMaskCoverage) {
-    for (const FillCase& c : Cases()) {
-        const Outline outline = Outline::Build(testing::PathFromPolygon(c.poly), c.matrix, 0.2f);
-        AlphaMask mask;
-        mask.Resize(64, 64);
-        FillOutline(mask, outline, c.rule, 0.8f, mask.Bounds());
-        Bitmap bitmap;
-        bitmap.Resize(64, 64);
-        Paint white;
-        white.color = {1, 1, 1, 1};
-        FillOutline(bitmap, outline, c.rule, white, 0.8f, bitmap.Bounds());
-        for (size_t i = 0; i < mask.alpha.size(); ++i) {
-            const int a = static_cast<int>(bitmap.pixels[i] >> 24);
-            ASSERT_NEAR(a, mask.alpha[i], 1) << c.name << " pixel " << i;
-            ASSERT_EQ(bitmap.pixels[i] & 0xff, bitmap.pixels[i] >> 24) << "white stays grey-free";
+    // Translucent, and opaque (whole pixels are then stored, not blended).
+    for (float opacity : {0.8f, 1.0f})
+        for (const FillCase& c : Cases()) {
+            const Outline outline = Outline::Build(testing::PathFromPolygon(c.poly), c.matrix, 0.2f);
+            AlphaMask mask;
+            mask.Resize(64, 64);
+            FillOutline(mask, outline, c.rule, opacity, mask.Bounds());
+            Bitmap bitmap;
+            bitmap.Resize(64, 64);
+            Paint white;
+            white.color = {1, 1, 1, 1};
+            FillOutline(bitmap, outline, c.rule, white, opacity, bitmap.Bounds());
+            for (size_t i = 0; i < mask.alpha.size(); ++i) {
+                const int a = static_cast<int>(bitmap.pixels[i] >> 24);
+                ASSERT_NEAR(a, mask.alpha[i], 1) << c.name << " pixel " << i << " opacity " << opacity;
+                ASSERT_EQ(bitmap.pixels[i] & 0xff, bitmap.pixels[i] >> 24) << "white stays grey-free";
+            }
         }
-    }
 }
 
 TEST(RasterFill, ClipRectangleLimitsThePixelsTouched) {
