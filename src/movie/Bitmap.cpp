@@ -23,11 +23,13 @@ void Bitmap::Reset(const IntRect& area) {
 
 // The C library's memset is fastest for short and for very long stretches; in between
 // (a row or two of a frame) it starts a string instruction that costs more on some
-// processors than plain 16-byte stores, which the loop below makes.
+// processors than plain 16-byte stores, which the loop below makes. Colours memset
+// cannot make take the loop from four pixels on.
 void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
+    const bool bytes = (argb & 0xffu) * 0x01010101u == argb;
 #if MOVIE_PIXEL_SSE2
     constexpr size_t kStoresFrom = 512, kStoresBelow = 2048;  // pixels
-    if (n >= kStoresFrom && n < kStoresBelow) {
+    if (n >= (bytes ? kStoresFrom : 4) && n < kStoresBelow) {
         const __m128i v = _mm_set1_epi32(static_cast<int>(argb));
         uint32_t* const end = p + n;
         // One unaligned store for the first pixels, aligned ones from the first 16-byte
@@ -45,7 +47,7 @@ void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
         return;
     }
 #endif
-    if ((argb & 0xffu) * 0x01010101u == argb)
+    if (bytes)
         std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
     else
         std::fill(p, p + n, argb);

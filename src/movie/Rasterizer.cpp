@@ -21,7 +21,6 @@ struct Scratch {
     std::vector<uint64_t> touched;  // one bit per cell written; all zero between fills
     std::vector<uint8_t> cover;
     std::vector<uint32_t> colors;
-    std::vector<uint32_t> row;  // one colour, as long as a fill needed
 };
 
 Scratch& ThreadScratch() {
@@ -660,26 +659,6 @@ struct SolidSink {
     Bitmap& target;
     uint32_t src;
     bool opaque;
-    // Opaque runs of a few hundred pixels are copied from a row of the colour made once
-    // per fill: the C library copies with wider stores than a fill loop without them can
-    // make. Shorter and longer ones, and colours whose bytes are all equal, are filled.
-    std::vector<uint32_t>& row;
-    std::size_t rowLength = 0;
-
-    void Fill(uint32_t* d, int n, uint32_t colour) {
-        constexpr int kCopyFrom = 32, kCopyBelow = 512;
-        if (n < kCopyFrom || n >= kCopyBelow || colour != src || (colour & 0xffu) * 0x01010101u == colour) {
-            FillPixels(d, static_cast<std::size_t>(n), colour);
-            return;
-        }
-        const auto count = static_cast<std::size_t>(n);
-        if (rowLength < count) {
-            if (row.size() < count) row.resize(count);
-            std::fill(row.begin() + static_cast<std::ptrdiff_t>(rowLength), row.begin() + n, src);
-            rowLength = count;
-        }
-        std::memcpy(d, row.data(), count * sizeof(uint32_t));
-    }
 
     void Span(int y, int x, int n, const uint8_t* cov) {
         uint32_t* d = target.At(x, y);
@@ -712,7 +691,7 @@ struct SolidSink {
         uint32_t* d = target.At(x, y);
         const uint32_t s = cov == 255 ? src : pixel::Scale(src, pixel::Factor(cov));
         if (pixel::Alpha(s) == 255) {
-            Fill(d, n, s);
+            FillPixels(d, static_cast<std::size_t>(n), s);
             return;
         }
         int i = 0;
@@ -796,7 +775,7 @@ void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Pa
     if (shader.IsSolid()) {
         const uint32_t src = shader.SolidColor();
         if (pixel::Alpha(src) == 0) return;
-        SolidSink sink{target, src, pixel::Alpha(src) == 255, ThreadScratch().row};
+        SolidSink sink{target, src, pixel::Alpha(src) == 255};
         Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
         return;
     }
