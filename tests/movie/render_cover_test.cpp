@@ -84,27 +84,23 @@ TEST(RenderCover, OpaqueLayersLeaveWhatDrawingEveryShapeLeaves) {
         {"fractional background over a coloured clear",
          [] {
              return List(Layer(Shape(Box(3.3f, 2.6f, 60.7f, 40.2f), kGreen)),
-                                            Layer(Shape(Polygon({{0, 0}, {64, 10}, {20, 47}}), kBlue)));
+                         Layer(Shape(Polygon({{0, 0}, {64, 10}, {20, 47}}), kBlue)));
          },
          whole, 0xff102030u},
         {"a shape beneath it in its own layer",
          [] {
-             return List(Layer(Shape(Polygon({{1, 1}, {63, 4}, {30, 47}}), kRed),
-                                                   Shape(Box(8.5f, 6, 50, 40.5f), kWhite)));
+             return List(
+                 Layer(Shape(Polygon({{1, 1}, {63, 4}, {30, 47}}), kRed), Shape(Box(8.5f, 6, 50, 40.5f), kWhite)));
          },
          whole, 0},
         {"a layer beneath reaching into it",
          [] {
              return List(Layer(Shape(Polygon({{1, 1}, {63, 4}, {30, 47}}), kRed)),
-                                            Layer(Shape(Box(8.5f, 6, 50, 40.5f), kWhite)),
-                                            Layer(Shape(Box(20, 10, 30, 20), kBlue)));
+                         Layer(Shape(Box(8.5f, 6, 50, 40.5f), kWhite)), Layer(Shape(Box(20, 10, 30, 20), kBlue)));
          },
          whole, 0},
         {"a layer beneath wholly inside it",
-         [] {
-             return List(Layer(Shape(Box(12, 12, 20, 20), kRed)),
-                                            Layer(Shape(Box(8.5f, 6, 50, 40.5f), kWhite)));
-         },
+         [] { return List(Layer(Shape(Box(12, 12, 20, 20), kRed)), Layer(Shape(Box(8.5f, 6, 50, 40.5f), kWhite))); },
          whole, 0},
         {"clipped to less than whole rows",
          [] {
