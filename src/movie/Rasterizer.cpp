@@ -476,7 +476,7 @@ template <bool kEvenOdd> float SumCells(float* c, uint8_t* cover, int from, int 
 // breaking at every gap.
 template <bool kEvenOdd, typename Sink>
 void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink) {
-    constexpr int kJoinGap = 8;  // untouched cells a stretch takes in
+    constexpr int kJoinGap = 16;  // untouched cells a stretch takes in
     uint8_t* cover = s.cover.data();
     for (int r = 0; r < rows; ++r) {
         float* c = s.cells.data() + static_cast<std::ptrdiff_t>(r) * stride;
