@@ -38,12 +38,12 @@ Polygon Star(Point c, float r) {
     return {pts};
 }
 
-// Slanted teeth with gaps of 0.6 to 11 pixels between them: rows with touched cells
+// Slanted teeth with gaps of 0.6 to 17.5 pixels between them: rows with touched cells
 // close together and far apart.
 Polygon Comb() {
     Polygon comb;
     float x = 1.3f;
-    for (float gap : {0.6f, 1.2f, 2.5f, 4.0f, 6.3f, 7.5f, 8.4f, 9.7f, 11.0f}) {
+    for (float gap : {0.6f, 1.2f, 2.5f, 6.3f, 9.7f, 15.5f, 17.5f}) {
         comb.push_back({{x, 3.4f}, {x + 1.3f, 3.4f}, {x + 2.9f, 60.1f}, {x + 1.6f, 60.1f}});
         x += 1.3f + gap;
     }
