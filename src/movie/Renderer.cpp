@@ -578,11 +578,13 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     if (background == 0 && cover.Empty() && !root.children.empty() && root.children[0].isGroup)
         fresh = LayerArea(root.children[0], m_groups[1], paintClip, 1.0f, target);
     // The opaque area is filled with its colour as the rest is cleared, when a single draw
-    // paints it in one colour, first of its layer, and the layers beneath leave it alone.
-    bool prefill = fresh.Empty() && opaque < items.size() && items[opaque].cover.draw != SIZE_MAX &&
-                   items[opaque].cover.draw == items[opaque].firstDraw;
+    // paints it in one colour, and the layers beneath it and what its own layer draws
+    // before it leave that area alone.
+    bool prefill = fresh.Empty() && opaque < items.size() && items[opaque].cover.draw != SIZE_MAX;
     for (size_t i = 0; prefill && i < opaque; ++i)
         prefill = Contains(cover, items[i].bounds) || Intersect(cover, items[i].bounds).Empty();
+    for (size_t k = prefill ? items[opaque].firstDraw : 0; prefill && k < items[opaque].cover.draw; ++k)
+        prefill = Intersect(cover, m_outlines[k]->Bounds()).Empty();
     if (prefill) {
         ClearOutside(target, background, damage, cover, &items[opaque].cover.color);
         m_prefilledDraw = items[opaque].cover.draw;

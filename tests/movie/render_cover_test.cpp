@@ -93,6 +93,13 @@ TEST(RenderCover, OpaqueLayersLeaveWhatDrawingEveryShapeLeaves) {
                  Layer(Shape(Polygon({{1, 1}, {63, 4}, {30, 47}}), kRed), Shape(Box(8.5f, 6, 50, 40.5f), kWhite)));
          },
          whole, 0},
+        {"shapes before it in its own layer, beside it",
+         [] {
+             return List(Layer(Shape(Polygon({{52, 42}, {63, 44}, {55, 47}}), kRed),
+                               Shape(Box(8.5f, 6, 50, 40.5f), kWhite),
+                               Shape(Polygon({{5, 5}, {40, 9}, {12, 30}}), kBlue)));
+         },
+         whole, 0},
         {"a layer beneath reaching into it",
          [] {
              return List(Layer(Shape(Polygon({{1, 1}, {63, 4}, {30, 47}}), kRed)),
