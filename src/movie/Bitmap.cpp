@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace movie {
 
 void Bitmap::Resize(int w, int h) {
@@ -22,15 +26,83 @@ void Bitmap::Reset(const IntRect& area) {
 }
 
 namespace {
-// Clearing to transparent (or white) is a memset, which the C library does with
-// the widest stores the processor has.
+
+#if MOVIE_PIXEL_SSE2 && defined(__GNUC__)
+// 32-byte stores where the processor has AVX2 (chosen at run time: the program runs on
+// any x86 processor). Rows that stay in the cache fill up to half again as fast.
+#define MOVIE_PIXEL_AVX2 1
+__attribute__((target("avx2"))) void Fill32(uint32_t* p, size_t n, uint32_t argb) {  // n >= 8
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(argb));
+    uint32_t* const end = p + n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    uint32_t* q = p + ((0u - reinterpret_cast<uintptr_t>(p)) & 31u) / sizeof(uint32_t);
+    for (; q + 32 <= end; q += 32) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q + 8), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q + 16), v);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q + 24), v);
+    }
+    for (; q + 8 <= end; q += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(q), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
+}
+
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+bool g_wideFills = HasAvx2();
+#endif
+
+}  // namespace
+
+bool AllowWideFills(bool allow) {
+#if MOVIE_PIXEL_AVX2
+    g_wideFills = allow && HasAvx2();
+    return g_wideFills;
+#else
+    (void)allow;
+    return false;
+#endif
+}
+
+// The C library's memset is fastest for short and for very long stretches; in between
+// (a row or two of a frame) it starts a string instruction that costs more on some
+// processors than plain stores, which the loops below make. Colours memset cannot make
+// take the loops from a few pixels on.
 void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
-    if ((argb & 0xffu) * 0x01010101u == argb)
+    const bool bytes = (argb & 0xffu) * 0x01010101u == argb;
+#if MOVIE_PIXEL_SSE2
+    constexpr size_t kStoresFrom = 512, kStoresBelow = 2048;  // pixels
+#if MOVIE_PIXEL_AVX2
+    if (g_wideFills && n >= 8 && n < kStoresBelow) {
+        Fill32(p, n, argb);
+        return;
+    }
+#endif
+    if (n >= (bytes ? kStoresFrom : 4) && n < kStoresBelow) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(argb));
+        uint32_t* const end = p + n;
+        // One unaligned store for the first pixels, aligned ones from the first 16-byte
+        // boundary on, one unaligned store for the last four (each may overlap the others).
+        pixel::Store4(p, v);
+        uint32_t* q = p + ((0u - reinterpret_cast<uintptr_t>(p)) & 15u) / sizeof(uint32_t);
+        for (; q + 16 <= end; q += 16) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 8), v);
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 12), v);
+        }
+        for (; q + 4 <= end; q += 4) _mm_store_si128(reinterpret_cast<__m128i*>(q), v);
+        pixel::Store4(end - 4, v);
+        return;
+    }
+#endif
+    if (bytes)
         std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
     else
         std::fill(p, p + n, argb);
 }
-}  // namespace
 
 void Bitmap::Clear(uint32_t argb) { FillPixels(pixels.data(), pixels.size(), argb); }
 

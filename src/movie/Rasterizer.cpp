@@ -21,7 +21,6 @@ struct Scratch {
     std::vector<uint64_t> touched;  // one bit per cell written; all zero between fills
     std::vector<uint8_t> cover;
     std::vector<uint32_t> colors;
-    std::vector<uint32_t> row;  // one colour, as long as a fill needed
 };
 
 Scratch& ThreadScratch() {
@@ -421,18 +420,80 @@ template <bool kEvenOdd> inline uint8_t CoverageByte(float acc, float scale) {
     return static_cast<uint8_t>(a * scale + 0.5f);
 }
 
-// Hands the sink every row's coverage: Span(y, x, n, coverage[]) where edges pass,
-// Run(y, x, n, coverage) for the constant stretches between and after them.
+#if MOVIE_PIXEL_SSE2
+// CoverageByte of four sums at once, with the same float operations in the same order
+// (so the same bytes).
+template <bool kEvenOdd> inline void CoverageBytes4(__m128 acc, __m128 scale, uint8_t* out) {
+    __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), acc);
+    if constexpr (kEvenOdd) {
+        a = _mm_min_ps(a, _mm_set1_ps(1e6f));
+        const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(a, _mm_set1_ps(0.5f))));
+        a = _mm_sub_ps(a, _mm_mul_ps(_mm_set1_ps(2.0f), whole));
+        const __m128 one = _mm_set1_ps(1.0f);
+        a = _mm_sub_ps(one, _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(one, a)));
+    } else {
+        a = _mm_min_ps(a, _mm_set1_ps(1.0f));
+    }
+    const __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, scale), _mm_set1_ps(0.5f)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+    const int four = _mm_cvtsi128_si32(bytes);
+    __builtin_memcpy(out, &four, 4);
+}
+#endif
+
+// The running sum over cells [from, to) of a row: each pixel's coverage into cover,
+// the cells cleared. The sum is taken one cell after the other, as a scalar loop would.
+template <bool kEvenOdd> float SumCells(float* c, uint8_t* cover, int from, int to, float acc, float scale) {
+    int i = from;
+#if MOVIE_PIXEL_SSE2
+    const __m128 scale4 = _mm_set1_ps(scale);
+    for (; i + 4 <= to; i += 4) {
+        alignas(16) float sums[4];
+        acc += c[i];
+        sums[0] = acc;
+        acc += c[i + 1];
+        sums[1] = acc;
+        acc += c[i + 2];
+        sums[2] = acc;
+        acc += c[i + 3];
+        sums[3] = acc;
+        _mm_storeu_ps(c + i, _mm_setzero_ps());
+        CoverageBytes4<kEvenOdd>(_mm_load_ps(sums), scale4, cover + i);
+    }
+#endif
+    for (; i < to; ++i) {
+        acc += c[i];
+        c[i] = 0;
+        cover[i] = CoverageByte<kEvenOdd>(acc, scale);
+    }
+    return acc;
+}
+
+// Hands the sink every row's coverage: Span(y, x, n, coverage[]) over the stretches of
+// touched cells, Run(y, x, n, coverage) for the constant stretches between and after
+// them. A stretch takes in the few untouched cells between two touched ones (their
+// coverage is that of the cell before): fewer, longer stretches cost less than
+// breaking at every gap.
 template <bool kEvenOdd, typename Sink>
 void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink) {
+    constexpr int kJoinGap = 16;  // untouched cells a stretch takes in
     uint8_t* cover = s.cover.data();
     for (int r = 0; r < rows; ++r) {
         float* c = s.cells.data() + static_cast<std::ptrdiff_t>(r) * stride;
         uint64_t* bits = s.touched.data() + static_cast<std::ptrdiff_t>(r) * words;
         const int y = top + r;
         float acc = 0;
-        int x = 0;           // first pixel not handed over yet
-        int spanStart = -1;  // start of the pending Span, if any
+        int x = 0;              // first pixel not handed over yet
+        int from = -1, to = 0;  // the pending stretch of cells, if any
+        const auto flush = [&] {
+            if (from > x) {
+                const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
+                if (v != 0) sink.Run(y, left + x, from - x, v);
+            }
+            acc = SumCells<kEvenOdd>(c, cover, from, to, acc, scale);
+            sink.Span(y, left + from, to - from, cover + from);
+            x = to;
+        };
         for (int w = 0; w < words; ++w) {
             uint64_t b = bits[w];
             if (b == 0) continue;
@@ -444,20 +505,16 @@ void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, i
                     c[i] = 0;
                     continue;
                 }
-                if (i > x) {
-                    if (spanStart >= 0) sink.Span(y, left + spanStart, x - spanStart, cover + spanStart);
-                    spanStart = -1;
-                    const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
-                    if (v != 0) sink.Run(y, left + x, i - x, v);
+                if (from >= 0 && i - to < kJoinGap) {
+                    to = i + 1;
+                    continue;
                 }
-                if (spanStart < 0) spanStart = i;
-                acc += c[i];
-                c[i] = 0;
-                cover[i] = CoverageByte<kEvenOdd>(acc, scale);
-                x = i + 1;
+                if (from >= 0) flush();
+                from = i;
+                to = i + 1;
             }
         }
-        if (spanStart >= 0) sink.Span(y, left + spanStart, x - spanStart, cover + spanStart);
+        if (from >= 0) flush();
         if (x < width) {
             const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
             if (v != 0) sink.Run(y, left + x, width - x, v);
@@ -602,27 +659,6 @@ struct SolidSink {
     Bitmap& target;
     uint32_t src;
     bool opaque;
-    // Long opaque runs are copied from a row of the colour made once per fill: the C
-    // library copies with wider stores than a fill loop without them can make.
-    std::vector<uint32_t>& row;
-    std::size_t rowLength = 0;
-
-    void Fill(uint32_t* d, int n, uint32_t colour) {
-        constexpr int kCopyFrom = 32;
-        if ((colour & 0xffu) * 0x01010101u == colour) {
-            std::memset(d, static_cast<int>(colour & 0xffu), static_cast<std::size_t>(n) * sizeof(uint32_t));
-        } else if (n < kCopyFrom || colour != src) {
-            std::fill(d, d + n, colour);
-        } else {
-            const auto count = static_cast<std::size_t>(n);
-            if (rowLength < count) {
-                if (row.size() < count) row.resize(count);
-                std::fill(row.begin() + static_cast<std::ptrdiff_t>(rowLength), row.begin() + n, src);
-                rowLength = count;
-            }
-            std::memcpy(d, row.data(), count * sizeof(uint32_t));
-        }
-    }
 
     void Span(int y, int x, int n, const uint8_t* cov) {
         uint32_t* d = target.At(x, y);
@@ -630,6 +666,14 @@ struct SolidSink {
 #if MOVIE_PIXEL_SSE2
         const __m128i s4 = _mm_set1_epi32(static_cast<int>(src));
         for (; i + 4 <= n; i += 4) {
+            // Spans take in the few pixels between edges: often wholly outside or inside.
+            uint32_t four;
+            __builtin_memcpy(&four, cov + i, 4);
+            if (four == 0) continue;
+            if (four == ~0u && opaque) {
+                pixel::Store4(d + i, s4);
+                continue;
+            }
             const __m128i f = pixel::Factor4(pixel::LoadBytes4(cov + i));
             pixel::Store4(d + i, pixel::Over4(pixel::Scale4(s4, f), pixel::Load4(d + i)));
         }
@@ -647,7 +691,7 @@ struct SolidSink {
         uint32_t* d = target.At(x, y);
         const uint32_t s = cov == 255 ? src : pixel::Scale(src, pixel::Factor(cov));
         if (pixel::Alpha(s) == 255) {
-            Fill(d, n, s);
+            FillPixels(d, static_cast<std::size_t>(n), s);
             return;
         }
         int i = 0;
@@ -731,7 +775,7 @@ void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Pa
     if (shader.IsSolid()) {
         const uint32_t src = shader.SolidColor();
         if (pixel::Alpha(src) == 0) return;
-        SolidSink sink{target, src, pixel::Alpha(src) == 255, ThreadScratch().row};
+        SolidSink sink{target, src, pixel::Alpha(src) == 255};
         Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
         return;
     }

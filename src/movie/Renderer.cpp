@@ -103,15 +103,10 @@ void CopyPixels(Bitmap& to, const Bitmap& from, const IntRect& area) {
         std::memcpy(to.At(r.left, y), from.At(r.left, y), static_cast<size_t>(r.Width()) * sizeof(uint32_t));
 }
 
-void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
-    if ((argb & 0xffu) * 0x01010101u == argb)
-        std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
-    else
-        std::fill(p, p + n, argb);
-}
-
-// Clears `area` except where it meets `keep`.
-void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, const IntRect& keep) {
+// Clears `area` except where it meets `keep`; with `fill`, fills that with it in the same
+// pass (one stream of stores through the rows costs much less than two).
+void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, const IntRect& keep,
+                  const uint32_t* fill = nullptr) {
     const IntRect k = Intersect(keep, area);
     if (k.Empty()) {
         target.Clear(background, area);
@@ -122,6 +117,7 @@ void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, cons
         target.Clear(background, {area.left, k.top, k.left, k.bottom});
         target.Clear(background, {k.right, k.top, area.right, k.bottom});
         target.Clear(background, {area.left, k.bottom, area.right, area.bottom});
+        if (fill) target.Clear(*fill, k);
         return;
     }
     // Whole rows: what lies between the kept pixels of two rows is one stretch of memory,
@@ -131,6 +127,7 @@ void ClearOutside(Bitmap& target, uint32_t background, const IntRect& area, cons
     for (int y = k.top; y < k.bottom; ++y) {
         uint32_t* to = target.At(k.left, y);
         FillPixels(from, static_cast<size_t>(to - from), background);
+        if (fill) FillPixels(to, static_cast<size_t>(k.Width()), *fill);
         from = target.At(k.right, y);
     }
     uint32_t* const end = target.At(area.left, area.bottom - 1) + target.width;
@@ -227,7 +224,7 @@ const Outline* Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& cli
     return Store(h.h, Outline::Build(mask.path, mask.toDevice, kTolerance, clip));
 }
 
-IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, IntRect& cover) {
+IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, Cover& cover) {
     cover = {};
     if (!node.isGroup) {
         const Outline* o = OutlineFor(node.draw, clip, key);
@@ -238,9 +235,14 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         h.Float(node.draw.opacity);
         h.Add(static_cast<uint64_t>(node.draw.rule));
         key = h.h;
-        if (!node.draw.stroke && node.draw.opacity >= 1 && !o->Solid().Empty() &&
-            PaintShader(node.draw.paint).IsOpaque())
-            cover = Intersect(o->Solid(), clip);
+        const PaintShader shader(node.draw.paint);
+        if (!node.draw.stroke && node.draw.opacity >= 1 && !o->Solid().Empty() && shader.IsOpaque()) {
+            cover.rect = Intersect(o->Solid(), clip);
+            if (shader.IsSolid()) {
+                cover.draw = m_outlines.size() - 1;
+                cover.color = shader.SolidColor();
+            }
+        }
         return Intersect(o->Bounds(), clip);
     }
     const size_t index = m_groups.size();
@@ -256,13 +258,13 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
     IntRect bounds{};
     size_t draws = 0;
     const size_t firstOutline = m_outlines.size();
-    IntRect childCover;
+    Cover childCover;
     for (const RenderNode& child : node.children) {
         bounds = Union(bounds, Prepare(child, inner, key, childCover));
-        if (Area(childCover) > Area(cover)) cover = childCover;
+        if (Area(childCover.rect) > Area(cover.rect)) cover = childCover;
     }
     draws = m_outlines.size() - firstOutline;
-    const IntRect inside = cover;
+    const IntRect inside = cover.rect;
     // Drawn straight into the target at full strength, a group paints its children's
     // opaque pixels; through a layer (masks, a matte) it may not.
     if (!node.masks.empty() || node.matte || node.opacity < 1) cover = {};
@@ -286,7 +288,7 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         m.Add(key);
         m.Add(0x4D415454u + static_cast<uint64_t>(node.matteMode));
         key = m.h;
-        IntRect matteCover;
+        Cover matteCover;
         const IntRect matteBounds = Prepare(*node.matte, inner, key, matteCover);
         if (node.matteMode == MatteMode::Alpha || node.matteMode == MatteMode::Luma)
             bounds = Intersect(bounds, matteBounds);
@@ -371,9 +373,22 @@ size_t Renderer::OffscreenCap(const Bitmap& target) {
 
 void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity) {
     if (!node.isGroup) {
-        const Outline* o = m_outlines[m_nextOutline++];
+        const size_t index = m_nextOutline++;
+        const Outline* o = m_outlines[index];
         const float alpha = opacity * node.draw.opacity;
-        if (alpha > 0 && !o->Empty()) FillOutline(target, *o, node.draw.rule, node.draw.paint, alpha, clip);
+        if (!(alpha > 0) || o->Empty()) return;
+        if (index != m_prefilledDraw) {
+            FillOutline(target, *o, node.draw.rule, node.draw.paint, alpha, clip);
+            return;
+        }
+        // Its opaque pixels are filled already (see Render): only the rest is drawn.
+        const IntRect& k = m_prefilled;
+        for (const IntRect& strip :
+             {IntRect{clip.left, clip.top, clip.right, k.top}, IntRect{clip.left, k.top, k.left, k.bottom},
+              IntRect{k.right, k.top, clip.right, k.bottom}, IntRect{clip.left, k.bottom, clip.right, clip.bottom}}) {
+            const IntRect r = Intersect(strip, clip);
+            if (!r.Empty()) FillOutline(target, *o, node.draw.rule, node.draw.paint, alpha, r);
+        }
         return;
     }
     const GroupInfo info = m_groups[m_nextGroup++];
@@ -437,6 +452,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     ++m_frame;
     m_frameDashes = 0;
     m_fresh = {};
+    m_prefilledDraw = SIZE_MAX;
     m_outlines.clear();
     m_groups.clear();
     Hasher h;
@@ -454,16 +470,17 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
         items.reserve(root.children.size());
         for (const RenderNode& child : root.children) {
             uint64_t itemKey = 0x6C6179657273ull;
-            IntRect cover;
+            Cover cover;
+            const size_t firstDraw = m_outlines.size();
             const IntRect bounds = Prepare(child, drawClip, itemKey, cover);
-            items.push_back({itemKey, bounds, cover});
+            items.push_back({itemKey, bounds, cover, firstDraw});
             Hasher k;
             k.Add(key);
             k.Add(itemKey);
             key = k.h;
         }
     } else {
-        IntRect cover;
+        Cover cover;
         Prepare(root, drawClip, key, cover);
     }
     // Outlines not used for a few frames leave the cache.
@@ -519,7 +536,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     size_t opaque = items.size();
     IntRect cover;
     for (size_t i = items.size(); i-- > 0;) {
-        const IntRect c = Intersect(items[i].cover, paintClip);
+        const IntRect c = Intersect(items[i].cover.rect, paintClip);
         if (Area(c) > Area(cover)) {
             cover = c;
             opaque = i;
@@ -560,7 +577,19 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     IntRect fresh;
     if (background == 0 && cover.Empty() && !root.children.empty() && root.children[0].isGroup)
         fresh = LayerArea(root.children[0], m_groups[1], paintClip, 1.0f, target);
-    if (fresh.Empty()) {
+    // The opaque area is filled with its colour as the rest is cleared, when a single draw
+    // paints it in one colour, and the layers beneath it and what its own layer draws
+    // before it leave that area alone.
+    bool prefill = fresh.Empty() && opaque < items.size() && items[opaque].cover.draw != SIZE_MAX;
+    for (size_t i = 0; prefill && i < opaque; ++i)
+        prefill = Contains(cover, items[i].bounds) || Intersect(cover, items[i].bounds).Empty();
+    for (size_t k = prefill ? items[opaque].firstDraw : 0; prefill && k < items[opaque].cover.draw; ++k)
+        prefill = Intersect(cover, m_outlines[k]->Bounds()).Empty();
+    if (prefill) {
+        ClearOutside(target, background, damage, cover, &items[opaque].cover.color);
+        m_prefilledDraw = items[opaque].cover.draw;
+        m_prefilled = cover;
+    } else if (fresh.Empty()) {
         ClearOutside(target, background, damage, cover);
     } else {
         ClearOutside(target, background, damage, fresh);
@@ -583,6 +612,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     }
     if (!m_fresh.Empty()) target.Clear(0, m_fresh);  // only if its group was never drawn
     m_fresh = {};
+    m_prefilledDraw = SIZE_MAX;
     m_lastItems = std::move(items);
     return true;
 }

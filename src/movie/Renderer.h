@@ -5,6 +5,7 @@
 // frame costs no rasterizing at all. Not the scene evaluation and not the Player.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -43,10 +44,18 @@ private:
         Outline outline;
         uint64_t lastUsed = 0;
     };
+    // Pixels a node paints opaque whatever lies beneath, and when one draw paints them
+    // all in one colour, that draw (its place in the frame's outlines) and the colour.
+    struct Cover {
+        IntRect rect;
+        size_t draw = SIZE_MAX;
+        uint32_t color = 0;
+    };
     struct Item {
         uint64_t key;
         IntRect bounds;
-        IntRect cover;  // pixels it paints opaque whatever lies beneath
+        Cover cover;
+        size_t firstDraw;  // its first outline's place in the frame's outlines
     };
     struct GroupInfo {
         IntRect bounds;
@@ -54,7 +63,7 @@ private:
         IntRect inside;  // the largest area one of its children paints opaque
     };
 
-    IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, IntRect& cover);
+    IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, Cover& cover);
     const Outline* OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
     const Outline* MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
     const Outline* Lookup(uint64_t geometryKey);
@@ -106,6 +115,10 @@ private:
     size_t m_bitmapsInUse = 0, m_masksInUse = 0;
     size_t m_offscreenPixels = 0;  // of the layers drawing now
     IntRect m_fresh;               // target pixels not cleared, for the first group drawn to composite onto
+    // The draw whose opaque pixels were filled with its colour as the target was cleared:
+    // it draws only around them.
+    size_t m_prefilledDraw = SIZE_MAX;
+    IntRect m_prefilled;
 };
 
 }  // namespace movie

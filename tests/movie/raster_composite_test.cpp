@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace movie {
 namespace {
@@ -188,6 +189,28 @@ TEST(Composite, ClearTouchesOnlyItsArea) {
                 }
         }
     }
+}
+
+// Fills of every length class (memset, the store loops, their edges) from every
+// alignment write exactly their pixels, with the widest stores and without them.
+TEST(Composite, FillPixelsWritesExactlyItsStretch) {
+    constexpr uint32_t kGuard = 0x11223344u;
+    for (bool wide : {false, true}) {
+        if (AllowWideFills(wide) != wide) continue;  // a processor without them
+        for (uint32_t colour : {0u, 0xffffffffu, 0x80402010u})
+            for (size_t n :
+                 {1u, 3u, 4u, 5u, 7u, 8u, 9u, 31u, 33u, 255u, 511u, 512u, 513u, 518u, 1000u, 2047u, 2048u, 5003u})
+                for (size_t offset = 0; offset < 8; ++offset) {
+                    std::vector<uint32_t> buffer(n + 24, kGuard);
+                    FillPixels(buffer.data() + 8 + offset, n, colour);
+                    for (size_t i = 0; i < buffer.size(); ++i) {
+                        const bool inside = i >= 8 + offset && i < 8 + offset + n;
+                        ASSERT_EQ(buffer[i], inside ? colour : kGuard)
+                            << "n " << n << " offset " << offset << " at " << i << (wide ? " wide" : "");
+                    }
+                }
+    }
+    AllowWideFills(true);
 }
 
 TEST(Composite, MaskAndMattes) {

@@ -38,8 +38,21 @@ Polygon Star(Point c, float r) {
     return {pts};
 }
 
+// Slanted teeth with gaps of 0.6 to 17.5 pixels between them: rows with touched cells
+// close together and far apart.
+Polygon Comb() {
+    Polygon comb;
+    float x = 1.3f;
+    for (float gap : {0.6f, 1.2f, 2.5f, 6.3f, 9.7f, 15.5f, 17.5f}) {
+        comb.push_back({{x, 3.4f}, {x + 1.3f, 3.4f}, {x + 2.9f, 60.1f}, {x + 1.6f, 60.1f}});
+        x += 1.3f + gap;
+    }
+    return comb;
+}
+
 std::vector<FillCase> Cases() {
     return {
+        {"comb", Comb(), FillRule::NonZero},
         {"triangle", {{{5.3f, 4.1f}, {58.7f, 20.2f}, {17.5f, 60.9f}}}, FillRule::NonZero},
         {"concave arrow",
          {{{4, 30}, {30, 4.5f}, {30, 20}, {60, 20.3f}, {60, 40}, {30, 40.7f}, {30, 58}}},
@@ -155,22 +168,24 @@ TEST(RasterFill, CurvesMatchFineReference) {
 }
 
 TEST(RasterFill, BitmapCoverageEqualsMaskCoverage) {
-    for (const FillCase& c : Cases()) {
-        const Outline outline = Outline::Build(testing::PathFromPolygon(c.poly), c.matrix, 0.2f);
-        AlphaMask mask;
-        mask.Resize(64, 64);
-        FillOutline(mask, outline, c.rule, 0.8f, mask.Bounds());
-        Bitmap bitmap;
-        bitmap.Resize(64, 64);
-        Paint white;
-        white.color = {1, 1, 1, 1};
-        FillOutline(bitmap, outline, c.rule, white, 0.8f, bitmap.Bounds());
-        for (size_t i = 0; i < mask.alpha.size(); ++i) {
-            const int a = static_cast<int>(bitmap.pixels[i] >> 24);
-            ASSERT_NEAR(a, mask.alpha[i], 1) << c.name << " pixel " << i;
-            ASSERT_EQ(bitmap.pixels[i] & 0xff, bitmap.pixels[i] >> 24) << "white stays grey-free";
+    // Translucent, and opaque (whole pixels are then stored, not blended).
+    for (float opacity : {0.8f, 1.0f})
+        for (const FillCase& c : Cases()) {
+            const Outline outline = Outline::Build(testing::PathFromPolygon(c.poly), c.matrix, 0.2f);
+            AlphaMask mask;
+            mask.Resize(64, 64);
+            FillOutline(mask, outline, c.rule, opacity, mask.Bounds());
+            Bitmap bitmap;
+            bitmap.Resize(64, 64);
+            Paint white;
+            white.color = {1, 1, 1, 1};
+            FillOutline(bitmap, outline, c.rule, white, opacity, bitmap.Bounds());
+            for (size_t i = 0; i < mask.alpha.size(); ++i) {
+                const int a = static_cast<int>(bitmap.pixels[i] >> 24);
+                ASSERT_NEAR(a, mask.alpha[i], 1) << c.name << " pixel " << i << " opacity " << opacity;
+                ASSERT_EQ(bitmap.pixels[i] & 0xff, bitmap.pixels[i] >> 24) << "white stays grey-free";
+            }
         }
-    }
 }
 
 TEST(RasterFill, ClipRectangleLimitsThePixelsTouched) {
