@@ -143,27 +143,27 @@ bool Reader::ValueOf(Value v, Vec& out) {
 
 namespace {
 
-// Easing handle component list: a number applies to every component.
-bool Handles(Reader& r, Value obj, const char* key, std::array<float, 4>& x, std::array<float, 4>& y) {
+// An easing handle {x, y}: a number, or a list with one per component. The player eases
+// every component along the first one's curve, so only that one is kept; the others are
+// still checked.
+bool Handles(Reader& r, Value obj, const char* key, float& x, float& y) {
     const Value handle = obj.Find(key);
     if (!handle) return true;
     if (!handle.IsObject()) return r.Fail(handle, "expected an easing handle {x, y}");
-    auto read = [&](const char* axis, std::array<float, 4>& out) {
+    auto read = [&](const char* axis, float& out) {
         const Value a = handle.Find(axis);
         if (!a) return true;
         if (a.IsNumber()) {
-            out.fill(r.Clamp(a.Number()));
+            out = r.Clamp(a.Number());
             return true;
         }
         if (!a.IsArray()) return r.Fail(a, "expected a number or an array");
-        // Components past the given ones repeat the last.
         size_t i = 0;
         for (Value e : a) {
             if (i == 4) break;
             if (!e.IsNumber()) return r.Fail(a, "expected numbers");
-            out[i++] = r.Clamp(e.Number());
+            if (i++ == 0) out = r.Clamp(e.Number());
         }
-        for (; i > 0 && i < 4; ++i) out[i] = out[i - 1];
         return true;
     };
     return read("x", x) && read("y", y);
@@ -213,9 +213,11 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
             if (t1 && t2) {
                 Vec to{}, ti{};
                 if (!ValueOf(t1, to) || !ValueOf(t2, ti)) return false;
-                key.spatialOut = {to[0], to[1]};
-                key.spatialIn = {ti[0], ti[1]};
-                key.spatial = to[0] != 0 || to[1] != 0 || ti[0] != 0 || ti[1] != 0;
+                if (to[0] != 0 || to[1] != 0 || ti[0] != 0 || ti[1] != 0) {
+                    SpatialCurve& curve = key.spatial.Make();
+                    curve.out = {to[0], to[1]};
+                    curve.in = {ti[0], ti[1]};
+                }
             }
         }
         if (!keys.empty() && key.time < keys.back().time) key.time = keys.back().time;

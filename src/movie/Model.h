@@ -25,17 +25,49 @@ struct BezierShape {
     bool closed = false;
 };
 
+// The path of a 2D position from one key to the next when the file gives it tangents
+// ("to", "ti"): a cubic bezier, with its length at even steps of the curve's parameter so
+// that the motion keeps the eased speed along it.
+struct SpatialCurve {
+    static constexpr int kSteps = 24;
+    Point out, in;                            // relative to this key's value and to the next one's
+    std::array<float, kSteps + 1> lengths{};  // from this key's value; lengths[0] is 0
+};
+
+// An optional part held apart, made by the loader when there is one, copied with its owner.
+template <class T> class Optional {
+public:
+    Optional() = default;
+    Optional(const Optional& other) : m_part(other.m_part ? std::make_unique<T>(*other.m_part) : nullptr) {}
+    Optional(Optional&&) noexcept = default;
+    Optional& operator=(Optional other) noexcept {
+        m_part.swap(other.m_part);
+        return *this;
+    }
+    explicit operator bool() const { return m_part != nullptr; }
+    const T& operator*() const { return *m_part; }
+    const T* operator->() const { return m_part.get(); }
+    T& operator*() { return *m_part; }
+    T* operator->() { return m_part.get(); }
+    T& Make() {
+        if (!m_part) m_part = std::make_unique<T>();
+        return *m_part;
+    }
+
+private:
+    std::unique_ptr<T> m_part;
+};
+
 // One keyframe: the value at `time`, held or eased towards the next keyframe's value.
+// Most keys of a movie are of this size-conscious kind: no tangents, one easing curve.
 template <class V> struct Keyframe {
     float time = 0;
     V start{};
     bool hold = false;
-    // Easing handles per component (Lottie's "o" out of this key, "i" into the next one).
-    std::array<float, 4> outX{}, outY{}, inX{1, 1, 1, 1}, inY{1, 1, 1, 1};
-    // Spatial tangents of 2D positions ("to", "ti"): the motion follows a cubic bezier.
-    bool spatial = false;
-    Point spatialOut, spatialIn;
-    std::vector<float> arcLengths;  // cumulative lengths along the spatial curve, for even speed
+    // The easing handles (Lottie's "o" out of this key, "i" into the next one) of the
+    // first component: one curve eases every component.
+    float outX = 0, outY = 0, inX = 1, inY = 1;
+    Optional<SpatialCurve> spatial;  // only when the motion from this key is curved
 };
 
 // An animated property's keyframes in one allocation that holds their count too: a null
