@@ -4,6 +4,7 @@
 // Not part of the player's API.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,10 @@ public:
     bool Floats(Value prop, AnimatedFloats& out);
     bool TransformOf(Value obj, Transform& out);
 
-    // Shapes (LoaderShapes.cpp).
-    bool ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth);
+    // Shapes (LoaderShapes.cpp). `expected`: how many items the list will likely keep, to
+    // make room for (at most the array's size).
+    bool ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth,
+                   size_t expected = SIZE_MAX);
 
 private:
     bool ValueOf(Value v, Vec& out);

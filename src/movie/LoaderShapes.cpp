@@ -97,10 +97,15 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
         const Value it = obj.Find("it");
         if (!it) return true;
         if (!it.IsArray()) return Fail(it, "expected an array of shapes");
-        // The group's transform is the "tr" item among its children.
-        for (Value c : it)
-            if (c.Find("ty").StringIs("tr") && !TransformOf(c, out.transform.Make())) return false;
-        return ShapeList(it, where, out.items, depth + 1);
+        // The group's transform is the "tr" item among its children; the others are its items.
+        size_t items = 0;
+        for (Value c : it) {
+            if (!c.Find("ty").StringIs("tr"))
+                ++items;
+            else if (!TransformOf(c, out.transform.Make()))
+                return false;
+        }
+        return ShapeList(it, where, out.items, depth + 1, items);
     }
     if (ty == "rc") {
         out.kind = ShapeKind::Rect;
@@ -167,10 +172,11 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
     return true;
 }
 
-bool Reader::ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth) {
+bool Reader::ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth, size_t expected) {
     if (!array.IsArray()) return Fail(array, "expected an array of shapes");
-    if (!CountShapeItems(array.Size(), array)) return false;
-    out.reserve(array.Size());
+    const size_t size = array.Size();
+    if (!CountShapeItems(size, array)) return false;
+    out.reserve(std::min(size, expected));
     for (Value element : array) {
         ShapeItem item;
         bool keep = false;
