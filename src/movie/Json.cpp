@@ -14,8 +14,8 @@ namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of a number the parse has checked, correctly rounded.
-double ReadNumber(const char* p, const char* end) {
+// The value of a number the parse has checked, correctly rounded; `past` is set past it.
+double ReadNumber(const char* p, const char* end, const char*& past) {
     const char* const start = p;
     const bool negative = *p == '-';
     if (negative) ++p;
@@ -62,6 +62,7 @@ double ReadNumber(const char* p, const char* end) {
         if (error == std::errc::result_out_of_range)  // too large or too small for a double
             v = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
+    past = p;
     return negative ? -v : v;
 }
 
@@ -167,7 +168,33 @@ uint32_t Document::Skip(uint32_t at, uint32_t& container) const {
 double Value::Number() const {
     if (!IsNumber()) return 0;
     const std::string_view text = m_doc->m_text;
-    return ReadNumber(text.data() + m_offset, text.data() + text.size());
+    const char* stop = nullptr;
+    return ReadNumber(text.data() + m_offset, text.data() + text.size(), stop);
+}
+
+size_t Value::Numbers(double* out, size_t max) const {
+    if (!IsArray()) return kNotNumbers;
+    const std::string_view text = m_doc->m_text;
+    const char* const end = text.data() + text.size();
+    uint32_t at = m_doc->SkipSpace(m_offset + 1);
+    size_t count = 0;
+    while (text[at] != ']') {
+        const char c = text[at];
+        if (c != '-' && !IsDigit(c)) return kNotNumbers;
+        const char* stop = nullptr;
+        const double v = ReadNumber(text.data() + at, end, stop);
+        if (count < max) out[count] = v;
+        ++count;
+        at = m_doc->SkipSpace(static_cast<uint32_t>(stop - text.data()));
+        if (text[at] == ',') at = m_doc->SkipSpace(at + 1);  // checked: a value follows
+    }
+    return count;
+}
+
+bool Value::Empty() const {
+    if (!IsArray() && !IsObject()) return true;
+    const char c = m_doc->m_text[m_doc->SkipSpace(m_offset + 1)];
+    return c == ']' || c == '}';
 }
 
 bool Value::Bool() const { return m_doc && GetType() == Type::True; }

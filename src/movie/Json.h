@@ -39,7 +39,11 @@ public:
     std::string String() const;  // unescaped; empty unless a string
     bool StringIs(std::string_view text) const;
     size_t Size() const;  // elements of an array, members of an object, else 0 (counted)
-    bool Empty() const { return Size() == 0; }
+    bool Empty() const;   // Size() == 0, without counting
+    // An array of numbers only, read in one pass: its length, with its first `max` numbers
+    // put in `out`; kNotNumbers for anything else (then `out` holds nothing to rely on).
+    static constexpr size_t kNotNumbers = SIZE_MAX;
+    size_t Numbers(double* out, size_t max) const;
 
     // An object's member by key (the last one when a key repeats), or absent.
     Value Find(std::string_view key) const;

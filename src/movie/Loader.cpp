@@ -150,12 +150,13 @@ private:
     }
 
     bool Layers(Value array, Composition& comp) {
-        m_layerCount += array.Size();
+        const size_t count = array.Size();
+        m_layerCount += count;
         if (m_layerCount > m_reader.Limits().maxLayers)
             return m_reader.Fail(array, "too many layers (limit " + std::to_string(m_reader.Limits().maxLayers) + ")");
-        comp.layers.resize(array.Size());
-        m_parentIds.assign(array.Size(), kNoLink);
-        m_matteIds.assign(array.Size(), kNoLink);
+        comp.layers.resize(count);
+        m_parentIds.assign(count, kNoLink);
+        m_matteIds.assign(count, kNoLink);
         size_t i = 0;
         for (Value layer : array) {
             if (!LayerOf(layer, comp.layers[i], static_cast<int>(i))) return false;

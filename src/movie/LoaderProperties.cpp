@@ -132,6 +132,11 @@ bool Reader::ValueOf(Value v, Vec& out) {
         return true;
     }
     if (!v.IsArray()) return Fail(v, "expected a number or an array of numbers");
+    double numbers[4];
+    if (const size_t n = v.Numbers(numbers, 4); n != Value::kNotNumbers) {
+        for (size_t i = 0; i < std::min<size_t>(n, 4); ++i) out[i] = Clamp(numbers[i]);
+        return true;
+    }
     size_t i = 0;
     for (Value e : v) {
         if (i == 4) break;
@@ -158,6 +163,11 @@ bool Handles(Reader& r, Value obj, const char* key, float& x, float& y) {
             return true;
         }
         if (!a.IsArray()) return r.Fail(a, "expected a number or an array");
+        double first = 0;
+        if (const size_t n = a.Numbers(&first, 1); n != Value::kNotNumbers) {
+            if (n > 0) out = r.Clamp(first);
+            return true;
+        }
         size_t i = 0;
         for (Value e : a) {
             if (i == 4) break;
@@ -265,13 +275,10 @@ bool Reader::ShapeValue(Value v, BezierShape& out) {
         if (!CountPoints(list.Size(), list)) return false;
         dst.reserve(list.Size());
         for (Value p : list) {
-            if (p.IsArray() && p.Size() >= 2) {  // the usual [x, y]
-                auto it = p.begin();
-                const Value x = *it, y = *++it;
-                if (x.IsNumber() && y.IsNumber()) {
-                    dst.push_back({Clamp(x.Number()), Clamp(y.Number())});
-                    continue;
-                }
+            double given[2];
+            if (const size_t n = p.Numbers(given, 2); n >= 2 && n != Value::kNotNumbers) {  // the usual [x, y]
+                dst.push_back({Clamp(given[0]), Clamp(given[1])});
+                continue;
             }
             Vec xy{};
             if (!ValueOf(p, xy)) return false;

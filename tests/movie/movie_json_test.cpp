@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "movie/Json.h"
 
@@ -92,6 +94,47 @@ TEST(JsonReader, ReadsNumbersAsTheStandardLibraryDoes) {
         const Value v = doc.Root().Front();
         ASSERT_TRUE(v.IsNumber()) << n;
         EXPECT_EQ(v.Number(), std::strtod(n, nullptr)) << n;
+    }
+    // The same numbers, all in one array read in one pass.
+    std::string list = "[";
+    for (const char* n : numbers) list.append(list.size() > 1 ? " ,\n " : " ").append(n);
+    list += " ]";
+    Document doc;
+    ASSERT_EQ(Parse(doc, list), Document::Stop::None);
+    const size_t count = std::size(numbers);
+    std::vector<double> read(count + 1, -1);
+    ASSERT_EQ(doc.Root().Numbers(read.data(), count), count);
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(read[i], std::strtod(numbers[i], nullptr)) << numbers[i];
+    EXPECT_EQ(read[count], -1);  // nothing past `max`
+}
+
+TEST(JsonReader, ReadsOnlyArraysOfNumbersInOnePass) {
+    struct Case {
+        const char* text;
+        size_t length;
+        double first;
+    };
+    const Case cases[] = {
+        {"[]", 0, -1},
+        {"[ ]", 0, -1},
+        {"[4]", 1, 4},
+        {"[ -2.5e1 , 3, 7 ]", 3, -25},
+        {"[1, \"a\"]", Value::kNotNumbers, 0},
+        {"[1, [2]]", Value::kNotNumbers, 0},
+        {"[true]", Value::kNotNumbers, 0},
+        {"{\"a\": 1}", Value::kNotNumbers, 0},
+        {"5", Value::kNotNumbers, 0},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        const std::string text = c.text;  // the document reads from it
+        ASSERT_EQ(Parse(doc, text), Document::Stop::None) << c.text;
+        double first = -1;
+        EXPECT_EQ(doc.Root().Numbers(&first, 1), c.length) << c.text;
+        if (c.length != Value::kNotNumbers) {
+            EXPECT_EQ(first, c.first) << c.text;
+        }
+        EXPECT_EQ(doc.Root().Empty(), c.length == 0 || text == "5") << c.text;
     }
 }
 
