@@ -152,7 +152,7 @@ uint32_t Document::SkipSpace(uint32_t at) const {
 uint32_t Document::Skip(uint32_t at, uint32_t& container) const {
     const char c = m_text[at];
     if (c == '{' || c == '[') {
-        if (!Recorded(at, container)) return ScanEnd(at);
+        if (!Recorded(at, container)) return LeafEnd(at);
         const Container& k = m_containers[container];
         container += 1 + k.descendants;
         return k.end;
@@ -205,19 +205,14 @@ bool Value::StringIs(std::string_view text) const {
     return IsString() && RawEquals(RawString(m_doc->m_text, m_offset), text);
 }
 
-uint32_t Document::ScanEnd(uint32_t at) const {
-    // The closing bracket outside strings that matches: a leaf's first one, or a short
-    // container's after those of the few inside it.
-    int depth = 0;
+uint32_t Document::LeafEnd(uint32_t at) const {
+    // No container inside: the first closing bracket outside a string closes it.
     for (uint32_t i = at + 1;; ++i) {
         const char c = m_text[i];
-        if (c == '"') {
+        if (c == '"')
             i += static_cast<uint32_t>(RawString(m_text, i).size()) + 1;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            if (depth-- == 0) return i + 1;
-        }
+        else if (c == ']' || c == '}')
+            return i + 1;
     }
 }
 
@@ -249,7 +244,7 @@ Value::Iterator Value::begin() const {
 Value::Iterator Value::end() const {
     if (!IsArray() && !IsObject()) return {m_doc, 0, 0, false};
     const uint32_t past =
-        m_doc->Recorded(m_offset, m_container) ? m_doc->m_containers[m_container].end : m_doc->ScanEnd(m_offset);
+        m_doc->Recorded(m_offset, m_container) ? m_doc->m_containers[m_container].end : m_doc->LeafEnd(m_offset);
     return {m_doc, past - 1, 0, false};
 }
 
@@ -403,14 +398,13 @@ private:
         return true;
     }
 
-    // A container without others inside, or a short one, is dropped from the record: it is
-    // the last one (those inside a short one are shorter, so already dropped).
+    // A container without others inside is dropped from the record: it is the last one.
     void Close() {
         const uint32_t ordinal = m_open.back().ordinal;
-        Container& k = m_doc.m_containers[ordinal];
-        if (m_open.back().leaf || m_pos - k.start < kShortBytes) {
+        if (m_open.back().leaf) {
             m_doc.m_containers.pop_back();
         } else {
+            Container& k = m_doc.m_containers[ordinal];
             k.end = static_cast<uint32_t>(m_pos);
             k.descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - ordinal - 1;
         }

@@ -1,7 +1,6 @@
 // A strict JSON reader made for loading movies. One pass over the text checks it and
-// records only where each object and array that holds others ends, unless it is short
-// (12 bytes each; nothing for numbers, strings, the many small arrays of numbers, or
-// short properties such as {"a":0,"k":[0,0]}). Values are then
+// records only where each object and array that holds others ends (12 bytes each;
+// nothing for numbers, strings, or the many small arrays of numbers). Values are then
 // read in place, straight from the text, when the loader asks for them. So a load
 // touches little memory beyond the text and the model it builds, and an error can say
 // where its element sits, with the JSON pointer worked out only then. Nesting depth and
@@ -103,10 +102,8 @@ private:
     friend class Value;
     class Parser;
 
-    // A container with others inside it, at least kShortBytes long. Any other one (a leaf,
-    // or a short one, which holds only short ones) is not recorded: its end is found by
-    // scanning to its closing bracket.
-    static constexpr uint32_t kShortBytes = 64;
+    // A container with others inside it. One without (a leaf) is not recorded: its end is
+    // found by scanning to its closing bracket.
     struct Container {
         uint32_t start;        // the offset of its opening bracket
         uint32_t end;          // the offset past its closing bracket
@@ -115,7 +112,7 @@ private:
     bool Recorded(uint32_t offset, uint32_t ordinal) const {
         return ordinal < m_containers.size() && m_containers[ordinal].start == offset;
     }
-    uint32_t ScanEnd(uint32_t at) const;
+    uint32_t LeafEnd(uint32_t at) const;
     // The ordinal the first container inside the one at `offset` has.
     uint32_t FirstInside(uint32_t offset, uint32_t ordinal) const {
         return Recorded(offset, ordinal) ? ordinal + 1 : ordinal;
