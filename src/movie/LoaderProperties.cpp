@@ -325,15 +325,22 @@ bool Reader::Floats(Value prop, AnimatedFloats& out) {
 
 bool Reader::TransformOf(Value obj, Transform& out) {
     if (!obj.IsObject()) return Fail(obj, "expected a transform object");
+    AnimatedVec skew, skewAxis;
     if (!Vector(obj, "a", out.anchor) || !Vector(obj, "s", out.scale) || !Vector(obj, "o", out.opacity) ||
-        !Vector(obj, "sk", out.skew) || !Vector(obj, "sa", out.skewAxis))
+        !Vector(obj, "sk", skew) || !Vector(obj, "sa", skewAxis))
         return false;
+    if (skew.IsAnimated() || skew.value[0] != 0) {  // a skew of 0 has no axis to keep
+        TransformExtras& extras = out.extras.Make();
+        extras.skew = std::move(skew);
+        extras.skewAxis = std::move(skewAxis);
+    }
     if (!Vector(obj, obj.Has("r") ? "r" : "rz", out.rotation)) return false;
     if (obj.Has("rx") || obj.Has("ry") || obj.Has("or")) Skip("3D rotation (rx, ry, or)");
     const Value p = obj.Find("p");
     if (p.IsObject() && p.Find("s").IsBool() && p.Find("s").Bool()) {
         out.splitPosition = true;
-        return Vector(p, "x", out.positionX) && Vector(p, "y", out.positionY);
+        TransformExtras& extras = out.extras.Make();
+        return Vector(p, "x", extras.positionX) && Vector(p, "y", extras.positionY);
     }
     return Vector(obj, "p", out.position);
 }

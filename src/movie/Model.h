@@ -143,10 +143,43 @@ using AnimatedVec = Animated<Vec>;
 using AnimatedFloats = Animated<std::vector<float>>;  // gradient stop arrays
 using AnimatedShape = Animated<BezierShape>;
 
+// What few transforms have: a skew, or a position given as separate x and y.
+struct TransformExtras {
+    AnimatedVec skew, skewAxis;
+    AnimatedVec positionX, positionY;  // with Transform::splitPosition
+};
+
+// A part that only some elements have, made by the loader for those only; a missing part
+// reads as its defaults. It keeps the many small elements of a movie (shape items,
+// transforms) small. A copy copies the part.
+template <class T> class Part {
+public:
+    Part() = default;
+    Part(const Part& other) : m_part(other.m_part ? std::make_unique<T>(*other.m_part) : nullptr) {}
+    Part(Part&&) noexcept = default;
+    Part& operator=(Part other) noexcept {
+        m_part.swap(other.m_part);
+        return *this;
+    }
+    const T& operator*() const { return m_part ? *m_part : Defaults(); }
+    const T* operator->() const { return &**this; }
+    T& Make() {
+        if (!m_part) m_part = std::make_unique<T>();
+        return *m_part;
+    }
+
+private:
+    static const T& Defaults() {
+        static const T defaults;
+        return defaults;
+    }
+    std::unique_ptr<T> m_part;
+};
+
 struct Transform {
-    AnimatedVec anchor, position, scale, rotation, opacity, skew, skewAxis;
+    AnimatedVec anchor, position, scale, rotation, opacity;
     bool splitPosition = false;
-    AnimatedVec positionX, positionY;
+    Part<TransformExtras> extras;
     Transform() {
         scale.value = {100, 100, 100, 0};
         opacity.value = {100, 0, 0, 0};
@@ -174,26 +207,6 @@ enum class LineJoinKind : uint8_t { Miter, Round, Bevel };
 struct DashEntry {
     char kind = 'd';  // 'd' dash, 'g' gap, 'o' offset
     AnimatedVec length;
-};
-
-// A part of a shape item that only some kinds have, made by the loader for those kinds
-// only; a missing part reads as its defaults. It keeps the many small items of a movie
-// (paths, fills, strokes) small.
-template <class T> class Part {
-public:
-    const T& operator*() const { return m_part ? *m_part : Defaults(); }
-    const T* operator->() const { return &**this; }
-    T& Make() {
-        if (!m_part) m_part = std::make_unique<T>();
-        return *m_part;
-    }
-
-private:
-    static const T& Defaults() {
-        static const T defaults;
-        return defaults;
-    }
-    std::unique_ptr<T> m_part;
 };
 
 // Rect, ellipse and star: where and how large (a star's size is its radii).
