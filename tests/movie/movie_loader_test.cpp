@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "movie/Animation.h"
 #include "movie/Loader.h"
 
 namespace {
@@ -180,6 +181,22 @@ TEST(Loader, SaysWhatItDropsPastItsCaps) {
     EXPECT_TRUE(Listed(*r.model, "layer 0 'many': masks past the first 64 dropped"));
     EXPECT_TRUE(Listed(*r.model, "layer 0 'many': dash entries past the first 64 dropped"));
     EXPECT_TRUE(Listed(*r.model, "markers past the first 1000 dropped"));
+}
+
+TEST(Loader, KeepsASkewOnlyWhenThereIsOne) {
+    const movie::LoadResult r =
+        LoadMovieFromBytes(kLayerHead + R"({"ty":3,"ks":{"sk":{"a":0,"k":30},"sa":{"a":0,"k":45}}},
+        {"ty":3,"ks":{"sk":{"a":1,"k":[{"t":0,"s":[0]},{"t":10,"s":[20]}]}}},
+        {"ty":3,"ks":{"sk":{"a":0,"k":0},"sa":{"a":0,"k":45}}}]})");
+    ASSERT_NE(r.model, nullptr) << r.error;
+    const std::vector<movie::Layer>& layers = r.model->compositions[0].layers;
+    EXPECT_EQ(layers[0].transform.extras->skew.value[0], 30);
+    EXPECT_EQ(layers[0].transform.extras->skewAxis.value[0], 45);
+    EXPECT_TRUE(layers[1].transform.extras->skew.IsAnimated());
+    EXPECT_EQ(movie::EvaluateScalar(layers[1].transform.extras->skew, 5), 10);
+    // No skew: its axis does not matter, and reads as none.
+    EXPECT_EQ(layers[2].transform.extras->skew.value[0], 0);
+    EXPECT_EQ(layers[2].transform.extras->skewAxis.value[0], 0);
 }
 
 TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
