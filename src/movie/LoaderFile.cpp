@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <memory>
 #endif
 
 namespace movie {
@@ -61,19 +63,18 @@ struct Descriptor {
     }
 };
 
-// The bytes go to pages mapped all at once, ready to be written: a fresh process would
-// otherwise stop at every page of the text the first time it is touched.
-struct Pages {
-    void* at = MAP_FAILED;
-    size_t size = 0;
-    explicit Pages(size_t n) : size(n) {
-        if (n) at = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    }
-    ~Pages() {
-        if (at != MAP_FAILED) munmap(at, size);
-    }
-    char* data() const { return static_cast<char*>(at); }
-};
+// Room for the bytes, its pages mapped all at once where the system can: a fresh process
+// would otherwise stop at each page of the text the first time the read writes to it.
+std::unique_ptr<char[]> Room(size_t size) {
+    std::unique_ptr<char[]> room(new char[size]);
+#ifdef MADV_POPULATE_WRITE
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<uintptr_t>(room.get());
+    const uintptr_t first = (at + page - 1) & ~(page - 1), last = (at + size) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);  // a hint
+#endif
+    return room;
+}
 
 bool ReadAll(int fd, char* to, size_t size) {
     while (size > 0) {
@@ -96,9 +97,9 @@ LoadResult Read(const std::string& path, const LoadLimits& limits) {
     const auto size = static_cast<unsigned long long>(info.st_size);
     if (size > limits.maxBytes) return {nullptr, TooLarge(path, size, limits)};
     if (size == 0) return FromBytes(path, {}, limits);
-    const Pages bytes(static_cast<size_t>(size));
-    if (bytes.at == MAP_FAILED || !ReadAll(file.fd, bytes.data(), bytes.size)) return {nullptr, "cannot read " + path};
-    return FromBytes(path, {bytes.data(), bytes.size}, limits);
+    const std::unique_ptr<char[]> bytes = Room(static_cast<size_t>(size));
+    if (!ReadAll(file.fd, bytes.get(), static_cast<size_t>(size))) return {nullptr, "cannot read " + path};
+    return FromBytes(path, {bytes.get(), static_cast<size_t>(size)}, limits);
 }
 
 #endif
