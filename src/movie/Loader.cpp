@@ -5,6 +5,7 @@
 #include "movie/Loader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -167,19 +168,24 @@ private:
     }
 
     void ResolveLinks(Composition& comp) {
-        std::map<int, int> byId;
-        for (size_t i = 0; i < comp.layers.size(); ++i) byId.emplace(comp.layers[i].id, static_cast<int>(i));
+        // Layers by "ind", in one sorted list; of layers that share one, the first counts.
+        std::vector<std::pair<int, int>> byId(comp.layers.size());
+        for (size_t i = 0; i < comp.layers.size(); ++i) byId[i] = {comp.layers[i].id, static_cast<int>(i)};
+        std::sort(byId.begin(), byId.end());
+        auto find = [&byId](int id) {
+            const auto it = std::lower_bound(byId.begin(), byId.end(), std::pair<int, int>(id, INT_MIN));
+            return it != byId.end() && it->first == id ? it->second : -1;
+        };
         for (size_t i = 0; i < comp.layers.size(); ++i) {
             Layer& l = comp.layers[i];
             if (m_parentIds[i] != kNoLink) {
-                auto it = byId.find(m_parentIds[i]);
-                l.parent = it != byId.end() && it->second != static_cast<int>(i) ? it->second : -1;
+                const int parent = find(m_parentIds[i]);
+                l.parent = parent != static_cast<int>(i) ? parent : -1;
             }
             if (l.matte != MatteKind::None) {
                 int source = -1;
                 if (m_matteIds[i] != kNoLink) {
-                    auto it = byId.find(m_matteIds[i]);
-                    if (it != byId.end()) source = it->second;
+                    source = find(m_matteIds[i]);
                 } else if (i > 0) {
                     source = static_cast<int>(i) - 1;
                 }

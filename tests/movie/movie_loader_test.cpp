@@ -202,7 +202,8 @@ TEST(Loader, KeepsASkewOnlyWhenThereIsOne) {
 TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
     const std::string json = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,
         "assets":[{"id":"a","layers":[{"ty":0,"refId":"a","nm":"self"}]}],
-        "layers":[{"ty":4,"ind":1,"parent":2,"td":1},{"ty":4,"ind":2,"parent":1,"tt":1},{"ty":0,"refId":"a","ind":3}]})";
+        "layers":[{"ty":4,"ind":1,"parent":2,"td":1},{"ty":4,"ind":2,"parent":1,"tt":1},{"ty":0,"refId":"a","ind":3},
+                  {"ty":3,"ind":5},{"ty":3,"ind":5},{"ty":3,"ind":9,"parent":5},{"ty":4,"tt":1,"tp":5},{"ty":3,"parent":7}]})";
     const movie::LoadResult r = LoadMovieFromBytes(json);
     ASSERT_NE(r.model, nullptr) << r.error;
     const auto& layers = r.model->compositions[0].layers;
@@ -211,6 +212,11 @@ TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
     EXPECT_TRUE(layers[0].parent < 0 || layers[1].parent < 0);  // the 1 <-> 2 loop is cut
     EXPECT_EQ(layers[2].composition, 1);
     EXPECT_EQ(r.model->compositions[1].layers[0].composition, -1);  // the precomp inside itself is cut
+    // Of layers sharing an "ind", the first is the one a parent or matte link names.
+    EXPECT_EQ(layers[5].parent, 3);
+    EXPECT_EQ(layers[6].matteLayer, 3);
+    EXPECT_TRUE(layers[3].isMatte);
+    EXPECT_EQ(layers[7].parent, -1);  // no layer has "ind" 7
 }
 
 TEST(Loader, PointsAtTheElementAnErrorIsAbout) {
