@@ -11,7 +11,10 @@
 namespace movie::json {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// Most characters are above the space: one comparison tells them apart.
+bool IsSpace(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a number the parse has checked, correctly rounded; `past` is set past it.
