@@ -17,6 +17,34 @@ bool IsSpace(char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// mantissa * 10^exponent rounded to a double, for a mantissa of up to 19 digits (the
+// exporters' 17-digit numbers among them), when the x87's 64-bit precision allows: the
+// mantissa and the power of ten are exact in it, so the product or quotient is rounded
+// once there, and its rounding to a double is right unless it lies within that first
+// rounding's reach of a double's halfway point. False when it cannot tell.
+bool ExtendedRound(uint64_t mantissa, int exponent, double& out) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_MSC_VER)
+    static_assert(std::numeric_limits<long double>::digits == 64);
+    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                              1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    if (exponent < -27 || exponent > 27) return false;  // 10^27 is the last power of ten exact in 64 bits
+    long double r = static_cast<long double>(mantissa);
+    r = exponent < 0 ? r / kPowers[-exponent] : r * kPowers[exponent];
+    uint64_t bits = 0;  // the x87 format's 64-bit significand, its leading 1 included
+    std::memcpy(&bits, &r, sizeof bits);
+    const uint64_t dropped = bits & 0x7FF;  // the 11 bits a double has no room for
+    if (dropped >= 0x3FF && dropped <= 0x401) return false;
+    out = static_cast<double>(r);
+    return true;
+#else
+    (void)mantissa;
+    (void)exponent;
+    (void)out;
+    return false;
+#endif
+}
+
 // The value of a number the parse has checked, correctly rounded; `past` is set past it.
 double ReadNumber(const char* p, const char* end, const char*& past) {
     const char* const start = p;
@@ -60,6 +88,7 @@ double ReadNumber(const char* p, const char* end, const char*& past) {
         // Both the mantissa and the power of ten are exact doubles: one rounding.
         v = static_cast<double>(mantissa);
         v = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
+    } else if (exact && ExtendedRound(mantissa, exponent, v)) {
     } else {
         const auto [stop, error] = std::from_chars(start + (negative ? 1 : 0), p, v);
         if (error == std::errc::result_out_of_range)  // too large or too small for a double
