@@ -68,7 +68,9 @@ struct Descriptor {
 std::unique_ptr<char[]> Room(size_t size) {
     std::unique_ptr<char[]> room(new char[size]);
 #ifdef MADV_POPULATE_WRITE
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    // Pages of 4 KB, or a multiple (then the call may refuse an address, and nothing is lost):
+    // asking the system would run code of its own for the first time.
+    constexpr uintptr_t page = 4096;
     const auto at = reinterpret_cast<uintptr_t>(room.get());
     const uintptr_t first = (at + page - 1) & ~(page - 1), last = (at + size) & ~(page - 1);
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);  // a hint
