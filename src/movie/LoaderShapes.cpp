@@ -20,6 +20,15 @@ const char* Describe(std::string_view ty) {
     return nullptr;
 }
 
+// A static transform that moves, scales, turns and fades nothing: what a missing one reads as.
+bool LeavesAsIs(const Transform& t) {
+    for (const AnimatedVec* p : {&t.anchor, &t.position, &t.scale, &t.rotation, &t.opacity})
+        if (p->IsAnimated()) return false;
+    return !t.splitPosition && t.extras->skew.value[0] == 0 && !t.extras->skew.IsAnimated() && t.anchor.value[0] == 0 &&
+           t.anchor.value[1] == 0 && t.position.value[0] == 0 && t.position.value[1] == 0 && t.scale.value[0] == 100 &&
+           t.scale.value[1] == 100 && t.rotation.value[0] == 0 && t.opacity.value[0] == 100;
+}
+
 }  // namespace
 
 bool Reader::Paint(Value obj, const std::string& where, ShapeItem& out) {
@@ -98,13 +107,16 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
         if (!it) return true;
         if (!it.IsArray()) return Fail(it, "expected an array of shapes");
         // The group's transform is the "tr" item among its children; the others are its items.
+        // Most groups' transforms leave them as they are: those are not kept.
         size_t items = 0;
+        Transform transform;
         for (Value c : it) {
             if (!c.Find("ty").StringIs("tr"))
                 ++items;
-            else if (!TransformOf(c, out.transform.Make()))
+            else if (!TransformOf(c, transform))
                 return false;
         }
+        if (!LeavesAsIs(transform)) out.transform.Make() = std::move(transform);
         return ShapeList(it, where, out.items, depth + 1, items);
     }
     if (ty == "rc") {

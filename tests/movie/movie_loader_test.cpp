@@ -199,6 +199,28 @@ TEST(Loader, KeepsASkewOnlyWhenThereIsOne) {
     EXPECT_EQ(layers[2].transform.extras->skewAxis.value[0], 0);
 }
 
+TEST(Loader, GroupsReadTheirTransformsWhateverIsKept) {
+    const std::string identity = R"({"ty":"tr","p":{"k":[0,0]},"a":{"k":[0,0]},"s":{"k":[100,100]},"o":{"k":100}})";
+    const movie::LoadResult r = LoadMovieFromBytes(kLayerHead + R"({"ty":4,"shapes":[
+        {"ty":"gr","it":[)" + identity + R"(]},
+        {"ty":"gr","it":[{"ty":"tr","p":{"k":[5,6]},"o":{"k":50}}]},
+        {"ty":"gr","it":[{"ty":"tr","r":{"a":1,"k":[{"t":0,"s":[0]},{"t":10,"s":[90]}]}}]},
+        {"ty":"gr","it":[{"ty":"tr","s":{"k":[200,100]}},{"ty":"tr","o":{"k":30}}]}]}]})");
+    ASSERT_NE(r.model, nullptr) << r.error;
+    const auto& groups = r.model->compositions[0].layers[0].shapes;
+    ASSERT_EQ(groups.size(), 4u);
+    const movie::Transform& none = *groups[0].transform;
+    EXPECT_EQ(none.position.value[0], 0);
+    EXPECT_EQ(none.scale.value[0], 100);
+    EXPECT_EQ(none.opacity.value[0], 100);
+    EXPECT_EQ(groups[1].transform->position.value[1], 6);
+    EXPECT_EQ(groups[1].transform->opacity.value[0], 50);
+    EXPECT_EQ(movie::EvaluateScalar(groups[2].transform->rotation, 5), 45);
+    // Two "tr" items: each sets what it gives.
+    EXPECT_EQ(groups[3].transform->scale.value[0], 200);
+    EXPECT_EQ(groups[3].transform->opacity.value[0], 30);
+}
+
 TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
     const std::string json = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,
         "assets":[{"id":"a","layers":[{"ty":0,"refId":"a","nm":"self"}]}],
