@@ -181,13 +181,28 @@ uint32_t Document::SkipSpace(uint32_t at) const {
     return at;
 }
 
+const Document::Large& Document::LargeOne(uint32_t ordinal) const {
+    return *std::lower_bound(m_large.begin(), m_large.end(), ordinal,
+                             [](const Large& l, uint32_t o) { return l.ordinal < o; });
+}
+
+uint32_t Document::End(uint32_t ordinal) const {
+    const Container& k = m_containers[ordinal];
+    return k.length != kLarge ? k.start + k.length : LargeOne(ordinal).end;
+}
+
+uint32_t Document::Descendants(uint32_t ordinal) const {
+    const Container& k = m_containers[ordinal];
+    return k.length != kLarge ? k.descendants : LargeOne(ordinal).descendants;
+}
+
 uint32_t Document::Skip(uint32_t at, uint32_t& container) const {
     const char c = m_text[at];
     if (c == '{' || c == '[') {
         if (!Recorded(at, container)) return LeafEnd(at);
-        const Container& k = m_containers[container];
-        container += 1 + k.descendants;
-        return k.end;
+        const uint32_t ordinal = container;
+        container += 1 + Descendants(ordinal);
+        return End(ordinal);
     }
     if (c == '"') return at + static_cast<uint32_t>(RawString(m_text, at).size()) + 2;
     if (c == 't' || c == 'n') return at + 4;
@@ -275,8 +290,7 @@ Value::Iterator Value::begin() const {
 
 Value::Iterator Value::end() const {
     if (!IsArray() && !IsObject()) return {m_doc, 0, 0, false};
-    const uint32_t past =
-        m_doc->Recorded(m_offset, m_container) ? m_doc->m_containers[m_container].end : m_doc->LeafEnd(m_offset);
+    const uint32_t past = m_doc->Recorded(m_offset, m_container) ? m_doc->End(m_container) : m_doc->LeafEnd(m_offset);
     return {m_doc, past - 1, 0, false};
 }
 
@@ -437,8 +451,15 @@ private:
             m_doc.m_containers.pop_back();
         } else {
             Container& k = m_doc.m_containers[ordinal];
-            k.end = static_cast<uint32_t>(m_pos);
-            k.descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - ordinal - 1;
+            const uint32_t length = static_cast<uint32_t>(m_pos) - k.start;
+            const uint32_t descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - ordinal - 1;
+            if (length < kLarge && descendants < kLarge) {
+                k.length = static_cast<uint16_t>(length);
+                k.descendants = static_cast<uint16_t>(descendants);
+            } else {
+                k.length = k.descendants = kLarge;
+                m_doc.m_large.push_back({ordinal, static_cast<uint32_t>(m_pos), descendants});
+            }
         }
         m_open.pop_back();
     }
@@ -595,6 +616,7 @@ private:
 Document::Stop Document::Parse(std::string_view text, size_t maxTreeBytes, int maxDepth) {
     m_text = text;
     m_containers.clear();
+    m_large.clear();
     for (MemberTable& table : m_tables) table.object = UINT32_MAX;
     m_parsed = false;
     m_error.clear();
@@ -606,10 +628,14 @@ Document::Stop Document::Parse(std::string_view text, size_t maxTreeBytes, int m
     // Lottie files have about one container per 13 bytes, so the record rarely grows.
     m_containers.reserve(std::min(text.size() / 10 + 16, maxTreeBytes / kContainerBytes + 1));
     const Stop stop = Parser(*this, maxTreeBytes, maxDepth).Run();
-    if (stop != Stop::None)
+    if (stop != Stop::None) {
         m_containers.clear();
-    else
+        m_large.clear();
+    } else {
+        // Closed innermost first: put in the order of their ordinals.
+        std::sort(m_large.begin(), m_large.end(), [](const Large& a, const Large& b) { return a.ordinal < b.ordinal; });
         m_parsed = true;
+    }
     return stop;
 }
 

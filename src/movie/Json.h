@@ -1,5 +1,5 @@
 // A strict JSON reader made for loading movies. One pass over the text checks it and
-// records only where each object and array that holds others ends (12 bytes each;
+// records only where each object and array that holds others ends (8 bytes each;
 // nothing for numbers, strings, or the many small arrays of numbers). Values are then
 // read in place, straight from the text, when the loader asks for them. So a load
 // touches little memory beyond the text and the model it builds, and an error can say
@@ -96,7 +96,7 @@ public:
     const std::string& ErrorMessage() const { return m_error; }  // a syntax error's reason
 
     // What a container costs in the record, for callers that size limits.
-    static constexpr size_t kContainerBytes = 12;
+    static constexpr size_t kContainerBytes = 8;
 
 private:
     friend class Value;
@@ -104,11 +104,21 @@ private:
 
     // A container with others inside it. One without (a leaf) is not recorded: its end is
     // found by scanning to its closing bracket.
+    // Its length and its count of descendants take 16 bits each: the few containers that
+    // need more (a file's outer lists) have both kept in full apart, in m_large.
     struct Container {
         uint32_t start;        // the offset of its opening bracket
-        uint32_t end;          // the offset past its closing bracket
-        uint32_t descendants;  // recorded containers nested inside it
+        uint16_t length;       // to past its closing bracket, or kLarge
+        uint16_t descendants;  // recorded containers nested inside it, or kLarge
     };
+    static constexpr uint16_t kLarge = UINT16_MAX;
+    struct Large {
+        uint32_t ordinal, end, descendants;
+    };
+    // Where the recorded container `ordinal` ends, and how many recorded ones it holds.
+    uint32_t End(uint32_t ordinal) const;
+    uint32_t Descendants(uint32_t ordinal) const;
+    const Large& LargeOne(uint32_t ordinal) const;
     bool Recorded(uint32_t offset, uint32_t ordinal) const {
         return ordinal < m_containers.size() && m_containers[ordinal].start == offset;
     }
@@ -141,6 +151,7 @@ private:
 
     std::string_view m_text;
     std::vector<Container> m_containers;  // in the order their opening brackets appear
+    std::vector<Large> m_large;           // by ordinal
     mutable MemberTable m_tables[kTables];
     mutable unsigned m_nextTable = 0;
     uint32_t m_root = 0;

@@ -187,6 +187,25 @@ TEST(JsonReader, KnowsWhereEachValueSitsAndItsPointer) {
     EXPECT_FALSE(d.Bool());
 }
 
+TEST(JsonReader, FindsItsWayPastLargeContainers) {
+    // Longer than 64 KB, or holding more than 65535 containers: recorded apart in full.
+    std::string text = R"({"long": [")" + std::string(70000, 'x') + R"(", [1]], "many": [)";
+    for (int i = 0; i < 70000; ++i) text += R"({"b":[1]},)";
+    text += R"({"b":[7]}], "last": {"c": [2]}})";
+    Document doc;
+    ASSERT_EQ(Parse(doc, text, 10 << 20), Document::Stop::None);
+    const Value root = doc.Root();
+    EXPECT_EQ(root.Find("long").Size(), 2u);
+    EXPECT_EQ((*++root.Find("long").begin()).Front().Number(), 1);
+    EXPECT_EQ(root.Find("many").Size(), 70001u);
+    Value lastOfMany;
+    for (Value e : root.Find("many")) lastOfMany = e;
+    EXPECT_EQ(lastOfMany.Find("b").Front().Number(), 7);
+    EXPECT_EQ(lastOfMany.Pointer(), "/many/70000");
+    EXPECT_EQ(root.Find("last").Find("c").Front().Number(), 2);
+    EXPECT_EQ(root.Find("last").Find("c").Pointer(), "/last/c");
+}
+
 TEST(JsonReader, KeepsItsLimitsWhileParsing) {
     Document doc;
     EXPECT_EQ(Parse(doc, std::string(97, '[') + std::string(97, ']')), Document::Stop::TooDeep);
