@@ -18,9 +18,9 @@ std::string Quote(std::string_view name) {
     return quoted;
 }
 
-bool Reader::Fail(Value at, const std::string& why) {
+bool Reader::Fail(Value at, std::string_view why) {
     if (m_error.empty()) {
-        m_error = why;
+        m_error.assign(why);
         m_errorPointer = at.Pointer();
         if (m_errorPointer.empty()) m_errorPointer.push_back('/');
         m_errorOffset = at.Offset();
@@ -28,7 +28,7 @@ bool Reader::Fail(Value at, const std::string& why) {
     return false;
 }
 
-bool Reader::Fail(Value obj, const char* key, const std::string& why) {
+bool Reader::Fail(Value obj, const char* key, std::string_view why) {
     if (m_error.empty()) {
         const Value member = obj.Find(key);
         Fail(member ? member : obj, why);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "movie/Json.h"
@@ -25,8 +26,8 @@ public:
     size_t ErrorOffset() const { return m_errorOffset; }
     // Record the first error only; always return false so callers can `return Fail(...)`.
     // The second form is about a member of `obj` that may be missing.
-    bool Fail(Value at, const std::string& why);
-    bool Fail(Value obj, const char* key, const std::string& why);
+    bool Fail(Value at, std::string_view why);
+    bool Fail(Value obj, const char* key, std::string_view why);
     void Skip(const std::string& what);
 
     const LoadLimits& Limits() const { return m_limits; }
