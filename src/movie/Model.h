@@ -59,7 +59,8 @@ private:
 };
 
 // One keyframe: the value at `time`, held or eased towards the next keyframe's value.
-// Most keys of a movie are of this size-conscious kind: no tangents, one easing curve.
+// A movie has many, so each is kept small: one easing curve, and a curve of motion only
+// for the few keys whose motion is curved.
 template <class V> struct Keyframe {
     float time = 0;
     V start{};
