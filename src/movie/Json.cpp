@@ -419,7 +419,7 @@ private:
     }
 
     Stop Syntax(const char* why) { return Syntax(why, m_pos); }
-    Stop Syntax(const char* why, size_t at) {
+    MOVIE_RARELY_CALLED Stop Syntax(const char* why, size_t at) {
         m_doc.m_error = why;
         m_doc.m_errorOffset = at;
         return m_stop = Stop::Syntax;

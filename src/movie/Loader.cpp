@@ -35,7 +35,7 @@ const char* WideEncoding(std::string_view text) {
     return nullptr;
 }
 
-std::string Where(std::string_view text, size_t offset) {
+MOVIE_RARELY_CALLED std::string Where(std::string_view text, size_t offset) {
     offset = std::min(offset, text.size());
     size_t line = 1, column = 1;
     for (size_t i = 0; i < offset; ++i) {
@@ -50,7 +50,7 @@ std::string Where(std::string_view text, size_t offset) {
            ")";
 }
 
-LoadResult Failure(std::string text) { return {nullptr, std::move(text)}; }
+MOVIE_RARELY_CALLED LoadResult Failure(std::string text) { return {nullptr, std::move(text)}; }
 
 uint32_t ParseHexColor(const std::string& s) {
     std::string hex = s;

@@ -12,14 +12,6 @@
 #include "movie/Json.h"
 #include "movie/Loader.h"
 
-// Errors and skipped features: the compiler keeps their calls, and the words built for
-// them, apart from the code that reads a good file, which then spans fewer pages.
-#if defined(__GNUC__)
-#define LOADER_RARELY_CALLED [[gnu::cold]]
-#else
-#define LOADER_RARELY_CALLED
-#endif
-
 namespace movie::loader {
 
 using json::Value;
@@ -34,9 +26,9 @@ public:
     size_t ErrorOffset() const { return m_errorOffset; }
     // Record the first error only; always return false so callers can `return Fail(...)`.
     // The second form is about a member of `obj` that may be missing.
-    LOADER_RARELY_CALLED bool Fail(Value at, std::string_view why);
-    LOADER_RARELY_CALLED bool Fail(Value obj, const char* key, std::string_view why);
-    LOADER_RARELY_CALLED void Skip(const std::string& what);
+    MOVIE_RARELY_CALLED bool Fail(Value at, std::string_view why);
+    MOVIE_RARELY_CALLED bool Fail(Value obj, const char* key, std::string_view why);
+    MOVIE_RARELY_CALLED void Skip(const std::string& what);
 
     const LoadLimits& Limits() const { return m_limits; }
     bool CountKeyframes(size_t n, Value at);
