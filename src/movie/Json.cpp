@@ -246,7 +246,11 @@ bool Value::Empty() const {
 
 bool Value::Bool() const { return m_doc && GetType() == Type::True; }
 
-std::string Value::String() const { return IsString() ? Unescape(RawString(m_doc->m_text, m_offset)) : std::string(); }
+std::string Value::String() const {
+    if (!IsString()) return {};
+    const std::string_view raw = RawString(m_doc->m_text, m_offset);
+    return raw.find('\\') == std::string_view::npos ? std::string(raw) : Unescape(raw);  // most have no escapes
+}
 
 bool Value::StringIs(std::string_view text) const {
     return IsString() && RawEquals(RawString(m_doc->m_text, m_offset), text);
