@@ -9,8 +9,6 @@
 namespace movie {
 namespace {
 
-constexpr int kSpatialSamples = 24;
-
 float CubicAt(float a, float b, float t) {  // bezier 0, a, b, 1
     const float u = 1 - t;
     return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
@@ -48,9 +46,8 @@ template <class V> bool FindSegment(const KeyList<Keyframe<V>>& keys, float fram
     return true;
 }
 
-template <class V> float Progress(const Keyframe<V>& k, int component, float x) {
-    const int c = std::clamp(component, 0, 3);
-    return EaseProgress(k.outX[c], k.outY[c], k.inX[c], k.inY[c], x);
+template <class V> float Progress(const Keyframe<V>& k, float x) {
+    return EaseProgress(k.outX, k.outY, k.inX, k.inY, x);
 }
 
 }  // namespace
@@ -83,16 +80,17 @@ float EaseProgress(float ox, float oy, float ix, float iy, float x) {
 }
 
 void BuildSpatialTable(Keyframe<Vec>& key, const Vec& end) {
+    SpatialCurve& curve = *key.spatial;
     const Point p0{key.start[0], key.start[1]}, p1{end[0], end[1]};
-    const Point c1{p0.x + key.spatialOut.x, p0.y + key.spatialOut.y};
-    const Point c2{p1.x + key.spatialIn.x, p1.y + key.spatialIn.y};
-    key.arcLengths.assign(kSpatialSamples + 1, 0.0f);
+    const Point c1{p0.x + curve.out.x, p0.y + curve.out.y};
+    const Point c2{p1.x + curve.in.x, p1.y + curve.in.y};
     Point prev = p0;
     float total = 0;
-    for (int i = 1; i <= kSpatialSamples; ++i) {
-        const Point p = SpatialPoint(p0, c1, c2, p1, static_cast<float>(i) / kSpatialSamples);
+    curve.lengths[0] = 0;
+    for (int i = 1; i <= SpatialCurve::kSteps; ++i) {
+        const Point p = SpatialPoint(p0, c1, c2, p1, static_cast<float>(i) / SpatialCurve::kSteps);
         total += std::hypot(p.x - prev.x, p.y - prev.y);
-        key.arcLengths[static_cast<size_t>(i)] = total;
+        curve.lengths[static_cast<size_t>(i)] = total;
         prev = p;
     }
 }
@@ -105,17 +103,18 @@ Vec Evaluate(const AnimatedVec& property, float frame) {
     const Keyframe<Vec>& k = property.keys[i];
     const Vec& a = k.start;
     const Vec& b = property.keys[i + 1].start;
-    if (k.spatial && !k.arcLengths.empty() && k.arcLengths.back() > 0) {
-        const float p = Progress(k, 0, x);
-        const float target = p * k.arcLengths.back();
-        auto it = std::lower_bound(k.arcLengths.begin(), k.arcLengths.end(), target);
-        size_t seg = std::clamp<size_t>(static_cast<size_t>(it - k.arcLengths.begin()), 1, k.arcLengths.size() - 1);
-        const float l0 = k.arcLengths[seg - 1], l1 = k.arcLengths[seg];
+    if (k.spatial && k.spatial->lengths.back() > 0) {
+        const SpatialCurve& curve = *k.spatial;
+        const float p = Progress(k, x);
+        const float target = p * curve.lengths.back();
+        auto it = std::lower_bound(curve.lengths.begin(), curve.lengths.end(), target);
+        size_t seg = std::clamp<size_t>(static_cast<size_t>(it - curve.lengths.begin()), 1, curve.lengths.size() - 1);
+        const float l0 = curve.lengths[seg - 1], l1 = curve.lengths[seg];
         const float f = l1 > l0 ? (target - l0) / (l1 - l0) : 0.0f;
-        const float t = (static_cast<float>(seg - 1) + f) / static_cast<float>(k.arcLengths.size() - 1);
+        const float t = (static_cast<float>(seg - 1) + f) / static_cast<float>(curve.lengths.size() - 1);
         const Point p0{a[0], a[1]}, p1{b[0], b[1]};
-        const Point pt = SpatialPoint(p0, {p0.x + k.spatialOut.x, p0.y + k.spatialOut.y},
-                                      {p1.x + k.spatialIn.x, p1.y + k.spatialIn.y}, p1, t);
+        const Point pt =
+            SpatialPoint(p0, {p0.x + curve.out.x, p0.y + curve.out.y}, {p1.x + curve.in.x, p1.y + curve.in.y}, p1, t);
         Vec out = a;
         out[0] = pt.x;
         out[1] = pt.y;
@@ -125,7 +124,7 @@ Vec Evaluate(const AnimatedVec& property, float frame) {
     // One easing for all components, from the first component's handles: what Skottie,
     // rlottie and ThorVG do (lottie-web eases each component on its own), and what the
     // references we test against show.
-    const float p = Progress(k, 0, x);
+    const float p = Progress(k, x);
     Vec out{};
     for (size_t c = 0; c < 4; ++c) out[c] = a[c] + (b[c] - a[c]) * p;
     return out;
@@ -147,7 +146,7 @@ void Evaluate(const AnimatedFloats& property, float frame, std::vector<float>& o
     const Keyframe<std::vector<float>>& k = property.keys[i];
     const std::vector<float>& a = k.start;
     const std::vector<float>& b = property.keys[i + 1].start;
-    const float p = Progress(k, 0, x);
+    const float p = Progress(k, x);
     out.resize(a.size());
     for (size_t c = 0; c < a.size(); ++c) out[c] = c < b.size() ? a[c] + (b[c] - a[c]) * p : a[c];
 }
@@ -166,7 +165,7 @@ void Evaluate(const AnimatedShape& property, float frame, BezierShape& out) {
     const Keyframe<BezierShape>& k = property.keys[i];
     const BezierShape& a = k.start;
     const BezierShape& b = property.keys[i + 1].start;
-    const float p = Progress(k, 0, x);
+    const float p = Progress(k, x);
     out = a;
     if (b.vertices.size() != a.vertices.size()) return;  // shapes must match to morph
     auto mix = [p](Point u, Point v) { return Point{u.x + (v.x - u.x) * p, u.y + (v.y - u.y) * p}; };

@@ -1,4 +1,4 @@
-// Keyframe evaluation: hold, linear and cubic-bezier easing per component, spatial
+// Keyframe evaluation: hold, linear and cubic-bezier easing, spatial
 // bezier motion of positions at even speed along the curve, and interpolation of
 // bezier shapes and gradient arrays. Pure functions of the model and a time in frames.
 #pragma once
@@ -15,7 +15,7 @@ float EvaluateScalar(const AnimatedVec& property, float frame);
 void Evaluate(const AnimatedFloats& property, float frame, std::vector<float>& out);
 void Evaluate(const AnimatedShape& property, float frame, BezierShape& out);
 
-// Fills `key.arcLengths` for a spatial segment from key.start to `end`.
+// Fills the lengths of `key.spatial`, the curve from key.start to `end`.
 void BuildSpatialTable(Keyframe<Vec>& key, const Vec& end);
 
 }  // namespace movie

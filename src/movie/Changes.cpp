@@ -50,8 +50,9 @@ template <class V> void AddProperty(const Animated<V>& property, Spans& out) {
 }
 
 void AddTransform(const Transform& t, Spans& out) {
+    const TransformExtras& e = *t.extras;
     for (const AnimatedVec* p :
-         {&t.anchor, &t.position, &t.scale, &t.rotation, &t.opacity, &t.skew, &t.skewAxis, &t.positionX, &t.positionY})
+         {&t.anchor, &t.position, &t.scale, &t.rotation, &t.opacity, &e.skew, &e.skewAxis, &e.positionX, &e.positionY})
         AddProperty(*p, out);
 }
 

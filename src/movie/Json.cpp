@@ -11,11 +11,42 @@
 namespace movie::json {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// Most characters are above the space: one comparison tells them apart.
+bool IsSpace(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of a number the parse has checked, correctly rounded.
-double ReadNumber(const char* p, const char* end) {
+// mantissa * 10^exponent rounded to a double, for a mantissa of up to 19 digits (the
+// exporters' 17-digit numbers among them), when the x87's 64-bit precision allows: the
+// mantissa and the power of ten are exact in it, so the product or quotient is rounded
+// once there, and its rounding to a double is right unless it lies within that first
+// rounding's reach of a double's halfway point. False when it cannot tell.
+bool ExtendedRound(uint64_t mantissa, int exponent, double& out) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_MSC_VER)
+    static_assert(std::numeric_limits<long double>::digits == 64);
+    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                              1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    if (exponent < -27 || exponent > 27) return false;  // 10^27 is the last power of ten exact in 64 bits
+    long double r = static_cast<long double>(mantissa);
+    r = exponent < 0 ? r / kPowers[-exponent] : r * kPowers[exponent];
+    uint64_t bits = 0;  // the x87 format's 64-bit significand, its leading 1 included
+    std::memcpy(&bits, &r, sizeof bits);
+    const uint64_t dropped = bits & 0x7FF;  // the 11 bits a double has no room for
+    if (dropped >= 0x3FF && dropped <= 0x401) return false;
+    out = static_cast<double>(r);
+    return true;
+#else
+    (void)mantissa;
+    (void)exponent;
+    (void)out;
+    return false;
+#endif
+}
+
+// The value of a number the parse has checked, correctly rounded; `past` is set past it.
+double ReadNumber(const char* p, const char* end, const char*& past) {
     const char* const start = p;
     const bool negative = *p == '-';
     if (negative) ++p;
@@ -57,11 +88,13 @@ double ReadNumber(const char* p, const char* end) {
         // Both the mantissa and the power of ten are exact doubles: one rounding.
         v = static_cast<double>(mantissa);
         v = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
+    } else if (exact && ExtendedRound(mantissa, exponent, v)) {
     } else {
         const auto [stop, error] = std::from_chars(start + (negative ? 1 : 0), p, v);
         if (error == std::errc::result_out_of_range)  // too large or too small for a double
             v = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
+    past = p;
     return negative ? -v : v;
 }
 
@@ -148,13 +181,28 @@ uint32_t Document::SkipSpace(uint32_t at) const {
     return at;
 }
 
+const Document::Large& Document::LargeOne(uint32_t ordinal) const {
+    return *std::lower_bound(m_large.begin(), m_large.end(), ordinal,
+                             [](const Large& l, uint32_t o) { return l.ordinal < o; });
+}
+
+uint32_t Document::End(uint32_t ordinal) const {
+    const Container& k = m_containers[ordinal];
+    return k.length != kLarge ? k.start + k.length : LargeOne(ordinal).end;
+}
+
+uint32_t Document::Descendants(uint32_t ordinal) const {
+    const Container& k = m_containers[ordinal];
+    return k.length != kLarge ? k.descendants : LargeOne(ordinal).descendants;
+}
+
 uint32_t Document::Skip(uint32_t at, uint32_t& container) const {
     const char c = m_text[at];
     if (c == '{' || c == '[') {
         if (!Recorded(at, container)) return LeafEnd(at);
-        const Container& k = m_containers[container];
-        container += 1 + k.descendants;
-        return k.end;
+        const uint32_t ordinal = container;
+        container += 1 + Descendants(ordinal);
+        return End(ordinal);
     }
     if (c == '"') return at + static_cast<uint32_t>(RawString(m_text, at).size()) + 2;
     if (c == 't' || c == 'n') return at + 4;
@@ -167,12 +215,42 @@ uint32_t Document::Skip(uint32_t at, uint32_t& container) const {
 double Value::Number() const {
     if (!IsNumber()) return 0;
     const std::string_view text = m_doc->m_text;
-    return ReadNumber(text.data() + m_offset, text.data() + text.size());
+    const char* stop = nullptr;
+    return ReadNumber(text.data() + m_offset, text.data() + text.size(), stop);
+}
+
+size_t Value::Numbers(double* out, size_t max) const {
+    if (!IsArray()) return kNotNumbers;
+    const std::string_view text = m_doc->m_text;
+    const char* const end = text.data() + text.size();
+    uint32_t at = m_doc->SkipSpace(m_offset + 1);
+    size_t count = 0;
+    while (text[at] != ']') {
+        const char c = text[at];
+        if (c != '-' && !IsDigit(c)) return kNotNumbers;
+        const char* stop = nullptr;
+        const double v = ReadNumber(text.data() + at, end, stop);
+        if (count < max) out[count] = v;
+        ++count;
+        at = m_doc->SkipSpace(static_cast<uint32_t>(stop - text.data()));
+        if (text[at] == ',') at = m_doc->SkipSpace(at + 1);  // checked: a value follows
+    }
+    return count;
+}
+
+bool Value::Empty() const {
+    if (!IsArray() && !IsObject()) return true;
+    const char c = m_doc->m_text[m_doc->SkipSpace(m_offset + 1)];
+    return c == ']' || c == '}';
 }
 
 bool Value::Bool() const { return m_doc && GetType() == Type::True; }
 
-std::string Value::String() const { return IsString() ? Unescape(RawString(m_doc->m_text, m_offset)) : std::string(); }
+std::string Value::String() const {
+    if (!IsString()) return {};
+    const std::string_view raw = RawString(m_doc->m_text, m_offset);
+    return raw.find('\\') == std::string_view::npos ? std::string(raw) : Unescape(raw);  // most have no escapes
+}
 
 bool Value::StringIs(std::string_view text) const {
     return IsString() && RawEquals(RawString(m_doc->m_text, m_offset), text);
@@ -216,8 +294,7 @@ Value::Iterator Value::begin() const {
 
 Value::Iterator Value::end() const {
     if (!IsArray() && !IsObject()) return {m_doc, 0, 0, false};
-    const uint32_t past =
-        m_doc->Recorded(m_offset, m_container) ? m_doc->m_containers[m_container].end : m_doc->LeafEnd(m_offset);
+    const uint32_t past = m_doc->Recorded(m_offset, m_container) ? m_doc->End(m_container) : m_doc->LeafEnd(m_offset);
     return {m_doc, past - 1, 0, false};
 }
 
@@ -346,7 +423,7 @@ private:
     }
 
     Stop Syntax(const char* why) { return Syntax(why, m_pos); }
-    Stop Syntax(const char* why, size_t at) {
+    MOVIE_RARELY_CALLED Stop Syntax(const char* why, size_t at) {
         m_doc.m_error = why;
         m_doc.m_errorOffset = at;
         return m_stop = Stop::Syntax;
@@ -378,8 +455,15 @@ private:
             m_doc.m_containers.pop_back();
         } else {
             Container& k = m_doc.m_containers[ordinal];
-            k.end = static_cast<uint32_t>(m_pos);
-            k.descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - ordinal - 1;
+            const uint32_t length = static_cast<uint32_t>(m_pos) - k.start;
+            const uint32_t descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - ordinal - 1;
+            if (length < kLarge && descendants < kLarge) {
+                k.length = static_cast<uint16_t>(length);
+                k.descendants = static_cast<uint16_t>(descendants);
+            } else {
+                k.length = k.descendants = kLarge;
+                m_doc.m_large.push_back({ordinal, static_cast<uint32_t>(m_pos), descendants});
+            }
         }
         m_open.pop_back();
     }
@@ -536,6 +620,7 @@ private:
 Document::Stop Document::Parse(std::string_view text, size_t maxTreeBytes, int maxDepth) {
     m_text = text;
     m_containers.clear();
+    m_large.clear();
     for (MemberTable& table : m_tables) table.object = UINT32_MAX;
     m_parsed = false;
     m_error.clear();
@@ -547,10 +632,14 @@ Document::Stop Document::Parse(std::string_view text, size_t maxTreeBytes, int m
     // Lottie files have about one container per 13 bytes, so the record rarely grows.
     m_containers.reserve(std::min(text.size() / 10 + 16, maxTreeBytes / kContainerBytes + 1));
     const Stop stop = Parser(*this, maxTreeBytes, maxDepth).Run();
-    if (stop != Stop::None)
+    if (stop != Stop::None) {
         m_containers.clear();
-    else
+        m_large.clear();
+    } else {
+        // Closed innermost first: put in the order of their ordinals.
+        std::sort(m_large.begin(), m_large.end(), [](const Large& a, const Large& b) { return a.ordinal < b.ordinal; });
         m_parsed = true;
+    }
     return stop;
 }
 

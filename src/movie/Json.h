@@ -1,5 +1,5 @@
 // A strict JSON reader made for loading movies. One pass over the text checks it and
-// records only where each object and array that holds others ends (12 bytes each;
+// records only where each object and array that holds others ends (8 bytes each;
 // nothing for numbers, strings, or the many small arrays of numbers). Values are then
 // read in place, straight from the text, when the loader asks for them. So a load
 // touches little memory beyond the text and the model it builds, and an error can say
@@ -12,6 +12,14 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// For error paths: the compiler keeps such calls, and the words built for them, apart from
+// the code that reads a good file, which then spans fewer pages.
+#if defined(__GNUC__)
+#define MOVIE_RARELY_CALLED [[gnu::cold]]
+#else
+#define MOVIE_RARELY_CALLED
+#endif
 
 namespace movie::json {
 
@@ -38,7 +46,11 @@ public:
     std::string String() const;  // unescaped; empty unless a string
     bool StringIs(std::string_view text) const;
     size_t Size() const;  // elements of an array, members of an object, else 0 (counted)
-    bool Empty() const { return Size() == 0; }
+    bool Empty() const;   // Size() == 0, without counting
+    // An array of numbers only, read in one pass: its length, with its first `max` numbers
+    // put in `out`; kNotNumbers for anything else (then `out` holds nothing to rely on).
+    static constexpr size_t kNotNumbers = SIZE_MAX;
+    size_t Numbers(double* out, size_t max) const;
 
     // An object's member by key (the last one when a key repeats), or absent.
     Value Find(std::string_view key) const;
@@ -92,7 +104,7 @@ public:
     const std::string& ErrorMessage() const { return m_error; }  // a syntax error's reason
 
     // What a container costs in the record, for callers that size limits.
-    static constexpr size_t kContainerBytes = 12;
+    static constexpr size_t kContainerBytes = 8;
 
 private:
     friend class Value;
@@ -100,11 +112,21 @@ private:
 
     // A container with others inside it. One without (a leaf) is not recorded: its end is
     // found by scanning to its closing bracket.
+    // Its length and its count of descendants take 16 bits each: the few containers that
+    // need more (a file's outer lists) have both kept in full apart, in m_large.
     struct Container {
         uint32_t start;        // the offset of its opening bracket
-        uint32_t end;          // the offset past its closing bracket
-        uint32_t descendants;  // recorded containers nested inside it
+        uint16_t length;       // to past its closing bracket, or kLarge
+        uint16_t descendants;  // recorded containers nested inside it, or kLarge
     };
+    static constexpr uint16_t kLarge = UINT16_MAX;
+    struct Large {
+        uint32_t ordinal, end, descendants;
+    };
+    // Where the recorded container `ordinal` ends, and how many recorded ones it holds.
+    uint32_t End(uint32_t ordinal) const;
+    uint32_t Descendants(uint32_t ordinal) const;
+    const Large& LargeOne(uint32_t ordinal) const;
     bool Recorded(uint32_t offset, uint32_t ordinal) const {
         return ordinal < m_containers.size() && m_containers[ordinal].start == offset;
     }
@@ -137,6 +159,7 @@ private:
 
     std::string_view m_text;
     std::vector<Container> m_containers;  // in the order their opening brackets appear
+    std::vector<Large> m_large;           // by ordinal
     mutable MemberTable m_tables[kTables];
     mutable unsigned m_nextTable = 0;
     uint32_t m_root = 0;

@@ -5,6 +5,7 @@
 #include "movie/Loader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -34,7 +35,7 @@ const char* WideEncoding(std::string_view text) {
     return nullptr;
 }
 
-std::string Where(std::string_view text, size_t offset) {
+MOVIE_RARELY_CALLED std::string Where(std::string_view text, size_t offset) {
     offset = std::min(offset, text.size());
     size_t line = 1, column = 1;
     for (size_t i = 0; i < offset; ++i) {
@@ -49,7 +50,7 @@ std::string Where(std::string_view text, size_t offset) {
            ")";
 }
 
-LoadResult Failure(std::string text) { return {nullptr, std::move(text)}; }
+MOVIE_RARELY_CALLED LoadResult Failure(std::string text) { return {nullptr, std::move(text)}; }
 
 uint32_t ParseHexColor(const std::string& s) {
     std::string hex = s;
@@ -150,12 +151,13 @@ private:
     }
 
     bool Layers(Value array, Composition& comp) {
-        m_layerCount += array.Size();
+        const size_t count = array.Size();
+        m_layerCount += count;
         if (m_layerCount > m_reader.Limits().maxLayers)
             return m_reader.Fail(array, "too many layers (limit " + std::to_string(m_reader.Limits().maxLayers) + ")");
-        comp.layers.resize(array.Size());
-        m_parentIds.assign(array.Size(), kNoLink);
-        m_matteIds.assign(array.Size(), kNoLink);
+        comp.layers.resize(count);
+        m_parentIds.assign(count, kNoLink);
+        m_matteIds.assign(count, kNoLink);
         size_t i = 0;
         for (Value layer : array) {
             if (!LayerOf(layer, comp.layers[i], static_cast<int>(i))) return false;
@@ -166,19 +168,24 @@ private:
     }
 
     void ResolveLinks(Composition& comp) {
-        std::map<int, int> byId;
-        for (size_t i = 0; i < comp.layers.size(); ++i) byId.emplace(comp.layers[i].id, static_cast<int>(i));
+        // Layers by "ind", in one sorted list; of layers that share one, the first counts.
+        std::vector<std::pair<int, int>> byId(comp.layers.size());
+        for (size_t i = 0; i < comp.layers.size(); ++i) byId[i] = {comp.layers[i].id, static_cast<int>(i)};
+        std::sort(byId.begin(), byId.end());
+        auto find = [&byId](int id) {
+            const auto it = std::lower_bound(byId.begin(), byId.end(), std::pair<int, int>(id, INT_MIN));
+            return it != byId.end() && it->first == id ? it->second : -1;
+        };
         for (size_t i = 0; i < comp.layers.size(); ++i) {
             Layer& l = comp.layers[i];
             if (m_parentIds[i] != kNoLink) {
-                auto it = byId.find(m_parentIds[i]);
-                l.parent = it != byId.end() && it->second != static_cast<int>(i) ? it->second : -1;
+                const int parent = find(m_parentIds[i]);
+                l.parent = parent != static_cast<int>(i) ? parent : -1;
             }
             if (l.matte != MatteKind::None) {
                 int source = -1;
                 if (m_matteIds[i] != kNoLink) {
-                    auto it = byId.find(m_matteIds[i]);
-                    if (it != byId.end()) source = it->second;
+                    source = find(m_matteIds[i]);
                 } else if (i > 0) {
                     source = static_cast<int>(i) - 1;
                 }

@@ -18,9 +18,9 @@ std::string Quote(std::string_view name) {
     return quoted;
 }
 
-bool Reader::Fail(Value at, const std::string& why) {
+bool Reader::Fail(Value at, std::string_view why) {
     if (m_error.empty()) {
-        m_error = why;
+        m_error.assign(why);
         m_errorPointer = at.Pointer();
         if (m_errorPointer.empty()) m_errorPointer.push_back('/');
         m_errorOffset = at.Offset();
@@ -28,7 +28,7 @@ bool Reader::Fail(Value at, const std::string& why) {
     return false;
 }
 
-bool Reader::Fail(Value obj, const char* key, const std::string& why) {
+bool Reader::Fail(Value obj, const char* key, std::string_view why) {
     if (m_error.empty()) {
         const Value member = obj.Find(key);
         Fail(member ? member : obj, why);
@@ -132,6 +132,11 @@ bool Reader::ValueOf(Value v, Vec& out) {
         return true;
     }
     if (!v.IsArray()) return Fail(v, "expected a number or an array of numbers");
+    double numbers[4];
+    if (const size_t n = v.Numbers(numbers, 4); n != Value::kNotNumbers) {
+        for (size_t i = 0; i < std::min<size_t>(n, 4); ++i) out[i] = Clamp(numbers[i]);
+        return true;
+    }
     size_t i = 0;
     for (Value e : v) {
         if (i == 4) break;
@@ -143,27 +148,32 @@ bool Reader::ValueOf(Value v, Vec& out) {
 
 namespace {
 
-// Easing handle component list: a number applies to every component.
-bool Handles(Reader& r, Value obj, const char* key, std::array<float, 4>& x, std::array<float, 4>& y) {
+// An easing handle {x, y}: a number, or a list with one per component. The player eases
+// every component along the first one's curve, so only that one is kept; the others are
+// still checked.
+bool Handles(Reader& r, Value obj, const char* key, float& x, float& y) {
     const Value handle = obj.Find(key);
     if (!handle) return true;
     if (!handle.IsObject()) return r.Fail(handle, "expected an easing handle {x, y}");
-    auto read = [&](const char* axis, std::array<float, 4>& out) {
+    auto read = [&](const char* axis, float& out) {
         const Value a = handle.Find(axis);
         if (!a) return true;
         if (a.IsNumber()) {
-            out.fill(r.Clamp(a.Number()));
+            out = r.Clamp(a.Number());
             return true;
         }
         if (!a.IsArray()) return r.Fail(a, "expected a number or an array");
-        // Components past the given ones repeat the last.
+        double first = 0;
+        if (const size_t n = a.Numbers(&first, 1); n != Value::kNotNumbers) {
+            if (n > 0) out = r.Clamp(first);
+            return true;
+        }
         size_t i = 0;
         for (Value e : a) {
             if (i == 4) break;
             if (!e.IsNumber()) return r.Fail(a, "expected numbers");
-            out[i++] = r.Clamp(e.Number());
+            if (i++ == 0) out = r.Clamp(e.Number());
         }
-        for (; i > 0 && i < 4; ++i) out[i] = out[i - 1];
         return true;
     };
     return read("x", x) && read("y", y);
@@ -213,9 +223,11 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
             if (t1 && t2) {
                 Vec to{}, ti{};
                 if (!ValueOf(t1, to) || !ValueOf(t2, ti)) return false;
-                key.spatialOut = {to[0], to[1]};
-                key.spatialIn = {ti[0], ti[1]};
-                key.spatial = to[0] != 0 || to[1] != 0 || ti[0] != 0 || ti[1] != 0;
+                if (to[0] != 0 || to[1] != 0 || ti[0] != 0 || ti[1] != 0) {
+                    SpatialCurve& curve = key.spatial.Make();
+                    curve.out = {to[0], to[1]};
+                    curve.in = {ti[0], ti[1]};
+                }
             }
         }
         if (!keys.empty() && key.time < keys.back().time) key.time = keys.back().time;
@@ -263,13 +275,10 @@ bool Reader::ShapeValue(Value v, BezierShape& out) {
         if (!CountPoints(list.Size(), list)) return false;
         dst.reserve(list.Size());
         for (Value p : list) {
-            if (p.IsArray() && p.Size() >= 2) {  // the usual [x, y]
-                auto it = p.begin();
-                const Value x = *it, y = *++it;
-                if (x.IsNumber() && y.IsNumber()) {
-                    dst.push_back({Clamp(x.Number()), Clamp(y.Number())});
-                    continue;
-                }
+            double given[2];
+            if (const size_t n = p.Numbers(given, 2); n >= 2 && n != Value::kNotNumbers) {  // the usual [x, y]
+                dst.push_back({Clamp(given[0]), Clamp(given[1])});
+                continue;
             }
             Vec xy{};
             if (!ValueOf(p, xy)) return false;
@@ -316,15 +325,22 @@ bool Reader::Floats(Value prop, AnimatedFloats& out) {
 
 bool Reader::TransformOf(Value obj, Transform& out) {
     if (!obj.IsObject()) return Fail(obj, "expected a transform object");
+    AnimatedVec skew, skewAxis;
     if (!Vector(obj, "a", out.anchor) || !Vector(obj, "s", out.scale) || !Vector(obj, "o", out.opacity) ||
-        !Vector(obj, "sk", out.skew) || !Vector(obj, "sa", out.skewAxis))
+        !Vector(obj, "sk", skew) || !Vector(obj, "sa", skewAxis))
         return false;
+    if (skew.IsAnimated() || skew.value[0] != 0) {  // a skew of 0 has no axis to keep
+        TransformExtras& extras = out.extras.Make();
+        extras.skew = std::move(skew);
+        extras.skewAxis = std::move(skewAxis);
+    }
     if (!Vector(obj, obj.Has("r") ? "r" : "rz", out.rotation)) return false;
     if (obj.Has("rx") || obj.Has("ry") || obj.Has("or")) Skip("3D rotation (rx, ry, or)");
     const Value p = obj.Find("p");
     if (p.IsObject() && p.Find("s").IsBool() && p.Find("s").Bool()) {
         out.splitPosition = true;
-        return Vector(p, "x", out.positionX) && Vector(p, "y", out.positionY);
+        TransformExtras& extras = out.extras.Make();
+        return Vector(p, "x", extras.positionX) && Vector(p, "y", extras.positionY);
     }
     return Vector(obj, "p", out.position);
 }

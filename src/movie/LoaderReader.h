@@ -4,7 +4,9 @@
 // Not part of the player's API.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "movie/Json.h"
@@ -24,9 +26,9 @@ public:
     size_t ErrorOffset() const { return m_errorOffset; }
     // Record the first error only; always return false so callers can `return Fail(...)`.
     // The second form is about a member of `obj` that may be missing.
-    bool Fail(Value at, const std::string& why);
-    bool Fail(Value obj, const char* key, const std::string& why);
-    void Skip(const std::string& what);
+    MOVIE_RARELY_CALLED bool Fail(Value at, std::string_view why);
+    MOVIE_RARELY_CALLED bool Fail(Value obj, const char* key, std::string_view why);
+    MOVIE_RARELY_CALLED void Skip(const std::string& what);
 
     const LoadLimits& Limits() const { return m_limits; }
     bool CountKeyframes(size_t n, Value at);
@@ -47,8 +49,10 @@ public:
     bool Floats(Value prop, AnimatedFloats& out);
     bool TransformOf(Value obj, Transform& out);
 
-    // Shapes (LoaderShapes.cpp).
-    bool ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth);
+    // Shapes (LoaderShapes.cpp). `expected`: how many items the list will likely keep, to
+    // make room for (at most the array's size).
+    bool ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth,
+                   size_t expected = SIZE_MAX);
 
 private:
     bool ValueOf(Value v, Vec& out);

@@ -20,6 +20,15 @@ const char* Describe(std::string_view ty) {
     return nullptr;
 }
 
+// A static transform that moves, scales, turns and fades nothing: what a missing one reads as.
+bool LeavesAsIs(const Transform& t) {
+    for (const AnimatedVec* p : {&t.anchor, &t.position, &t.scale, &t.rotation, &t.opacity})
+        if (p->IsAnimated()) return false;
+    return !t.splitPosition && t.extras->skew.value[0] == 0 && !t.extras->skew.IsAnimated() && t.anchor.value[0] == 0 &&
+           t.anchor.value[1] == 0 && t.position.value[0] == 0 && t.position.value[1] == 0 && t.scale.value[0] == 100 &&
+           t.scale.value[1] == 100 && t.rotation.value[0] == 0 && t.opacity.value[0] == 100;
+}
+
 }  // namespace
 
 bool Reader::Paint(Value obj, const std::string& where, ShapeItem& out) {
@@ -97,10 +106,18 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
         const Value it = obj.Find("it");
         if (!it) return true;
         if (!it.IsArray()) return Fail(it, "expected an array of shapes");
-        // The group's transform is the "tr" item among its children.
-        for (Value c : it)
-            if (c.Find("ty").StringIs("tr") && !TransformOf(c, out.transform.Make())) return false;
-        return ShapeList(it, where, out.items, depth + 1);
+        // The group's transform is the "tr" item among its children; the others are its items.
+        // Most groups' transforms leave them as they are: those are not kept.
+        size_t items = 0;
+        Transform transform;
+        for (Value c : it) {
+            if (!c.Find("ty").StringIs("tr"))
+                ++items;
+            else if (!TransformOf(c, transform))
+                return false;
+        }
+        if (!LeavesAsIs(transform)) out.transform.Make() = std::move(transform);
+        return ShapeList(it, where, out.items, depth + 1, items);
     }
     if (ty == "rc") {
         out.kind = ShapeKind::Rect;
@@ -167,10 +184,11 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
     return true;
 }
 
-bool Reader::ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth) {
+bool Reader::ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth, size_t expected) {
     if (!array.IsArray()) return Fail(array, "expected an array of shapes");
-    if (!CountShapeItems(array.Size(), array)) return false;
-    out.reserve(array.Size());
+    const size_t size = array.Size();
+    if (!CountShapeItems(size, array)) return false;
+    out.reserve(std::min(size, expected));
     for (Value element : array) {
         ShapeItem item;
         bool keep = false;

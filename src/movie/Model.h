@@ -25,17 +25,50 @@ struct BezierShape {
     bool closed = false;
 };
 
+// The path of a 2D position from one key to the next when the file gives it tangents
+// ("to", "ti"): a cubic bezier, with its length at even steps of the curve's parameter so
+// that the motion keeps the eased speed along it.
+struct SpatialCurve {
+    static constexpr int kSteps = 24;
+    Point out, in;                            // relative to this key's value and to the next one's
+    std::array<float, kSteps + 1> lengths{};  // from this key's value; lengths[0] is 0
+};
+
+// An optional part held apart, made by the loader when there is one, copied with its owner.
+template <class T> class Optional {
+public:
+    Optional() = default;
+    Optional(const Optional& other) : m_part(other.m_part ? std::make_unique<T>(*other.m_part) : nullptr) {}
+    Optional(Optional&&) noexcept = default;
+    Optional& operator=(Optional other) noexcept {
+        m_part.swap(other.m_part);
+        return *this;
+    }
+    explicit operator bool() const { return m_part != nullptr; }
+    const T& operator*() const { return *m_part; }
+    const T* operator->() const { return m_part.get(); }
+    T& operator*() { return *m_part; }
+    T* operator->() { return m_part.get(); }
+    T& Make() {
+        if (!m_part) m_part = std::make_unique<T>();
+        return *m_part;
+    }
+
+private:
+    std::unique_ptr<T> m_part;
+};
+
 // One keyframe: the value at `time`, held or eased towards the next keyframe's value.
+// A movie has many, so each is kept small: one easing curve, and a curve of motion only
+// for the few keys whose motion is curved.
 template <class V> struct Keyframe {
     float time = 0;
     V start{};
     bool hold = false;
-    // Easing handles per component (Lottie's "o" out of this key, "i" into the next one).
-    std::array<float, 4> outX{}, outY{}, inX{1, 1, 1, 1}, inY{1, 1, 1, 1};
-    // Spatial tangents of 2D positions ("to", "ti"): the motion follows a cubic bezier.
-    bool spatial = false;
-    Point spatialOut, spatialIn;
-    std::vector<float> arcLengths;  // cumulative lengths along the spatial curve, for even speed
+    // The easing handles (Lottie's "o" out of this key, "i" into the next one) of the
+    // first component: one curve eases every component.
+    float outX = 0, outY = 0, inX = 1, inY = 1;
+    Optional<SpatialCurve> spatial;  // only when the motion from this key is curved
 };
 
 // An animated property's keyframes in one allocation that holds their count too: a null
@@ -111,10 +144,43 @@ using AnimatedVec = Animated<Vec>;
 using AnimatedFloats = Animated<std::vector<float>>;  // gradient stop arrays
 using AnimatedShape = Animated<BezierShape>;
 
+// What few transforms have: a skew, or a position given as separate x and y.
+struct TransformExtras {
+    AnimatedVec skew, skewAxis;
+    AnimatedVec positionX, positionY;  // with Transform::splitPosition
+};
+
+// A part that only some elements have, made by the loader for those only; a missing part
+// reads as its defaults. It keeps the many small elements of a movie (shape items,
+// transforms) small. A copy copies the part.
+template <class T> class Part {
+public:
+    Part() = default;
+    Part(const Part& other) : m_part(other.m_part ? std::make_unique<T>(*other.m_part) : nullptr) {}
+    Part(Part&&) noexcept = default;
+    Part& operator=(Part other) noexcept {
+        m_part.swap(other.m_part);
+        return *this;
+    }
+    const T& operator*() const { return m_part ? *m_part : Defaults(); }
+    const T* operator->() const { return &**this; }
+    T& Make() {
+        if (!m_part) m_part = std::make_unique<T>();
+        return *m_part;
+    }
+
+private:
+    static const T& Defaults() {
+        static const T defaults;
+        return defaults;
+    }
+    std::unique_ptr<T> m_part;
+};
+
 struct Transform {
-    AnimatedVec anchor, position, scale, rotation, opacity, skew, skewAxis;
+    AnimatedVec anchor, position, scale, rotation, opacity;
     bool splitPosition = false;
-    AnimatedVec positionX, positionY;
+    Part<TransformExtras> extras;
     Transform() {
         scale.value = {100, 100, 100, 0};
         opacity.value = {100, 0, 0, 0};
@@ -142,26 +208,6 @@ enum class LineJoinKind : uint8_t { Miter, Round, Bevel };
 struct DashEntry {
     char kind = 'd';  // 'd' dash, 'g' gap, 'o' offset
     AnimatedVec length;
-};
-
-// A part of a shape item that only some kinds have, made by the loader for those kinds
-// only; a missing part reads as its defaults. It keeps the many small items of a movie
-// (paths, fills, strokes) small.
-template <class T> class Part {
-public:
-    const T& operator*() const { return m_part ? *m_part : Defaults(); }
-    const T* operator->() const { return &**this; }
-    T& Make() {
-        if (!m_part) m_part = std::make_unique<T>();
-        return *m_part;
-    }
-
-private:
-    static const T& Defaults() {
-        static const T defaults;
-        return defaults;
-    }
-    std::unique_ptr<T> m_part;
 };
 
 // Rect, ellipse and star: where and how large (a star's size is its radii).

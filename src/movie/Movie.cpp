@@ -69,7 +69,7 @@ uint32_t FindBackground(const Model& m) {
         if (t.position.IsAnimated() || t.scale.IsAnimated() || t.rotation.IsAnimated() || t.anchor.IsAnimated() ||
             t.splitPosition)
             continue;
-        if (t.rotation.value[0] != 0 || t.skew.value[0] != 0) continue;
+        if (t.rotation.value[0] != 0 || t.extras->skew.value[0] != 0) continue;
         const float sx = t.scale.value[0] / 100, sy = t.scale.value[1] / 100;
         const float left = t.position.value[0] - t.anchor.value[0] * sx,
                     top = t.position.value[1] - t.anchor.value[1] * sy;

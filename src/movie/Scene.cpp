@@ -40,10 +40,10 @@ Matrix TransformMatrix(const Transform& tr, float t, float* opacity) {
     const Vec a = Evaluate(tr.anchor, t);
     const Vec s = Evaluate(tr.scale, t);
     Point p = XY(Evaluate(tr.position, t));
-    if (tr.splitPosition) p = {EvaluateScalar(tr.positionX, t), EvaluateScalar(tr.positionY, t)};
+    if (tr.splitPosition) p = {EvaluateScalar(tr.extras->positionX, t), EvaluateScalar(tr.extras->positionY, t)};
     Matrix m = Matrix::Translate(-a[0], -a[1]).Then(Matrix::Scale(s[0] / 100, s[1] / 100));
-    const float skew = EvaluateScalar(tr.skew, t);
-    if (skew != 0) m = m.Then(Matrix::Skew(skew, EvaluateScalar(tr.skewAxis, t)));
+    const float skew = EvaluateScalar(tr.extras->skew, t);
+    if (skew != 0) m = m.Then(Matrix::Skew(skew, EvaluateScalar(tr.extras->skewAxis, t)));
     const float r = EvaluateScalar(tr.rotation, t);
     if (r != 0) m = m.Then(Matrix::Rotate(r));
     m = m.Then(Matrix::Translate(p.x, p.y));

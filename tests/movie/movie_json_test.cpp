@@ -2,8 +2,11 @@
 // and able to say where each value sits.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "movie/Json.h"
 
@@ -61,30 +64,13 @@ TEST(JsonReader, RefusesWhatStrictJsonRefusesAndSaysWhere) {
 }
 
 TEST(JsonReader, ReadsNumbersAsTheStandardLibraryDoes) {
-    const char* numbers[] = {"0",
-                             "-0",
-                             "7",
-                             "-12",
-                             "0.5",
-                             "3.14159265358979",
-                             "1e3",
-                             "1E-3",
-                             "2.5e+10",
-                             "-0.000123",
-                             "123456789012",
-                             "9007199254740993",
-                             "1.7976931348623157e308",
-                             "4.9e-324",
-                             "0.1",
-                             "1234567890123456789012345",
-                             "0.30000000000000004",
-                             "1e22",
-                             "1e23",
-                             "6.02214076e23",
-                             "1e400",
-                             "-1e400",
-                             "1e-400",
-                             "12.3456789e-5"};
+    const char* numbers[] = {"0", "-0", "7", "-12", "0.5", "3.14159265358979", "1e3", "1E-3", "2.5e+10", "-0.000123",
+                             "123456789012", "9007199254740993", "1.7976931348623157e308", "4.9e-324", "0.1",
+                             "1234567890123456789012345", "0.30000000000000004", "1e22", "1e23", "6.02214076e23",
+                             "1e400", "-1e400", "1e-400", "12.3456789e-5", "18.328904629791932", "1234567890123456789",
+                             "0.1234567890123456789", "9007199254740993e10",
+                             // Rounded to 64 bits first, these would land on a double's halfway point.
+                             "82692278069.54582977", "464542141344.7534485", "3262396408895906427e-22"};
     for (const char* n : numbers) {
         Document doc;
         const std::string text = std::string("[") + n + "]";  // the document reads from it
@@ -92,6 +78,67 @@ TEST(JsonReader, ReadsNumbersAsTheStandardLibraryDoes) {
         const Value v = doc.Root().Front();
         ASSERT_TRUE(v.IsNumber()) << n;
         EXPECT_EQ(v.Number(), std::strtod(n, nullptr)) << n;
+    }
+    // Numbers of 15 to 19 digits, as exporters write them, over the exponents where they
+    // are read with 64-bit precision: rounded as the standard library rounds them.
+    uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 11;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        std::string digits = std::to_string(next() % 9 + 1);
+        const size_t length = 15 + next() % 5;
+        while (digits.size() < length) digits += static_cast<char>('0' + next() % 10);
+        const int exponent = static_cast<int>(next() % 55) - 27 - static_cast<int>(length);
+        const size_t point = next() % (length - 1) + 1;
+        std::string text = "[";
+        text.append(digits, 0, point).append(".").append(digits, point);
+        text.append("e").append(std::to_string(exponent + static_cast<int>(length - point))).append("]");
+        Document doc;
+        ASSERT_EQ(Parse(doc, text), Document::Stop::None) << text;
+        ASSERT_EQ(doc.Root().Front().Number(), std::strtod(text.c_str() + 1, nullptr)) << text;
+    }
+    // The same numbers, all in one array read in one pass.
+    std::string list = "[";
+    for (const char* n : numbers) list.append(list.size() > 1 ? " ,\n " : " ").append(n);
+    list += " ]";
+    Document doc;
+    ASSERT_EQ(Parse(doc, list), Document::Stop::None);
+    const size_t count = std::size(numbers);
+    std::vector<double> read(count + 1, -1);
+    ASSERT_EQ(doc.Root().Numbers(read.data(), count), count);
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(read[i], std::strtod(numbers[i], nullptr)) << numbers[i];
+    EXPECT_EQ(read[count], -1);  // nothing past `max`
+}
+
+TEST(JsonReader, ReadsOnlyArraysOfNumbersInOnePass) {
+    struct Case {
+        const char* text;
+        size_t length;
+        double first;
+    };
+    const Case cases[] = {
+        {"[]", 0, -1},
+        {"[ ]", 0, -1},
+        {"[4]", 1, 4},
+        {"[ -2.5e1 , 3, 7 ]", 3, -25},
+        {"[1, \"a\"]", Value::kNotNumbers, 0},
+        {"[1, [2]]", Value::kNotNumbers, 0},
+        {"[true]", Value::kNotNumbers, 0},
+        {"{\"a\": 1}", Value::kNotNumbers, 0},
+        {"5", Value::kNotNumbers, 0},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        const std::string text = c.text;  // the document reads from it
+        ASSERT_EQ(Parse(doc, text), Document::Stop::None) << c.text;
+        double first = -1;
+        EXPECT_EQ(doc.Root().Numbers(&first, 1), c.length) << c.text;
+        if (c.length != Value::kNotNumbers) {
+            EXPECT_EQ(first, c.first) << c.text;
+        }
+        EXPECT_EQ(doc.Root().Empty(), c.length == 0 || text == "5") << c.text;
     }
 }
 
@@ -138,6 +185,25 @@ TEST(JsonReader, KnowsWhereEachValueSitsAndItsPointer) {
     EXPECT_EQ(d.Pointer(), "/c/d");
     EXPECT_TRUE(d.IsBool());
     EXPECT_FALSE(d.Bool());
+}
+
+TEST(JsonReader, FindsItsWayPastLargeContainers) {
+    // Longer than 64 KB, or holding more than 65535 containers: recorded apart in full.
+    std::string text = R"({"long": [")" + std::string(70000, 'x') + R"(", [1]], "many": [)";
+    for (int i = 0; i < 70000; ++i) text += R"({"b":[1]},)";
+    text += R"({"b":[7]}], "last": {"c": [2]}})";
+    Document doc;
+    ASSERT_EQ(Parse(doc, text, 10 << 20), Document::Stop::None);
+    const Value root = doc.Root();
+    EXPECT_EQ(root.Find("long").Size(), 2u);
+    EXPECT_EQ((*++root.Find("long").begin()).Front().Number(), 1);
+    EXPECT_EQ(root.Find("many").Size(), 70001u);
+    Value lastOfMany;
+    for (Value e : root.Find("many")) lastOfMany = e;
+    EXPECT_EQ(lastOfMany.Find("b").Front().Number(), 7);
+    EXPECT_EQ(lastOfMany.Pointer(), "/many/70000");
+    EXPECT_EQ(root.Find("last").Find("c").Front().Number(), 2);
+    EXPECT_EQ(root.Find("last").Find("c").Pointer(), "/last/c");
 }
 
 TEST(JsonReader, KeepsItsLimitsWhileParsing) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "movie/Animation.h"
 #include "movie/Loader.h"
 
 namespace {
@@ -182,10 +183,49 @@ TEST(Loader, SaysWhatItDropsPastItsCaps) {
     EXPECT_TRUE(Listed(*r.model, "markers past the first 1000 dropped"));
 }
 
+TEST(Loader, KeepsASkewOnlyWhenThereIsOne) {
+    const movie::LoadResult r =
+        LoadMovieFromBytes(kLayerHead + R"({"ty":3,"ks":{"sk":{"a":0,"k":30},"sa":{"a":0,"k":45}}},
+        {"ty":3,"ks":{"sk":{"a":1,"k":[{"t":0,"s":[0]},{"t":10,"s":[20]}]}}},
+        {"ty":3,"ks":{"sk":{"a":0,"k":0},"sa":{"a":0,"k":45}}}]})");
+    ASSERT_NE(r.model, nullptr) << r.error;
+    const std::vector<movie::Layer>& layers = r.model->compositions[0].layers;
+    EXPECT_EQ(layers[0].transform.extras->skew.value[0], 30);
+    EXPECT_EQ(layers[0].transform.extras->skewAxis.value[0], 45);
+    EXPECT_TRUE(layers[1].transform.extras->skew.IsAnimated());
+    EXPECT_EQ(movie::EvaluateScalar(layers[1].transform.extras->skew, 5), 10);
+    // No skew: its axis does not matter, and reads as none.
+    EXPECT_EQ(layers[2].transform.extras->skew.value[0], 0);
+    EXPECT_EQ(layers[2].transform.extras->skewAxis.value[0], 0);
+}
+
+TEST(Loader, GroupsReadTheirTransformsWhateverIsKept) {
+    const std::string identity = R"({"ty":"tr","p":{"k":[0,0]},"a":{"k":[0,0]},"s":{"k":[100,100]},"o":{"k":100}})";
+    const movie::LoadResult r = LoadMovieFromBytes(kLayerHead + R"({"ty":4,"shapes":[
+        {"ty":"gr","it":[)" + identity + R"(]},
+        {"ty":"gr","it":[{"ty":"tr","p":{"k":[5,6]},"o":{"k":50}}]},
+        {"ty":"gr","it":[{"ty":"tr","r":{"a":1,"k":[{"t":0,"s":[0]},{"t":10,"s":[90]}]}}]},
+        {"ty":"gr","it":[{"ty":"tr","s":{"k":[200,100]}},{"ty":"tr","o":{"k":30}}]}]}]})");
+    ASSERT_NE(r.model, nullptr) << r.error;
+    const auto& groups = r.model->compositions[0].layers[0].shapes;
+    ASSERT_EQ(groups.size(), 4u);
+    const movie::Transform& none = *groups[0].transform;
+    EXPECT_EQ(none.position.value[0], 0);
+    EXPECT_EQ(none.scale.value[0], 100);
+    EXPECT_EQ(none.opacity.value[0], 100);
+    EXPECT_EQ(groups[1].transform->position.value[1], 6);
+    EXPECT_EQ(groups[1].transform->opacity.value[0], 50);
+    EXPECT_EQ(movie::EvaluateScalar(groups[2].transform->rotation, 5), 45);
+    // Two "tr" items: each sets what it gives.
+    EXPECT_EQ(groups[3].transform->scale.value[0], 200);
+    EXPECT_EQ(groups[3].transform->opacity.value[0], 30);
+}
+
 TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
     const std::string json = R"({"fr":30,"ip":0,"op":60,"w":100,"h":50,
         "assets":[{"id":"a","layers":[{"ty":0,"refId":"a","nm":"self"}]}],
-        "layers":[{"ty":4,"ind":1,"parent":2,"td":1},{"ty":4,"ind":2,"parent":1,"tt":1},{"ty":0,"refId":"a","ind":3}]})";
+        "layers":[{"ty":4,"ind":1,"parent":2,"td":1},{"ty":4,"ind":2,"parent":1,"tt":1},{"ty":0,"refId":"a","ind":3},
+                  {"ty":3,"ind":5},{"ty":3,"ind":5},{"ty":3,"ind":9,"parent":5},{"ty":4,"tt":1,"tp":5},{"ty":3,"parent":7}]})";
     const movie::LoadResult r = LoadMovieFromBytes(json);
     ASSERT_NE(r.model, nullptr) << r.error;
     const auto& layers = r.model->compositions[0].layers;
@@ -194,6 +234,11 @@ TEST(Loader, ResolvesParentsMattesAndPrecompsAndCutsLoops) {
     EXPECT_TRUE(layers[0].parent < 0 || layers[1].parent < 0);  // the 1 <-> 2 loop is cut
     EXPECT_EQ(layers[2].composition, 1);
     EXPECT_EQ(r.model->compositions[1].layers[0].composition, -1);  // the precomp inside itself is cut
+    // Of layers sharing an "ind", the first is the one a parent or matte link names.
+    EXPECT_EQ(layers[5].parent, 3);
+    EXPECT_EQ(layers[6].matteLayer, 3);
+    EXPECT_TRUE(layers[3].isMatte);
+    EXPECT_EQ(layers[7].parent, -1);  // no layer has "ind" 7
 }
 
 TEST(Loader, PointsAtTheElementAnErrorIsAbout) {

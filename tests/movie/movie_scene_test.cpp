@@ -101,8 +101,8 @@ TEST(Keyframes, SpatialBezierAndSplitPosition) {
     EXPECT_NEAR(mid[1], 37.5f, 0.5f);  // bulging by 3/4 of the tangents
     const movie::Transform& split = r.model->compositions[0].layers[1].transform;
     ASSERT_TRUE(split.splitPosition);
-    EXPECT_FLOAT_EQ(movie::EvaluateScalar(split.positionX, 5), 20);
-    EXPECT_FLOAT_EQ(movie::EvaluateScalar(split.positionY, 5), 7);
+    EXPECT_FLOAT_EQ(movie::EvaluateScalar(split.extras->positionX, 5), 20);
+    EXPECT_FLOAT_EQ(movie::EvaluateScalar(split.extras->positionY, 5), 7);
 }
 
 TEST(Shapes, PaintsApplyToEveryPathListedBeforeThem) {
