@@ -155,26 +155,16 @@ struct TransformExtras {
 // transforms) small. A copy copies the part.
 template <class T> class Part {
 public:
-    Part() = default;
-    Part(const Part& other) : m_part(other.m_part ? std::make_unique<T>(*other.m_part) : nullptr) {}
-    Part(Part&&) noexcept = default;
-    Part& operator=(Part other) noexcept {
-        m_part.swap(other.m_part);
-        return *this;
-    }
     const T& operator*() const { return m_part ? *m_part : Defaults(); }
     const T* operator->() const { return &**this; }
-    T& Make() {
-        if (!m_part) m_part = std::make_unique<T>();
-        return *m_part;
-    }
+    T& Make() { return m_part.Make(); }
 
 private:
     static const T& Defaults() {
         static const T defaults;
         return defaults;
     }
-    std::unique_ptr<T> m_part;
+    Optional<T> m_part;
 };
 
 struct Transform {
