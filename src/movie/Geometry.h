@@ -32,6 +32,7 @@ struct IntRect {
     bool Empty() const { return right <= left || bottom <= top; }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    bool operator==(const IntRect&) const = default;
 };
 IntRect Intersect(const IntRect& a, const IntRect& b);
 // The smallest pixel rectangle holding r (clamped to +-2^24, so it is safe for any float input).

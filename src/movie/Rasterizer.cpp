@@ -6,9 +6,18 @@
 #include "movie/Flatten.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+
+// The scan converter's inner steps stay inside its loops, each sink's copy of them, however
+// large the compiler finds them.
+#if defined(__GNUC__)
+#define MOVIE_INLINE [[gnu::always_inline]] inline
+#else
+#define MOVIE_INLINE inline
+#endif
 
 namespace movie {
 
@@ -355,7 +364,7 @@ private:
     }
 
     // Marks cells from..to (inclusive) a word at a time: long flat edges touch many.
-    void Touch(int row, int from, int to) {
+    MOVIE_INLINE void Touch(int row, int from, int to) {
         uint64_t* bits = m_touched + static_cast<std::ptrdiff_t>(row) * m_words;
         const int w0 = from >> 6, w1 = to >> 6;
         const uint64_t first = ~uint64_t{0} << (from & 63);
@@ -370,7 +379,7 @@ private:
     }
 
     // The part of an edge inside one row: x from xa to xb, signed height h.
-    void AddRowSegment(int row, float xa, float xb, float h) {
+    MOVIE_INLINE void AddRowSegment(int row, float xa, float xb, float h) {
         if (xa > xb) std::swap(xa, xb);
         float* c = m_cells + static_cast<std::ptrdiff_t>(row) * m_stride;
         const int ia = static_cast<int>(xa);
@@ -604,9 +613,7 @@ void RasterizeRing(const Rect& r, const Rect& hole, const IntRect& area, float s
 }
 
 template <typename Sink>
-void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink) {
-    if (outline.IsRectangle()) return RasterizeRectangle(outline.ExactBounds(), area, 255.0f * opacity, sink);
-    if (outline.IsRing()) return RasterizeRing(outline.ExactBounds(), outline.Hole(), area, 255.0f * opacity, sink);
+void ScanConvert(const Outline& outline, FillRule rule, const IntRect& area, float scale, Sink& sink) {
     Scratch& s = ThreadScratch();
     const int width = area.Width();
     const int stride = width + 2;
@@ -618,7 +625,6 @@ void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float
     const std::size_t wordsNeeded = static_cast<std::size_t>(words) * bandRows;
     if (s.touched.size() < wordsNeeded) s.touched.resize(wordsNeeded, 0);
     if (s.cover.size() < static_cast<std::size_t>(width)) s.cover.resize(width);
-    const float scale = 255.0f * opacity;
     const float left = static_cast<float>(area.left);
 
     for (int bandTop = area.top; bandTop < area.bottom; bandTop += bandRows) {
@@ -648,6 +654,132 @@ void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float
     }
 }
 
+}  // namespace
+
+// What one fill of an outline handed the compositor, in order: runs of one coverage
+// and stretches of coverage bytes. Replayed, it composites exactly as that fill did.
+struct CoverageTape {
+    struct Op {
+        int32_t y, x, n;
+        int32_t value;  // a run's coverage, or for a stretch -1 - its first byte in `bytes`
+    };
+    std::vector<Op> ops;
+    std::vector<uint8_t> bytes;
+    std::size_t counted = 0;  // against the budget
+    bool givenUp = false;     // it did not fit
+
+    std::size_t Size() const { return ops.size() * sizeof(Op) + bytes.size(); }
+
+    template <typename Sink> void Replay(Sink& sink) const {
+        for (const Op& op : ops) {
+            if (op.value >= 0)
+                sink.Run(op.y, op.x, op.n, static_cast<uint8_t>(op.value));
+            else
+                sink.Span(op.y, op.x, op.n, bytes.data() + (-1 - static_cast<std::ptrdiff_t>(op.value)));
+        }
+    }
+
+    // For a fill of `o`: its tape to replay (ops not empty) or to record this fill onto
+    // (empty), or null when the fill differs from the last one or a tape was given up.
+    static CoverageTape* For(const Outline& o, FillRule rule, const IntRect& area, float scale);
+    // After recording: keeps the tape, or gives it up when it did not fit the budget.
+    static void Recorded(CoverageTape& tape, bool complete);
+};
+
+namespace {
+
+std::atomic<std::size_t> g_tapeBytes{0};
+
+std::size_t TapeRoom() {
+    const std::size_t used = g_tapeBytes.load(std::memory_order_relaxed);
+    return used < kKeptCoverageBudget ? kKeptCoverageBudget - used : 0;
+}
+
+}  // namespace
+
+CoverageTape* CoverageTape::For(const Outline& o, FillRule rule, const IntRect& area, float scale) {
+    if (o.m_lastFillRule != rule || o.m_lastFillScale != scale || !(o.m_lastFillArea == area)) {
+        o.m_lastFillRule = rule;
+        o.m_lastFillScale = scale;
+        o.m_lastFillArea = area;
+        o.m_lastFillRepeats = 0;
+        o.m_tape.reset();
+        return nullptr;
+    }
+    // A shape that moves now and then repeats a fill or two between its moves: a tape is
+    // made on the third fill alike, and replayed from the fourth on.
+    if (o.m_lastFillRepeats < 1) {
+        ++o.m_lastFillRepeats;
+        return nullptr;
+    }
+    if (!o.m_tape) {
+        if (TapeRoom() == 0) return nullptr;
+        o.m_tape.reset(new CoverageTape);
+    }
+    return o.m_tape->givenUp ? nullptr : o.m_tape.get();
+}
+
+void CoverageTape::Recorded(CoverageTape& tape, bool complete) {
+    if (!complete) {
+        tape.ops = {};
+        tape.bytes = {};
+        tape.givenUp = true;
+        return;
+    }
+    tape.ops.shrink_to_fit();
+    tape.bytes.shrink_to_fit();
+    tape.counted = tape.Size();
+    g_tapeBytes.fetch_add(tape.counted, std::memory_order_relaxed);
+}
+
+void Outline::TapeDeleter::operator()(CoverageTape* tape) const {
+    g_tapeBytes.fetch_sub(tape->counted, std::memory_order_relaxed);
+    delete tape;
+}
+
+std::size_t Outline::KeptCoverageBytes() const { return m_tape ? m_tape->counted : 0; }
+
+namespace {
+
+// Passes the scan converter's output on to a sink and onto a tape, until the tape would
+// take more than `room`.
+template <typename Sink> struct TapeRecorder {
+    Sink& sink;
+    CoverageTape& tape;
+    std::size_t room;
+    bool full = false;
+
+    bool Fits(std::size_t more) {
+        if (!full && tape.Size() + more > room) full = true;
+        return !full;
+    }
+    void Span(int y, int x, int n, const uint8_t* cov) {
+        sink.Span(y, x, n, cov);
+        if (!Fits(sizeof(CoverageTape::Op) + static_cast<std::size_t>(n))) return;
+        tape.ops.push_back({y, x, n, -1 - static_cast<int32_t>(tape.bytes.size())});
+        tape.bytes.insert(tape.bytes.end(), cov, cov + n);
+    }
+    void Run(int y, int x, int n, uint8_t cov) {
+        sink.Run(y, x, n, cov);
+        if (Fits(sizeof(CoverageTape::Op))) tape.ops.push_back({y, x, n, cov});
+    }
+};
+
+// A fill the same as the outline's last one replays what that one made, a second fill
+// in a row records it, others are scan converted.
+template <typename Sink>
+void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink) {
+    const float scale = 255.0f * opacity;
+    if (outline.IsRectangle()) return RasterizeRectangle(outline.ExactBounds(), area, scale, sink);
+    if (outline.IsRing()) return RasterizeRing(outline.ExactBounds(), outline.Hole(), area, scale, sink);
+    CoverageTape* tape = CoverageTape::For(outline, rule, area, scale);
+    if (!tape) return ScanConvert(outline, rule, area, scale, sink);
+    if (!tape->ops.empty()) return tape->Replay(sink);
+    TapeRecorder<Sink> recorder{sink, *tape, TapeRoom()};
+    ScanConvert(outline, rule, area, scale, recorder);
+    CoverageTape::Recorded(*tape, !recorder.full);
+}
+
 IntRect FillArea(const Outline& outline, const IntRect& clip, const IntRect& target) {
     return Intersect(Intersect(clip, target), outline.Bounds());
 }
@@ -660,7 +792,7 @@ struct SolidSink {
     uint32_t src;
     bool opaque;
 
-    void Span(int y, int x, int n, const uint8_t* cov) {
+    MOVIE_INLINE void Span(int y, int x, int n, const uint8_t* cov) {
         uint32_t* d = target.At(x, y);
         int i = 0;
 #if MOVIE_PIXEL_SSE2
@@ -687,7 +819,7 @@ struct SolidSink {
         }
     }
 
-    void Run(int y, int x, int n, uint8_t cov) {
+    MOVIE_INLINE void Run(int y, int x, int n, uint8_t cov) {
         uint32_t* d = target.At(x, y);
         const uint32_t s = cov == 255 ? src : pixel::Scale(src, pixel::Factor(cov));
         if (pixel::Alpha(s) == 255) {
@@ -710,7 +842,7 @@ struct ShaderSink {
     const PaintShader& shader;
     uint32_t* colors;
 
-    void Span(int y, int x, int n, const uint8_t* cov) {
+    MOVIE_INLINE void Span(int y, int x, int n, const uint8_t* cov) {
         uint32_t* d = target.At(x, y);
         shader.ShadeRow(x, y, n, colors);
         int i = 0;
@@ -723,7 +855,7 @@ struct ShaderSink {
         for (; i < n; ++i) d[i] = pixel::Over(pixel::Scale(colors[i], pixel::Factor(cov[i])), d[i]);
     }
 
-    void Run(int y, int x, int n, uint8_t cov) {
+    MOVIE_INLINE void Run(int y, int x, int n, uint8_t cov) {
         uint32_t* d = target.At(x, y);
         if (cov == 255 && shader.IsOpaque()) {
             shader.ShadeRow(x, y, n, d);
@@ -749,12 +881,12 @@ struct MaskSink {
         return static_cast<uint8_t>(c + ((m * (255 - c) * 257 + 32896) >> 16));
     }
 
-    void Span(int y, int x, int n, const uint8_t* cov) {
+    MOVIE_INLINE void Span(int y, int x, int n, const uint8_t* cov) {
         uint8_t* m = target.At(x, y);
         for (int i = 0; i < n; ++i) m[i] = Union(cov[i], m[i]);
     }
 
-    void Run(int y, int x, int n, uint8_t cov) {
+    MOVIE_INLINE void Run(int y, int x, int n, uint8_t cov) {
         uint8_t* m = target.At(x, y);
         if (cov == 255) {
             std::fill(m, m + n, uint8_t{255});

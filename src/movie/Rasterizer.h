@@ -8,6 +8,9 @@
 #include "movie/Paint.h"
 #include "movie/Path.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace movie {
@@ -20,6 +23,8 @@ struct Edge {
     float x0, y0, x1, y1;  // y0 < y1
     float dir;
 };
+
+struct CoverageTape;  // Rasterizer.cpp
 
 // A path flattened to device-space edges. Built once and cached by the scene while
 // the path and matrix do not change, rasterized every frame that needs it.
@@ -54,22 +59,42 @@ public:
     // Point-in-outline for hit testing, by winding number (point in device pixels).
     bool Contains(Point p, FillRule rule) const;
 
+    // Bytes of coverage this outline keeps from its fills (see FillOutline).
+    std::size_t KeptCoverageBytes() const;
+
 private:
     friend class OutlineBuilder;
+    friend struct CoverageTape;
+    struct TapeDeleter {
+        void operator()(CoverageTape* tape) const;
+    };
     std::vector<Edge> m_edges;
     Rect m_bounds;
     IntRect m_solid;
     bool m_rectangle = false;
     bool m_ring = false;
     Rect m_hole;
+    // What the last fill was asked for, and what it handed the compositor when the same
+    // fill came again and again.
+    mutable IntRect m_lastFillArea;
+    mutable float m_lastFillScale = -1;
+    mutable FillRule m_lastFillRule = FillRule::NonZero;
+    mutable uint8_t m_lastFillRepeats = 0;
+    mutable std::unique_ptr<CoverageTape, TapeDeleter> m_tape;
 };
 
 // Coverage is the exact area of each pixel inside the outline, from signed areas
 // accumulated per cell (see the Accumulator class in Rasterizer.cpp); geometry
 // outside the clip costs nothing. Source-over of paint x coverage x opacity into
 // target, inside the clip and the target.
+//
+// Either target: an outline filled a third time in a row with the same rule, opacity and
+// area keeps the coverage that fill made (paint aside), within kKeptCoverageBudget for
+// all outlines together, and later fills alike only composite it: a still shape is scan
+// converted three times, not every frame.
 void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint, float opacity,
                  const IntRect& clip);
+inline constexpr std::size_t kKeptCoverageBudget = 4u << 20;  // bytes
 // Coverage x opacity joined into the mask as a union: m = c + m - c*m (on a cleared
 // mask that is simply the coverage). Use CombineMask (Composite.h) for the other ops.
 void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip);

@@ -420,5 +420,117 @@ TEST(RasterFill, ContainsFollowsTheFillRule) {
     EXPECT_FALSE(star.Contains({2, 2}, FillRule::NonZero));
 }
 
+// Fills of one outline that repeat a fill keep its coverage and replay it: every fill,
+// whatever came before it, must give the pixels a freshly built outline gives.
+struct FillTarget {
+    const char* name;
+    void (*fill)(const Outline&, FillRule, float opacity, const IntRect& clip, std::vector<uint32_t>& out);
+};
+
+Bitmap Backdrop() {
+    Bitmap b;
+    b.Resize(64, 64);
+    for (size_t i = 0; i < b.pixels.size(); ++i) b.pixels[i] = i % 3 ? 0x80402010u : 0u;
+    return b;
+}
+
+const FillTarget kFillTargets[] = {
+    {"mask",
+     [](const Outline& o, FillRule rule, float opacity, const IntRect& clip, std::vector<uint32_t>& out) {
+         AlphaMask mask;
+         mask.Resize(64, 64);
+         mask.Clear(40);
+         FillOutline(mask, o, rule, opacity, clip);
+         out.assign(mask.alpha.begin(), mask.alpha.end());
+     }},
+    {"translucent colour",
+     [](const Outline& o, FillRule rule, float opacity, const IntRect& clip, std::vector<uint32_t>& out) {
+         Bitmap b = Backdrop();
+         Paint paint;
+         paint.color = {0.2f, 0.9f, 0.4f, 0.7f};
+         FillOutline(b, o, rule, paint, opacity, clip);
+         out.assign(b.pixels.begin(), b.pixels.end());
+     }},
+    {"gradient",
+     [](const Outline& o, FillRule rule, float opacity, const IntRect& clip, std::vector<uint32_t>& out) {
+         Bitmap b = Backdrop();
+         Paint paint;
+         paint.kind = Paint::Kind::Radial;
+         paint.start = {30, 30};
+         paint.end = {60, 40};
+         paint.stops = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 0.5f}}};
+         FillOutline(b, o, rule, paint, opacity, clip);
+         out.assign(b.pixels.begin(), b.pixels.end());
+     }},
+};
+
+struct FillCall {
+    FillRule rule;
+    float opacity;
+    IntRect clip;
+};
+
+TEST(RasterFill, RepeatedFillsDrawAsAFreshOutlineDoes) {
+    const IntRect all{0, 0, 64, 64}, part{5, 9, 50, 41};
+    // Fills alike long enough to keep and replay coverage, then each way one can differ
+    // from the last (rule, opacity, area), and back.
+    std::vector<FillCall> calls(6, {FillRule::NonZero, 1.0f, all});
+    for (const FillCall& change : {FillCall{FillRule::EvenOdd, 1.0f, all}, FillCall{FillRule::NonZero, 0.6f, all},
+                                   FillCall{FillRule::NonZero, 1.0f, part}}) {
+        calls.insert(calls.end(), 4, change);
+        calls.insert(calls.end(), 4, {FillRule::NonZero, 1.0f, all});
+    }
+    for (const FillCase& c : Cases()) {
+        const Path path = testing::PathFromPolygon(c.poly);
+        const Outline outline = Outline::Build(path, c.matrix, 0.2f);
+        std::vector<uint32_t> got, want;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const FillCall& call = calls[i];
+            const FillTarget& target = kFillTargets[i % std::size(kFillTargets)];  // the tape serves any target
+            target.fill(outline, call.rule, call.opacity, call.clip, got);
+            target.fill(Outline::Build(path, c.matrix, 0.2f), call.rule, call.opacity, call.clip, want);
+            ASSERT_EQ(got, want) << c.name << ", fill " << i << " into " << target.name;
+            if (i == 5 && !outline.IsRectangle() && !outline.IsRing()) {
+                EXPECT_GT(outline.KeptCoverageBytes(), 0u) << c.name;
+            }
+        }
+    }
+}
+
+TEST(RasterFill, KeptCoverageStaysWithinItsBudget) {
+    // A jagged disc as large as the target: every row has coverage bytes at both sides.
+    Polygon disc(1);
+    for (int i = 0; i < 720; ++i) {
+        const float a = static_cast<float>(i) * 3.14159265f / 360, r = i % 2 ? 470.0f : 490.0f;
+        disc[0].push_back({500 + r * std::cos(a), 500 + r * std::sin(a)});
+    }
+    const Path path = testing::PathFromPolygon(disc);
+    AlphaMask mask;
+    mask.Resize(1000, 1000);
+    std::vector<Outline> outlines;
+    size_t kept = 0, keeping = 0;
+    for (int i = 0; i < 200 && keeping == outlines.size(); ++i) {
+        outlines.push_back(Outline::Build(path, Matrix::Translate(static_cast<float>(i) / 256, 0), 0.2f));
+        for (int fill = 0; fill < 3; ++fill) FillOutline(mask, outlines.back(), FillRule::NonZero, 1.0f, mask.Bounds());
+        kept += outlines.back().KeptCoverageBytes();
+        keeping += outlines.back().KeptCoverageBytes() > 0;
+    }
+    EXPECT_LT(keeping, outlines.size()) << "the budget never ran out";
+    EXPECT_GT(keeping, 0u);
+    EXPECT_LE(kept, kKeptCoverageBudget);
+    // The outline past the budget still draws right, and what is let go can be kept again.
+    AlphaMask fresh, replayed;
+    fresh.Resize(1000, 1000);
+    replayed.Resize(1000, 1000);
+    FillOutline(fresh, Outline::Build(path, Matrix::Translate(static_cast<float>(outlines.size() - 1) / 256, 0), 0.2f),
+                FillRule::NonZero, 1.0f, fresh.Bounds());
+    FillOutline(replayed, outlines.back(), FillRule::NonZero, 1.0f, replayed.Bounds());
+    EXPECT_EQ(replayed.alpha, fresh.alpha);
+    outlines.clear();
+    const Outline again = Outline::Build(path, {}, 0.2f);
+    for (int fill = 0; fill < 3; ++fill) FillOutline(mask, again, FillRule::NonZero, 1.0f, mask.Bounds());
+    EXPECT_GT(again.KeptCoverageBytes(), 0u);
+}
+
 }  // namespace
 }  // namespace movie
