@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "movie/Movie.h"
+#include "movie/Rasterizer.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void Ours(benchmark::State& state, const std::string& path, Size size, bool full
         }
     }
     state.counters["frames"] = frames;
+    state.counters["kept_KB"] = static_cast<double>(movie::KeptCoverageBytes()) / 1024;
 }
 
 void Rlottie(benchmark::State& state, const std::string& path, Size size) {

@@ -739,6 +739,8 @@ void Outline::TapeDeleter::operator()(CoverageTape* tape) const {
 
 std::size_t Outline::KeptCoverageBytes() const { return m_tape ? m_tape->counted : 0; }
 
+std::size_t KeptCoverageBytes() { return g_tapeBytes.load(std::memory_order_relaxed); }
+
 namespace {
 
 // Passes the scan converter's output on to a sink and onto a tape, until the tape would

@@ -95,6 +95,7 @@ private:
 void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint, float opacity,
                  const IntRect& clip);
 inline constexpr std::size_t kKeptCoverageBudget = 4u << 20;  // bytes
+std::size_t KeptCoverageBytes();                              // kept now, all outlines
 // Coverage x opacity joined into the mask as a union: m = c + m - c*m (on a cleared
 // mask that is simply the coverage). Use CombineMask (Composite.h) for the other ops.
 void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip);
