@@ -31,11 +31,6 @@ struct Vertex {
     bool smooth;  // inside a flattened curve
 };
 
-Point Normalized(Point v) {
-    const float len = Length(v);
-    return len > 0 ? v * (1.0f / len) : Point{1, 0};
-}
-
 Point Left(Point d) { return {-d.y, d.x}; }  // d turned a quarter towards +90 degrees
 
 bool SamePoint(Point a, Point b) {
@@ -52,6 +47,7 @@ public:
         // Angle step that keeps an arc's chords within the tolerance.
         const float ratio = 1 - std::min(m_tolerance / m_hw, 1.0f);
         m_arcStep = std::max(2 * std::acos(ratio), 2 * kPi / kMaxArcSegments);
+        m_cosArcStep = std::cos(m_arcStep);
         const float limit = std::max(style.miterLimit, 1.0f);
         m_miterCosLimit = 2 / (limit * limit) - 1;  // miter while dot(dIn, dOut) >= this
     }
@@ -92,15 +88,35 @@ private:
         }
     }
 
+    // Direction and length of each segment from pts[i] to the next point (to the first
+    // for the last one of a closed contour): each is figured once, not at both its ends
+    // and on both sides.
+    struct Segment {
+        Point d;
+        float length;
+    };
+
+    void Measure(const std::vector<Vertex>& pts, bool closed) {
+        const size_t n = pts.size(), count = closed ? n : n - 1;
+        m_segments.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const Point v = pts[(i + 1) % n].p - pts[i].p;
+            const float len = Length(v);
+            m_segments[i] = {len > 0 ? v * (1.0f / len) : Point{1, 0}, len};
+        }
+    }
+
     void StrokeOpen(const std::vector<Vertex>& pts) {
         const size_t n = pts.size();
-        const Point d0 = Normalized(pts[1].p - pts[0].p);
+        Measure(pts, false);
+        const std::vector<Segment>& s = m_segments;
+        const Point d0 = s[0].d;
         m_out.MoveTo(pts[0].p + Left(d0) * m_hw);
-        for (size_t i = 1; i + 1 < n; ++i) Join(pts[i - 1].p, pts[i].p, pts[i + 1].p, pts[i].smooth);
-        const Point dn = Normalized(pts[n - 1].p - pts[n - 2].p);
+        for (size_t i = 1; i + 1 < n; ++i) Join(pts[i].p, s[i - 1], s[i], pts[i].smooth);
+        const Point dn = s[n - 2].d;
         m_out.LineTo(pts[n - 1].p + Left(dn) * m_hw);
         Cap(pts[n - 1].p, dn);
-        for (size_t i = n - 2; i >= 1; --i) Join(pts[i + 1].p, pts[i].p, pts[i - 1].p, pts[i].smooth);
+        for (size_t i = n - 2; i >= 1; --i) Join(pts[i].p, Reversed(s[i]), Reversed(s[i - 1]), pts[i].smooth);
         m_out.LineTo(pts[0].p - Left(d0) * m_hw);
         Cap(pts[0].p, d0 * -1.0f);
         m_out.Close();
@@ -108,26 +124,27 @@ private:
 
     void StrokeClosed(const std::vector<Vertex>& pts) {
         const size_t n = pts.size();
-        const auto at = [&](size_t i) { return pts[i % n]; };
+        Measure(pts, true);
+        const std::vector<Segment>& s = m_segments;
         // Left side, starting on the first segment so that every vertex gets its join.
-        const Point d0 = Normalized(pts[1].p - pts[0].p);
-        m_out.MoveTo(pts[0].p + Left(d0) * m_hw);
-        for (size_t i = 1; i <= n; ++i) Join(at(i - 1).p, at(i).p, at(i + 1).p, at(i).smooth);
+        m_out.MoveTo(pts[0].p + Left(s[0].d) * m_hw);
+        for (size_t i = 1; i <= n; ++i) Join(pts[i % n].p, s[i - 1], s[i % n], pts[i % n].smooth);
         m_out.Close();
         // Right side: the contour walked backwards, its left is our right.
-        const Point dr = Normalized(pts[n - 1].p - pts[0].p);
-        m_out.MoveTo(pts[0].p + Left(dr) * m_hw);
+        m_out.MoveTo(pts[0].p + Left(Reversed(s[n - 1]).d) * m_hw);
         for (size_t k = 1; k <= n; ++k) {
             const size_t i = (n - k) % n;
-            Join(at(i + 1).p, pts[i].p, at(i + n - 1).p, pts[i].smooth);
+            Join(pts[i].p, Reversed(s[i]), Reversed(s[(i + n - 1) % n]), pts[i].smooth);
         }
         m_out.Close();
     }
 
-    // Join at `pivot` between prev->pivot and pivot->next, on the left side; the pen
-    // is somewhere on the previous segment's left offset line.
-    void Join(Point prev, Point pivot, Point next, bool smooth) {
-        const Point dIn = Normalized(pivot - prev), dOut = Normalized(next - pivot);
+    static Segment Reversed(const Segment& s) { return {s.d * -1.0f, s.length}; }
+
+    // Join at `pivot` between the segment coming in and the one going out, on the left
+    // side; the pen is somewhere on the incoming segment's left offset line.
+    void Join(Point pivot, const Segment& in, const Segment& out, bool smooth) {
+        const Point dIn = in.d, dOut = out.d;
         const Point a = Left(dIn) * m_hw, b = Left(dOut) * m_hw;
         const float cross = Cross(dIn, dOut), dot = Dot(dIn, dOut);
         if (std::fabs(cross) < 1e-6f && dot > 0) {  // straight on
@@ -139,7 +156,7 @@ private:
             // How far back along each segment the offset lines cross; half a segment at
             // most, so that the crossings of both its ends never pass each other.
             const float back = m_hw * cross / (1 + dot);
-            if (2 * back <= Distance(prev, pivot) && 2 * back <= Distance(pivot, next)) {
+            if (2 * back <= in.length && 2 * back <= out.length) {
                 m_out.LineTo(pivot + (a + b) * (1 / (1 + dot)));
             } else {
                 m_out.LineTo(pivot + a);
@@ -152,6 +169,12 @@ private:
         const LineJoin join = smooth ? LineJoin::Round : m_style.join;
         if (join == LineJoin::Round) {
             // Clockwise (negative) sweep round the outside; a reversal sweeps through dIn.
+            // A turn within one arc step (most vertices of a flattened curve) adds no
+            // point between a and b.
+            if (cross <= 0 && dot >= m_cosArcStep) {
+                m_out.LineTo(pivot + b);
+                return;
+            }
             float sweep = std::atan2(Cross(a, b), Dot(a, b));
             if (sweep > 0) sweep -= 2 * kPi;
             Arc(pivot, a, sweep);
@@ -191,7 +214,9 @@ private:
     float m_hw = 0.5f;
     float m_tolerance = 0.1f;
     float m_arcStep = 0.1f;
+    float m_cosArcStep = 1;
     float m_miterCosLimit = -1;
+    std::vector<Segment> m_segments;
     Path m_out;
 };
 
