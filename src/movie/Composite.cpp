@@ -134,7 +134,24 @@ void ApplyMatte(Bitmap& layer, const Bitmap& matte, MatteMode mode, const IntRec
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = layer.At(r.left, y);
         const uint32_t* m = matte.At(r.left, y);
-        for (int x = 0; x < n; ++x) {
+        int x = 0;
+#if MOVIE_PIXEL_SSE2
+        if (!luma) {
+            // Mattes are mostly wholly opaque or wholly clear: four such pixels need no
+            // arithmetic.
+            const __m128i zero = _mm_setzero_si128(), all = _mm_set1_epi32(255);
+            for (; x + 4 <= n; x += 4) {
+                __m128i v = _mm_srli_epi32(pixel::Load4(m + x), 24);
+                if (inverted) v = _mm_sub_epi32(all, v);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, all)) == 0xffff) continue;
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xffff)
+                    pixel::Store4(d + x, zero);
+                else
+                    pixel::Store4(d + x, pixel::Scale4(pixel::Load4(d + x), pixel::Factor4(v)));
+            }
+        }
+#endif
+        for (; x < n; ++x) {
             const uint32_t c = m[x];
             uint32_t v;
             if (luma) {

@@ -173,6 +173,22 @@ TEST(Composite, WideRowsMatchThePerPixelFormula) {
     MultiplyByMask(layer, mask, layer.Bounds());
     for (int i = 0; i < w; ++i)
         ASSERT_EQ(layer.pixels[i], pixel::Scale(before.pixels[i], pixel::Factor(mask.alpha[i]))) << "pixel " << i;
+    // Mattes: stretches wholly opaque, wholly clear and mixed, each way round.
+    Bitmap matte;
+    matte.Resize(w, 1);
+    for (int i = 0; i < w; ++i) {
+        const uint32_t a = (i / 8) % 3 == 0 ? 0 : (i / 8) % 3 == 1 ? 255 : rng() % 256;
+        matte.pixels[i] = a << 24 | (rng() & 0x00ffffffu & (a * 0x010101u));
+    }
+    for (MatteMode mode : {MatteMode::Alpha, MatteMode::AlphaInverted}) {
+        layer.pixels = before.pixels;
+        ApplyMatte(layer, matte, mode, layer.Bounds());
+        for (int i = 0; i < w; ++i) {
+            const uint32_t a = pixel::Alpha(matte.pixels[i]), v = mode == MatteMode::Alpha ? a : 255 - a;
+            ASSERT_EQ(layer.pixels[i], pixel::Scale(before.pixels[i], pixel::Factor(v)))
+                << "matte mode " << static_cast<int>(mode) << " pixel " << i;
+        }
+    }
 }
 
 TEST(Composite, ClearTouchesOnlyItsArea) {
