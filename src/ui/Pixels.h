@@ -1,8 +1,7 @@
 // 32-bit pixels for GDI, rows top to bottom (0xAARRGGBB, as our movie player and
-// WIC's BGRA give them): a DIB section of them, a canvas that keeps one selected in
-// a memory DC of its own, for a program to draw into its bits and blit from, and
-// blitting straight from a program's own pixel buffer without copying it into a
-// bitmap first. Not here: drawing the pixels (the movie player, WIC).
+// WIC's BGRA give them): a DIB section of them, and a canvas that keeps one selected
+// in a memory DC of its own, for a program to draw into its bits and blit from.
+// Not here: drawing the pixels (the movie player, WIC).
 #pragma once
 
 #include "ui/Handles.h"
@@ -15,9 +14,6 @@ namespace ui {
 
 // A top-down 32-bit DIB section; `bits` receives its pixels. Throws on failure.
 UniqueBitmap CreateTopDownDib(int width, int height, void** bits);
-
-// Copies `area` of a buffer `width` pixels wide to the same place on the DC.
-void BlitPixels(HDC dc, const std::uint32_t* pixels, int width, const RECT& area);
 
 // A top-down 32-bit DIB section selected into a memory DC (made once, with the first
 // section). Its bits are the program's to draw into (after GdiFlush: GDI may still be
