@@ -5,8 +5,9 @@
 #include "movie/Loader.h"
 #include "ui/Bytes.h"
 #include "ui/Error.h"
+#include "ui/Form.h"
 #include "ui/Handles.h"
-#include "ui/Pixels.h"
+#include "ui/Theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,14 +91,19 @@ double MoviePlayer::SecondsToNextFrame() const {
 }
 
 void MoviePlayer::Resize(int width, int height) {
-    if (width == m_frame.width && height == m_frame.height) return;
-    m_frame.Resize(width, height);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == m_canvas.Width() && height == m_canvas.Height()) return;
     m_hasFrame = false;
+    m_frame = {};                    // before its pixels go with the old section
+    m_canvas.Resize(width, height);  // on failure the player shows nothing until the next size
+    m_frame.Attach(m_canvas.Bits(), m_canvas.Width(), m_canvas.Height());
     if (width > 0 && height > 0) RenderFrame();  // at once, in the new size: no stretched or stale picture
 }
 
 movie::IntRect MoviePlayer::RenderFrame() {
     if (m_frame.width <= 0 || m_frame.height <= 0) return {};
+    GdiFlush();  // GDI may still be drawing into the section (a blit queued, say)
     const bool changed = m_movie.Render(m_pacer.Now(), m_frame);
     if (!changed && m_hasFrame) return {};
     // Only what the movie redrew goes to the screen.
@@ -108,7 +114,7 @@ movie::IntRect MoviePlayer::RenderFrame() {
 }
 
 void MoviePlayer::Blit(HDC dc, const movie::IntRect& area) const {
-    ui::BlitPixels(dc, m_frame.pixels.data(), m_frame.width, {area.left, area.top, area.right, area.bottom});
+    m_canvas.Blit(dc, {area.left, area.top, area.right, area.bottom});
 }
 
 void MoviePlayer::Paint(HDC dc) {
@@ -116,6 +122,11 @@ void MoviePlayer::Paint(HDC dc) {
     if (m_hasFrame) {
         Blit(dc, m_frame.Bounds());
         ++m_framesShown;
+    } else {
+        // No frame to show (no section could be made for this size): the form's colour.
+        const SIZE size = ClientSize();
+        const RECT client{0, 0, size.cx, size.cy};
+        FillRect(dc, &client, ui::CachedBrush(m_form->BackColor()));
     }
     // Painting means we are on screen again (restored from the task bar, say).
     UpdatePacing();

@@ -2,7 +2,8 @@
 // movie in a child window filling the form: loaded from bytes (or a file), looping,
 // at 40 frames a second while it moves and once a second while the figure stands
 // still, rendering a frame only when it differs from the last and blitting only
-// what changed, straight from the frame's pixels. It rescales at once on resizes
+// what changed. The frame is a DIB section of the window's size that the movie draws
+// straight into and the window is blitted from. It rescales at once on resizes
 // and DPI changes and hands the pointer to the movie's hover areas. While nobody
 // can see it (window minimised, session locked, display off) it renders nothing;
 // stepped aside for a full-screen program it renders nothing either and wakes once
@@ -19,6 +20,7 @@
 #include "ui/FramePacer.h"
 #include "ui/MovieHost.h"
 #include "ui/MovieSurface.h"
+#include "ui/Pixels.h"
 
 #include <windows.h>
 
@@ -54,6 +56,10 @@ public:
     // Seconds until the next paced frame; infinity when none is due (not playing,
     // nobody can see it, or nothing will change by itself). For diagnostics and tests.
     double SecondsToNextFrame() const;
+    // The frame the window shows, and the DIB section holding its pixels (none while
+    // the window has no area). For diagnostics and tests.
+    const movie::Bitmap& Frame() const { return m_frame; }
+    HBITMAP FrameSection() const { return m_canvas.Section(); }
 
 protected:
     void Create(ui::Form& form, const ui::ResolvedRow& row) override;
@@ -79,7 +85,8 @@ private:
     void FollowAnimationSetting();
 
     movie::Movie m_movie;
-    movie::Bitmap m_frame;  // the pixels the window shows, blitted from directly
+    ui::DibCanvas m_canvas;  // the frame's pixels, selected into a memory DC to blit from
+    movie::Bitmap m_frame;   // drawing into the canvas's bits
     bool m_hasFrame = false;
     std::uint64_t m_framesShown = 0;
     ui::FramePacer m_pacer;

@@ -2,13 +2,84 @@
 #include "movie/Bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
 
 namespace movie {
+
+namespace {
+
+std::atomic<uint64_t> g_serials{0};
+
+uint64_t NextSerial() { return g_serials.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+}  // namespace
+
+PixelStore::PixelStore(std::initializer_list<uint32_t> pixels) : m_own(pixels) { Own(); }
+
+PixelStore::PixelStore(std::vector<uint32_t> pixels) : m_own(std::move(pixels)) { Own(); }
+
+PixelStore::PixelStore(const PixelStore& other) : m_own(other.begin(), other.end()) { Own(); }
+
+PixelStore::PixelStore(PixelStore&& other) noexcept
+    : m_own(std::move(other.m_own)), m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)), m_serial(std::exchange(other.m_serial, 0)),
+      m_borrowed(std::exchange(other.m_borrowed, false)) {}
+
+PixelStore& PixelStore::operator=(const PixelStore& other) {
+    if (this == &other) return *this;
+    m_own.assign(other.begin(), other.end());
+    Own();
+    return *this;
+}
+
+PixelStore& PixelStore::operator=(PixelStore&& other) noexcept {
+    if (this == &other) return *this;
+    m_own = std::move(other.m_own);
+    other.m_own.clear();
+    m_data = std::exchange(other.m_data, nullptr);
+    m_size = std::exchange(other.m_size, 0);
+    m_serial = std::exchange(other.m_serial, 0);
+    m_borrowed = std::exchange(other.m_borrowed, false);
+    return *this;
+}
+
+void PixelStore::Own() {
+    m_data = m_own.data();
+    m_size = m_own.size();
+    m_borrowed = false;
+    m_serial = NextSerial();
+}
+
+void PixelStore::Borrow(uint32_t* memory, size_t count) {
+    std::vector<uint32_t>().swap(m_own);
+    if (!memory || count == 0) {
+        Own();
+        return;
+    }
+    m_data = memory;
+    m_size = count;
+    m_borrowed = true;
+    m_serial = NextSerial();
+}
+
+void PixelStore::assign(size_t n, uint32_t v) {
+    m_own.assign(n, v);
+    Own();
+}
+
+void PixelStore::resize(size_t n) {
+    if (m_borrowed) m_own.assign(m_data, m_data + std::min(n, m_size));
+    m_own.resize(n);
+    Own();
+}
+
+bool operator==(const PixelStore& a, const PixelStore& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
 void Bitmap::Resize(int w, int h) {
     width = std::max(w, 0);
@@ -23,6 +94,14 @@ void Bitmap::Reset(const IntRect& area) {
     left = area.left;
     top = area.top;
     pixels.assign(static_cast<size_t>(width) * height, 0u);
+}
+
+void Bitmap::Attach(uint32_t* memory, int w, int h) {
+    width = memory ? std::max(w, 0) : 0;
+    height = memory ? std::max(h, 0) : 0;
+    left = top = 0;
+    pixels.Borrow(memory, static_cast<size_t>(width) * height);
+    if (pixels.empty()) width = height = 0;
 }
 
 namespace {

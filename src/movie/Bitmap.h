@@ -6,20 +6,90 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace movie {
 
+// The pixels of a Bitmap: a buffer of its own, or memory borrowed from whoever owns it
+// (a window's DIB section, say), which is never freed here and must stay put while it
+// is borrowed. It reads like the std::vector it stands for.
+// - A copy always has a buffer of its own holding the same pixels: copying a borrowing
+//   store never makes a second borrower.
+// - A move hands the borrowing on; the store moved from is left empty.
+// - Whatever gives the store a new size or new contents as a whole (assign, resize,
+//   assigning pixels to it) gives it a buffer of its own again; borrowed memory is
+//   left as it was.
+// - Serial() tells buffers apart: a new buffer, and every borrowing, gets a number no
+//   store had before, even where the memory sits at an address used before.
+class PixelStore {
+public:
+    using value_type = uint32_t;
+    using size_type = std::size_t;
+    using iterator = uint32_t*;
+    using const_iterator = const uint32_t*;
+
+    PixelStore() = default;
+    PixelStore(std::initializer_list<uint32_t> pixels);
+    PixelStore(std::vector<uint32_t> pixels);
+    PixelStore(const PixelStore& other);
+    PixelStore(PixelStore&& other) noexcept;
+    PixelStore& operator=(const PixelStore& other);
+    PixelStore& operator=(PixelStore&& other) noexcept;
+
+    // From now on the pixels are the `count` at `memory` (null or none: the store is
+    // empty); the store's own buffer is let go.
+    void Borrow(uint32_t* memory, std::size_t count);
+    bool Borrowed() const { return m_borrowed; }
+    uint64_t Serial() const { return m_serial; }
+
+    // n pixels of value v, in a buffer of its own (reused when it has one).
+    void assign(std::size_t n, uint32_t v);
+    // n pixels in a buffer of its own; the first ones kept, new ones 0.
+    void resize(std::size_t n);
+
+    uint32_t* data() { return m_data; }
+    const uint32_t* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    uint32_t& operator[](std::size_t i) { return m_data[i]; }
+    const uint32_t& operator[](std::size_t i) const { return m_data[i]; }
+    iterator begin() { return m_data; }
+    iterator end() { return m_data + m_size; }
+    const_iterator begin() const { return m_data; }
+    const_iterator end() const { return m_data + m_size; }
+
+    // The same pixels, wherever they are.
+    friend bool operator==(const PixelStore& a, const PixelStore& b);
+
+private:
+    void Own();  // m_own is the buffer now
+
+    std::vector<uint32_t> m_own;
+    uint32_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    uint64_t m_serial = 0;
+    bool m_borrowed = false;
+};
+
 // Premultiplied ARGB, 0xAARRGGBB in a uint32_t, rows top to bottom, stride = width.
 // A buffer may cover only a part of the device (an offscreen layer as large as what it
 // holds): its first pixel is device pixel (left, top). Drawing works in device pixels.
+// A bitmap can draw into memory it does not own (Attach); a copy of it owns its pixels.
 struct Bitmap {
     int width = 0, height = 0;
     int left = 0, top = 0;
-    std::vector<uint32_t> pixels;
+    PixelStore pixels;
 
+    // Resize and Reset give a bitmap that borrows its pixels a buffer of its own: the
+    // memory it drew into is left as it was (it may be too small for the new size, and
+    // its owner laid it out for the old one).
     void Resize(int w, int h);        // at (0, 0); negative sizes count as 0; contents cleared
-    void Reset(const IntRect& area);  // covers exactly `area`, cleared; keeps its storage
+    void Reset(const IntRect& area);  // covers exactly `area`, cleared; keeps its own storage
+    // Draws into `memory` from now on: w x h pixels at (0, 0), rows top to bottom,
+    // stride = w, contents as they are. The memory is not owned (see PixelStore); null
+    // memory or a size of 0 leave the bitmap empty.
+    void Attach(uint32_t* memory, int w, int h);
     void Clear(uint32_t argb = 0);
     void Clear(uint32_t argb, const IntRect& area);
     IntRect Bounds() const { return {left, top, left + width, top + height}; }

@@ -102,6 +102,7 @@ struct Movie::Impl {
     Point pointer;
     std::string hovered;
     int lastWidth = 0, lastHeight = 0;
+    uint64_t lastSerial = 0;  // the target of the last Render without a movie
     bool hasHoverLayers = false;
     // When the picture can change
     double lastSeconds = 0;                                         // the time of the last Render
@@ -335,10 +336,12 @@ bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
     Impl& m = *m_impl;
     if (target.width <= 0 || target.height <= 0) return false;
     if (!m.model) {
-        const bool changed = m.lastWidth != target.width || m.lastHeight != target.height;
+        const bool changed =
+            m.lastWidth != target.width || m.lastHeight != target.height || m.lastSerial != target.pixels.Serial();
         if (changed) target.Clear(m.background);
         m.lastWidth = target.width;
         m.lastHeight = target.height;
+        m.lastSerial = target.pixels.Serial();
         return changed;
     }
     const LocalTime now = m.clock ? m.clock() : LocalTime{};

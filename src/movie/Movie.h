@@ -74,8 +74,9 @@ public:
     // Renders the frame for `seconds` of the host's monotonic clock into `target` (its
     // size is the output size). A target that is the buffer of the last call is taken to
     // still hold that frame: only what changed is drawn again, and when nothing changed
-    // the call returns false without touching it. Call Invalidate() when the buffer's
-    // pixels were changed by someone else.
+    // the call returns false without touching it. A bitmap given a new buffer (Resize,
+    // Attach, ...) is a new target, even at the old buffer's address. Call Invalidate()
+    // when the buffer's pixels were changed by someone else.
     bool Render(double seconds, Bitmap& target);
     void Invalidate();
 

@@ -489,7 +489,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
             it = m_frame - it->second.lastUsed > 2 ? m_cache.erase(it) : std::next(it);
     }
     // What changed since the last frame drawn into this very buffer.
-    const bool sameBuffer = m_hasLast && m_lastPixels == target.pixels.data() && m_lastWidth == target.width &&
+    const bool sameBuffer = m_hasLast && m_lastSerial == target.pixels.Serial() && m_lastWidth == target.width &&
                             m_lastHeight == target.height && m_lastBackground == background &&
                             m_lastClip.left == clip.left && m_lastClip.top == clip.top &&
                             m_lastClip.right == clip.right && m_lastClip.bottom == clip.bottom;
@@ -508,7 +508,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     m_lastItems.clear();
     m_lastKey = key;
     m_hasLast = true;
-    m_lastPixels = target.pixels.data();
+    m_lastSerial = target.pixels.Serial();
     m_lastWidth = target.width;
     m_lastHeight = target.height;
     m_lastBackground = background;

@@ -19,8 +19,9 @@ namespace movie {
 class Renderer {
 public:
     // Makes `target` show `root` drawn inside `clip` over `background`. When the target
-    // is the buffer of the last call (same pixels, size, clip and background) it is taken
-    // to still hold that frame: only the layers that changed are drawn again, inside the
+    // is the buffer of the last call (the same pixel store serial, size, clip and
+    // background: a new buffer at the old one's address is not) it is taken to still
+    // hold that frame: only the layers that changed are drawn again, inside the
     // rectangle they cover now or covered then, and nothing at all when nothing changed.
     // Returns whether it drew; an unchanged frame returns !skipIfUnchanged.
     bool Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background, bool skipIfUnchanged);
@@ -85,7 +86,7 @@ private:
     uint64_t m_lastKey = 0;
     bool m_hasLast = false;
     IntRect m_lastDamage;
-    const uint32_t* m_lastPixels = nullptr;
+    uint64_t m_lastSerial = 0;  // the PixelStore::Serial() of the last target
     int m_lastWidth = 0, m_lastHeight = 0;
     uint32_t m_lastBackground = 0;
     IntRect m_lastClip;

@@ -1,5 +1,6 @@
 // The program's forms built from their real designs with the real embedded
-// assets, in this process: the clock's player sleeping between the movie's changes,
+// assets, in this process: the clock's player sleeping between the movie's changes and
+// drawing straight into the DIB section it shows,
 // the poster window shown through the clock window's (switched-off) triggers, and the
 // alarm dialog's design.
 #include "app/AppTitle.h"
@@ -11,6 +12,8 @@
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -120,6 +123,73 @@ TEST_F(ProgramForms, TheClockSleepsUntilTheNextSecondAndThePointerWakesIt) {
     EXPECT_GT(waitForStillness(), 0.1) << "and back to sleep when it changed nothing";
     SendMessageW(window, WM_MOUSELEAVE, 0, 0);
     EXPECT_LE(player.SecondsToNextFrame(), 0.026) << "leaving too";
+}
+
+// The movie draws straight into the DIB section the window is blitted from: the
+// frame's pixels are the section's bits, and the window shows exactly them. At no
+// size (the window squeezed to nothing) there is no section and nothing breaks; back
+// at its size, the movie shows again.
+TEST_F(ProgramForms, TheClockDrawsIntoTheSectionItShowsAtAnySize) {
+    ui::Application& application = *s_application;
+    MoviePlayer& player = Form1->MoviePlayer1;
+    HWND window = player.Handle();
+    SetWindowPos(Form1->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT place = e2e::ClientOnScreen(window);
+    MapWindowPoints(nullptr, Form1->Handle(), reinterpret_cast<POINT*>(&place), 2);
+    const auto resize = [&](int width, int height) {
+        SetWindowPos(window, nullptr, place.left, place.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        for (int i = 0; i < 10; ++i) {
+            application.ProcessMessages();
+            Sleep(20);
+        }
+    };
+    // Between two frames, with Wine's copy of the window on the screen brought up to date.
+    const auto settle = [&] {
+        for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.3); ++i) {
+            application.ProcessMessages();
+            Sleep(10);
+        }
+        const std::uint64_t shown = player.FramesShown();
+        for (int i = 0; i < 5; ++i) {
+            application.ProcessMessages();
+            Sleep(20);
+        }
+        return player.FramesShown() == shown;
+    };
+    const auto showsItsFrame = [&](const char* when) {
+        ASSERT_TRUE(settle()) << when;
+        const movie::Bitmap& frame = player.Frame();
+        ASSERT_TRUE(player.FrameSection()) << when;
+        DIBSECTION section{};
+        ASSERT_EQ(GetObjectW(player.FrameSection(), sizeof section, &section), static_cast<int>(sizeof section))
+            << when;
+        EXPECT_EQ(section.dsBm.bmBits, frame.pixels.data()) << when;
+        EXPECT_TRUE(frame.pixels.Borrowed()) << when;
+        EXPECT_EQ(section.dsBm.bmBitsPixel, 32) << when;
+        EXPECT_EQ(section.dsBm.bmWidth, frame.width) << when;
+        EXPECT_EQ(std::abs(section.dsBm.bmHeight), frame.height) << when;
+        const SIZE client = player.ClientSize();
+        EXPECT_EQ(frame.width, client.cx) << when;
+        EXPECT_EQ(frame.height, client.cy) << when;
+        const e2e::Picture shown = e2e::Capture(e2e::ClientOnScreen(window));
+        e2e::Picture drawn{frame.width, frame.height, {}};
+        for (std::uint32_t p : frame.pixels) drawn.pixels.push_back(p & 0xFFFFFF);
+        EXPECT_EQ(e2e::DifferingShare(shown, drawn), 0.0) << when << ": the window shows the frame";
+    };
+    const int width = place.right - place.left, height = place.bottom - place.top;
+    showsItsFrame("as started");
+    struct Size {
+        int width, height;
+    };
+    for (const Size none : {Size{0, 0}, Size{0, 40}, Size{40, 0}}) {
+        resize(none.width, none.height);
+        EXPECT_FALSE(player.FrameSection()) << none.width << "x" << none.height;
+        EXPECT_TRUE(player.Frame().pixels.empty()) << none.width << "x" << none.height;
+    }
+    resize(width / 2, height);
+    showsItsFrame("at half its width");
+    resize(width, height);
+    showsItsFrame("back at its size");
 }
 
 // A new system time, time zone or time format, or a resume from sleep: the digits

@@ -1,11 +1,15 @@
 // The Player and its clock extension on tests/movie/data/tiny_clock.json: digits follow
 // the injected clock, segments play on second/minute/hour changes with their
-// priorities, hover areas react to the pointer, unchanged frames are detected, and the
-// letterbox takes the movie's background colour.
+// priorities, hover areas react to the pointer, unchanged frames are detected (and a
+// new buffer at the old one's address is not taken for one), and the letterbox takes
+// the movie's background colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "movie/Movie.h"
 
@@ -122,6 +126,37 @@ TEST_F(TinyClock, UnchangedFramesAreDetected) {
     EXPECT_TRUE(RenderAt(5.1));  // the dancer moves
 }
 
+// A window's new pixel buffer may lie where its last one lay, holding nothing: it is
+// drawn whole, never taken for the last frame.
+TEST_F(TinyClock, ANewBufferWhereTheLastOneLayIsDrawnWhole) {
+    std::vector<uint32_t> memory(400 * 200);
+    movie::Bitmap attached;
+    attached.Attach(memory.data(), 400, 200);
+    struct Case {
+        const char* what;
+        movie::Bitmap& bitmap;
+        std::function<void()> renew;
+    };
+    const Case cases[] = {
+        {"memory attached again", attached,
+         [&] {
+             std::fill(memory.begin(), memory.end(), 0u);
+             attached.Attach(memory.data(), 400, 200);
+         }},
+        {"bitmap resized to its size", target, [&] { target.Resize(400, 200); }},
+    };
+    double seconds = 0;
+    for (const Case& c : cases) {
+        movie.Render(seconds, c.bitmap);
+        const movie::Bitmap drawn = c.bitmap;
+        const uint32_t* at = c.bitmap.pixels.data();
+        c.renew();
+        ASSERT_EQ(c.bitmap.pixels.data(), at) << c.what;
+        EXPECT_TRUE(movie.Render(seconds += 1, c.bitmap)) << c.what;
+        EXPECT_EQ(c.bitmap.pixels, drawn.pixels) << c.what;
+    }
+}
+
 TEST_F(TinyClock, ATickRedrawsOnlyTheDigitThatChanged) {
     RenderAt(0);
     EXPECT_EQ(movie.LastDamage().Width(), 400);  // the first frame draws everything
@@ -166,6 +201,9 @@ TEST(Player, BadFileGivesAnErrorAndStillRenders) {
     EXPECT_TRUE(m.Render(0, b));
     EXPECT_EQ(b.pixels[0], movie::kDefaultBackground);
     EXPECT_FALSE(m.Render(1, b));
+    b.Resize(8, 8);  // a new buffer, where the last one was
+    EXPECT_TRUE(m.Render(2, b));
+    EXPECT_EQ(b.pixels[0], movie::kDefaultBackground);
 }
 
 }  // namespace
