@@ -97,4 +97,7 @@ printf "floor       "; "$WINE" "$bin/BenchProbe.exe" first-frame "$bin/BlitFloor
 printf "DeskDancer  "; "$WINE" "$bin/BenchProbe.exe" first-frame "$bin/DeskDancer.exe"
 
 echo "== executable sizes"
-ls -l build/win64/bin/DeskDancer.exe build/win32/bin/DeskDancer.exe 2>/dev/null | awk '{printf "%-36s %8d bytes (%.2f MiB)\n", $9, $5, $5 / 1048576}'
+for exe in build/win64/bin/DeskDancer.exe build/win32/bin/DeskDancer.exe; do
+    [ -f "$exe" ] || continue  # the 32-bit build is optional here
+    stat -c '%n %s' "$exe" | awk '{printf "%-36s %8d bytes (%.2f MiB)\n", $1, $2, $2 / 1048576}'
+done
