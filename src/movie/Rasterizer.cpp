@@ -698,7 +698,7 @@ std::size_t TapeRoom() {
 }  // namespace
 
 CoverageTape* CoverageTape::For(const Outline& o, FillRule rule, const IntRect& area, float scale) {
-    if (o.m_lastFillRule != rule || o.m_lastFillScale != scale || !(o.m_lastFillArea == area)) {
+    if (o.m_lastFillRule != rule || o.m_lastFillScale != scale || o.m_lastFillArea != area) {
         o.m_lastFillRule = rule;
         o.m_lastFillScale = scale;
         o.m_lastFillArea = area;

@@ -397,8 +397,7 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
     // not, they are cleared now, before anything is drawn.
     bool onto = false;
     if (!m_fresh.Empty()) {
-        onto = area.left == m_fresh.left && area.top == m_fresh.top && area.right == m_fresh.right &&
-               area.bottom == m_fresh.bottom;
+        onto = area == m_fresh;
         if (!onto) target.Clear(0, m_fresh);
         m_fresh = {};
     }
@@ -490,9 +489,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     }
     // What changed since the last frame drawn into this very buffer.
     const bool sameBuffer = m_hasLast && m_lastSerial == target.pixels.Serial() && m_lastWidth == target.width &&
-                            m_lastHeight == target.height && m_lastBackground == background &&
-                            m_lastClip.left == clip.left && m_lastClip.top == clip.top &&
-                            m_lastClip.right == clip.right && m_lastClip.bottom == clip.bottom;
+                            m_lastHeight == target.height && m_lastBackground == background && m_lastClip == clip;
     IntRect damage = target.Bounds();
     if (sameBuffer && key == m_lastKey) {
         damage = {};
@@ -621,10 +618,8 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
 size_t Renderer::UsableBase(const std::vector<Item>& items, const Bitmap& target, const IntRect& clip,
                             uint32_t background) const {
     const Base& b = m_base;
-    if (!b.valid || b.pixels.width != target.width || b.pixels.height != target.height ||
-        b.pixels.left != target.left || b.pixels.top != target.top || b.background != background ||
-        b.clip.left != clip.left || b.clip.top != clip.top || b.clip.right != clip.right ||
-        b.clip.bottom != clip.bottom || b.keys.size() > items.size())
+    if (!b.valid || b.pixels.Bounds() != target.Bounds() || b.background != background || b.clip != clip ||
+        b.keys.size() > items.size())
         return 0;
     for (size_t i = 0; i < b.keys.size(); ++i)
         if (items[i].key != b.keys[i]) return 0;
