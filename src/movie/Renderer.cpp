@@ -1,12 +1,15 @@
 // Display list rasterization with an outline cache (see Renderer.h).
 //
 // Two passes over the list: Prepare looks up (or builds) every outline, computes the
-// device bounds of every group and folds everything that shows into a 64-bit key;
-// Draw then fills and composites in the same order. A group goes through an offscreen
-// layer only when it must: masks, a matte, or opacity over more than one draw.
+// device bounds of every group and folds everything that shows into a 64-bit key, and
+// leaves all of it with the nodes (Derived); Draw then fills and composites from there.
+// A top-level node carried over from the last frame keeps what Prepare left it and is
+// not prepared again. A group goes through an offscreen layer only when it must: masks,
+// a matte, or opacity over more than one draw.
 #include "movie/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -157,21 +160,21 @@ bool NeedsLayer(const RenderNode& node, size_t draws) {
 
 }  // namespace
 
-const Outline* Renderer::Lookup(uint64_t geometryKey) {
+std::shared_ptr<const Outline> Renderer::Lookup(uint64_t geometryKey) {
     auto it = m_cache.find(geometryKey);
     if (it == m_cache.end()) return nullptr;
     it->second.lastUsed = m_frame;
-    return &it->second.outline;
+    return it->second.outline;
 }
 
-const Outline* Renderer::Store(uint64_t geometryKey, Outline&& outline) {
+std::shared_ptr<const Outline> Renderer::Store(uint64_t geometryKey, Outline&& outline) {
     CacheEntry& e = m_cache[geometryKey];
-    e.outline = std::move(outline);
+    e.outline = std::make_shared<const Outline>(std::move(outline));
     e.lastUsed = m_frame;
-    return &e.outline;
+    return e.outline;
 }
 
-const Outline* Renderer::OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key) {
+std::shared_ptr<const Outline> Renderer::OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key) {
     Hasher h;
     h.Path(draw.path);
     h.Matrix(draw.toDevice);
@@ -188,7 +191,7 @@ const Outline* Renderer::OutlineFor(const DrawNode& draw, const IntRect& clip, u
     Hasher k2;
     k2.Add(key);
     key = k2.h;
-    if (const Outline* cached = Lookup(h.h)) return cached;
+    if (auto cached = Lookup(h.h)) return cached;
     if (!draw.stroke) return Store(h.h, Outline::Build(draw.path, draw.toDevice, kTolerance, clip));
     const float scale = draw.toDevice.MaxScale();
     if (!(scale > 0) || draw.style.width <= 0 || !std::isfinite(scale)) return Store(h.h, Outline{});
@@ -209,7 +212,7 @@ const Outline* Renderer::OutlineFor(const DrawNode& draw, const IntRect& clip, u
     return Store(h.h, Outline::Build(outline, draw.toDevice, kTolerance, clip));
 }
 
-const Outline* Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key) {
+std::shared_ptr<const Outline> Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key) {
     Hasher h;
     h.Add(0x4D41534Bu);
     h.Path(mask.path);
@@ -220,33 +223,40 @@ const Outline* Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& cli
     k2.Add(static_cast<uint64_t>(mask.mode) << 1 | mask.inverted);
     k2.Float(mask.opacity);
     key = k2.h;
-    if (const Outline* cached = Lookup(h.h)) return cached;
+    if (auto cached = Lookup(h.h)) return cached;
     return Store(h.h, Outline::Build(mask.path, mask.toDevice, kTolerance, clip));
 }
 
-IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, Cover& cover) {
-    cover = {};
-    if (!node.isGroup) {
-        const Outline* o = OutlineFor(node.draw, clip, key);
-        m_outlines.push_back(o);
-        Hasher h;
-        h.Add(key);
-        h.Paint(node.draw.paint);
-        h.Float(node.draw.opacity);
-        h.Add(static_cast<uint64_t>(node.draw.rule));
-        key = h.h;
-        const PaintShader shader(node.draw.paint);
-        if (!node.draw.stroke && node.draw.opacity >= 1 && !o->Solid().Empty() && shader.IsOpaque()) {
-            cover.rect = Intersect(o->Solid(), clip);
-            if (shader.IsSolid()) {
-                cover.draw = m_outlines.size() - 1;
-                cover.color = shader.SolidColor();
-            }
-        }
-        return Intersect(o->Bounds(), clip);
+void Renderer::PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip, uint64_t& key) {
+    draw.outline = OutlineFor(draw, clip, key);
+    const Outline& o = *draw.outline;
+    ++m_outlinesUsed;
+    Hasher h;
+    h.Add(key);
+    h.Paint(draw.paint);
+    h.Float(draw.opacity);
+    h.Add(static_cast<uint64_t>(draw.rule));
+    key = h.h;
+    d.bounds = Intersect(o.Bounds(), clip);
+    const PaintShader shader(draw.paint);
+    if (!draw.stroke && draw.opacity >= 1 && !o.Solid().Empty() && shader.IsOpaque()) {
+        d.cover = Intersect(o.Solid(), clip);
+        d.solid = shader.IsSolid() && std::none_of(m_itemOutlines.begin(), m_itemOutlines.end(),
+                                                   [&](const IntRect& r) { return !Intersect(d.cover, r).Empty(); });
+        d.color = d.solid ? shader.SolidColor() : 0;
     }
-    const size_t index = m_groups.size();
-    m_groups.push_back({});
+    Drawn(o);
+}
+
+// Works out the node's outlines, bounds and opaque cover (its Derived), folding what it
+// shows into `key`.
+void Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key) {
+    Derived& d = node.derived;
+    d = {};
+    if (!node.isGroup) {
+        PrepareDraw(node.draw, d, clip, key);
+        return;
+    }
     IntRect inner = clip;
     if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
     Hasher h;
@@ -256,26 +266,36 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
     h.Rect(inner);
     key = h.h;
     IntRect bounds{};
-    size_t draws = 0;
-    const size_t firstOutline = m_outlines.size();
-    Cover childCover;
+    const size_t firstOutline = m_outlinesUsed;
     for (const RenderNode& child : node.children) {
-        bounds = Union(bounds, Prepare(child, inner, key, childCover));
-        if (Area(childCover.rect) > Area(cover.rect)) cover = childCover;
+        Prepare(child, inner, key);
+        const Derived& c = child.derived;
+        bounds = Union(bounds, c.bounds);
+        if (Area(c.cover) > Area(d.cover)) {
+            d.cover = c.cover;
+            d.solid = c.solid;
+            d.color = c.color;
+            d.coverDraw = child.isGroup ? c.coverDraw : &child.draw;
+        }
     }
-    draws = m_outlines.size() - firstOutline;
-    const IntRect inside = cover.rect;
+    d.draws = m_outlinesUsed - firstOutline;
+    d.inside = d.cover;
     // Drawn straight into the target at full strength, a group paints its children's
     // opaque pixels; through a layer (masks, a matte) it may not.
-    if (!node.masks.empty() || node.matte || node.opacity < 1) cover = {};
+    if (!node.masks.empty() || node.matte || node.opacity < 1) {
+        d.cover = {};
+        d.solid = false;
+        d.coverDraw = nullptr;
+    }
     // Where the masks can leave anything: bounds the layer's work.
     if (!node.masks.empty()) {
         const MaskMode first = node.masks.front().mode;
         IntRect region = first == MaskMode::Subtract || first == MaskMode::Intersect ? inner : IntRect{};
         for (const MaskNode& mask : node.masks) {
-            const Outline* o = MaskOutlineFor(mask, inner, key);
-            m_outlines.push_back(o);
-            const IntRect covered = mask.inverted ? inner : o->Bounds();
+            mask.outline = MaskOutlineFor(mask, inner, key);
+            ++m_outlinesUsed;
+            Drawn(*mask.outline);
+            const IntRect covered = mask.inverted ? inner : mask.outline->Bounds();
             if (mask.mode == MaskMode::Intersect || mask.mode == MaskMode::Darken)
                 region = Intersect(region, covered);
             else if (mask.mode != MaskMode::Subtract)
@@ -288,14 +308,12 @@ IntRect Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t&
         m.Add(key);
         m.Add(0x4D415454u + static_cast<uint64_t>(node.matteMode));
         key = m.h;
-        Cover matteCover;
-        const IntRect matteBounds = Prepare(*node.matte, inner, key, matteCover);
+        Prepare(*node.matte, inner, key);
         if (node.matteMode == MatteMode::Alpha || node.matteMode == MatteMode::Luma)
-            bounds = Intersect(bounds, matteBounds);
-        draws += 2;  // a matte always needs the layer
+            bounds = Intersect(bounds, node.matte->derived.bounds);
+        d.draws += 2;  // a matte always needs the layer
     }
-    m_groups[index] = {bounds, draws, inside};
-    return bounds;
+    d.bounds = bounds;
 }
 
 // A layer whose children paint `painted` opaque in any case is cleared around it only.
@@ -329,7 +347,7 @@ void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& a
     AlphaMask& one = AcquireMask(area, 0);  // cleared per mask
     bool empty = !startFull;
     for (const MaskNode& mask : node.masks) {
-        const Outline* o = m_outlines[m_nextOutline++];
+        const Outline* o = mask.outline.get();
         // A union, or anything joined to nothing yet, goes straight into the result.
         const bool joinsEmpty = empty && (mask.mode == MaskMode::Difference || mask.mode == MaskMode::Lighten);
         if ((mask.mode == MaskMode::Add || joinsEmpty) && !mask.inverted) {
@@ -350,12 +368,11 @@ void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& a
 
 // The pixels a group draws through an offscreen layer and composites, as Draw does it
 // now; empty when it draws straight into the target, or leaves the layer out.
-IntRect Renderer::LayerArea(const RenderNode& node, const GroupInfo& info, const IntRect& clip, float opacity,
-                            const Bitmap& target) const {
-    if (!NeedsLayer(node, info.draws)) return {};
+IntRect Renderer::LayerArea(const RenderNode& node, const IntRect& clip, float opacity, const Bitmap& target) const {
+    if (!NeedsLayer(node, node.derived.draws)) return {};
     IntRect inner = clip;
     if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
-    const IntRect area = Intersect(info.bounds, inner);
+    const IntRect area = Intersect(node.derived.bounds, inner);
     if (area.Empty() || opacity * node.opacity <= 0 || m_offscreenPixels + LayerCost(node, area) > OffscreenCap(target))
         return {};
     return area;
@@ -373,12 +390,11 @@ size_t Renderer::OffscreenCap(const Bitmap& target) {
 
 void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity) {
     if (!node.isGroup) {
-        const size_t index = m_nextOutline++;
-        const Outline* o = m_outlines[index];
+        const Outline& o = *node.draw.outline;
         const float alpha = opacity * node.draw.opacity;
-        if (!(alpha > 0) || o->Empty()) return;
-        if (index != m_prefilledDraw) {
-            FillOutline(target, *o, node.draw.rule, node.draw.paint, alpha, clip);
+        if (!(alpha > 0) || o.Empty()) return;
+        if (&node.draw != m_prefilledDraw) {
+            FillOutline(target, o, node.draw.rule, node.draw.paint, alpha, clip);
             return;
         }
         // Its opaque pixels are filled already (see Render): only the rest is drawn.
@@ -387,12 +403,12 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
              {IntRect{clip.left, clip.top, clip.right, k.top}, IntRect{clip.left, k.top, k.left, k.bottom},
               IntRect{k.right, k.top, clip.right, k.bottom}, IntRect{clip.left, k.bottom, clip.right, clip.bottom}}) {
             const IntRect r = Intersect(strip, clip);
-            if (!r.Empty()) FillOutline(target, *o, node.draw.rule, node.draw.paint, alpha, r);
+            if (!r.Empty()) FillOutline(target, o, node.draw.rule, node.draw.paint, alpha, r);
         }
         return;
     }
-    const GroupInfo info = m_groups[m_nextGroup++];
-    const IntRect area = LayerArea(node, info, clip, opacity, target);
+    const Derived& info = node.derived;
+    const IntRect area = LayerArea(node, clip, opacity, target);
     // Pixels left uncleared for this group to composite onto (see Render): when it does
     // not, they are cleared now, before anything is drawn.
     bool onto = false;
@@ -409,13 +425,7 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
             Draw(child, target, none ? IntRect{} : inner, opacity * node.opacity);
         return;
     }
-    if (area.Empty()) {
-        // Keep the walk in step with Prepare without drawing.
-        for (const RenderNode& child : node.children) Skip(child);
-        m_nextOutline += node.masks.size();
-        if (node.matte) Skip(*node.matte);
-        return;
-    }
+    if (area.Empty()) return;
     const size_t cost = LayerCost(node, area);
     m_offscreenPixels += cost;
     Bitmap& layer = AcquireBitmap(area, info.inside);
@@ -435,57 +445,67 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
     m_offscreenPixels -= cost;
 }
 
-void Renderer::Skip(const RenderNode& node) {
-    if (!node.isGroup) {
-        ++m_nextOutline;
-        return;
-    }
-    ++m_nextGroup;
-    for (const RenderNode& child : node.children) Skip(child);
-    m_nextOutline += node.masks.size();
-    if (node.matte) Skip(*node.matte);
-}
-
 bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background,
                       bool skipIfUnchanged) {
     ++m_frame;
     m_frameDashes = 0;
     m_fresh = {};
-    m_prefilledDraw = SIZE_MAX;
-    m_outlines.clear();
-    m_groups.clear();
+    m_prefilledDraw = nullptr;
+    m_outlinesUsed = 0;
     Hasher h;
     h.Add(background);
     h.Add(static_cast<uint64_t>(target.width) << 32 | static_cast<uint32_t>(target.height));
     h.Rect(clip);
     const IntRect drawClip = Intersect(clip, target.Bounds());
+    if (m_pass == 0 || drawClip != m_passClip) {
+        static std::atomic<uint64_t> passes{0};
+        m_pass = ++passes;
+        m_passClip = drawClip;
+    }
     // The top-level items (the layers) are prepared one by one, each with a key of its own,
-    // so that a frame can be compared with the last one item by item.
+    // so that a frame can be compared with the last one item by item. An item carried over
+    // from the last frame that this renderer worked out for this clip is as it was.
     const bool itemized = root.isGroup && root.masks.empty() && !root.matte && !root.hasClip && root.opacity >= 1;
     std::vector<Item> items;
     uint64_t key = h.h;
     if (itemized) {
-        m_groups.push_back({drawClip, root.children.size() + 2, {}});
         items.reserve(root.children.size());
         for (const RenderNode& child : root.children) {
-            uint64_t itemKey = 0x6C6179657273ull;
-            Cover cover;
-            const size_t firstDraw = m_outlines.size();
-            const IntRect bounds = Prepare(child, drawClip, itemKey, cover);
-            items.push_back({itemKey, bounds, cover, firstDraw});
+            Derived& d = child.derived;
+            // Its dashes count against the frame's budget as they did; it is worked out
+            // again when the budget, spent differently before it, could now cut them short.
+            const bool carried =
+                d.pass == m_pass && (d.dashes == 0 || (d.dashesWhole && m_frameDashes + d.dashes < kMaxFrameDashes));
+            if (carried) {
+                m_frameDashes += d.dashes;
+                m_outlinesUsed += d.outlines;
+            } else {
+                m_itemOutlines.clear();
+                const float dashesBefore = m_frameDashes;
+                const size_t outlinesBefore = m_outlinesUsed;
+                uint64_t itemKey = 0x6C6179657273ull;
+                Prepare(child, drawClip, itemKey);
+                d.key = itemKey;
+                d.pass = m_pass;
+                d.dashes = m_frameDashes - dashesBefore;
+                d.dashesWhole = m_frameDashes < kMaxFrameDashes;
+                d.outlines = m_outlinesUsed - outlinesBefore;
+            }
+            items.push_back({d.key, d.bounds, d.cover});
             Hasher k;
             k.Add(key);
-            k.Add(itemKey);
+            k.Add(d.key);
             key = k.h;
         }
     } else {
-        Cover cover;
-        Prepare(root, drawClip, key, cover);
+        m_itemOutlines.clear();
+        Prepare(root, drawClip, key);
     }
-    // Outlines not used for a few frames leave the cache.
-    if (m_cache.size() > 64 && m_cache.size() > 2 * m_outlines.size()) {
+    // Outlines not used for a few frames leave the cache, unless a node still shows them.
+    if (m_cache.size() > 64 && m_cache.size() > 2 * m_outlinesUsed) {
         for (auto it = m_cache.begin(); it != m_cache.end();)
-            it = m_frame - it->second.lastUsed > 2 ? m_cache.erase(it) : std::next(it);
+            it = m_frame - it->second.lastUsed > 2 && it->second.outline.use_count() == 1 ? m_cache.erase(it)
+                                                                                          : std::next(it);
     }
     // What changed since the last frame drawn into this very buffer.
     const bool sameBuffer = m_hasLast && m_lastSerial == target.pixels.Serial() && m_lastWidth == target.width &&
@@ -516,8 +536,6 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
         m_lastItems = std::move(items);
         return !skipIfUnchanged;
     }
-    m_nextOutline = 0;
-    m_nextGroup = 0;
     m_bitmapsInUse = 0;
     m_masksInUse = 0;
     m_offscreenPixels = 0;
@@ -533,21 +551,17 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     size_t opaque = items.size();
     IntRect cover;
     for (size_t i = items.size(); i-- > 0;) {
-        const IntRect c = Intersect(items[i].cover.rect, paintClip);
+        const IntRect c = Intersect(items[i].cover, paintClip);
         if (Area(c) > Area(cover)) {
             cover = c;
             opaque = i;
         }
     }
-    ++m_nextGroup;  // the root's
     const size_t based = UsableBase(items, target, clip, background);
     if (based > 0 && (opaque == items.size() || opaque < based)) {
         CopyPixels(target, m_base.pixels, damage);
         for (size_t i = 0; i < root.children.size(); ++i) {
-            if (i < based)
-                Skip(root.children[i]);
-            else
-                Draw(root.children[i], target, paintClip, 1.0f);
+            if (i >= based) Draw(root.children[i], target, paintClip, 1.0f);
         }
         m_lastItems = std::move(items);
         return true;
@@ -573,18 +587,17 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     // no clearing where it composites: it is copied there at its opacity instead.
     IntRect fresh;
     if (background == 0 && cover.Empty() && !root.children.empty() && root.children[0].isGroup)
-        fresh = LayerArea(root.children[0], m_groups[1], paintClip, 1.0f, target);
+        fresh = LayerArea(root.children[0], paintClip, 1.0f, target);
     // The opaque area is filled with its colour as the rest is cleared, when a single draw
     // paints it in one colour, and the layers beneath it and what its own layer draws
     // before it leave that area alone.
-    bool prefill = fresh.Empty() && opaque < items.size() && items[opaque].cover.draw != SIZE_MAX;
+    bool prefill = fresh.Empty() && opaque < items.size() && root.children[opaque].derived.solid;
     for (size_t i = 0; prefill && i < opaque; ++i)
         prefill = Contains(cover, items[i].bounds) || Intersect(cover, items[i].bounds).Empty();
-    for (size_t k = prefill ? items[opaque].firstDraw : 0; prefill && k < items[opaque].cover.draw; ++k)
-        prefill = Intersect(cover, m_outlines[k]->Bounds()).Empty();
     if (prefill) {
-        ClearOutside(target, background, damage, cover, &items[opaque].cover.color);
-        m_prefilledDraw = items[opaque].cover.draw;
+        const RenderNode& layer = root.children[opaque];
+        ClearOutside(target, background, damage, cover, &layer.derived.color);
+        m_prefilledDraw = layer.isGroup ? layer.derived.coverDraw : &layer.draw;
         m_prefilled = cover;
     } else if (fresh.Empty()) {
         ClearOutside(target, background, damage, cover);
@@ -593,10 +606,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
         m_fresh = fresh;
     }
     for (size_t i = 0; i < root.children.size(); ++i) {
-        if (i < opaque && Contains(cover, items[i].bounds))
-            Skip(root.children[i]);
-        else
-            Draw(root.children[i], target, paintClip, 1.0f);
+        if (i >= opaque || !Contains(cover, items[i].bounds)) Draw(root.children[i], target, paintClip, 1.0f);
         if (i + 1 == keep) {
             m_base.valid = false;
             m_base.pixels = target;
@@ -609,7 +619,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     }
     if (!m_fresh.Empty()) target.Clear(0, m_fresh);  // only if its group was never drawn
     m_fresh = {};
-    m_prefilledDraw = SIZE_MAX;
+    m_prefilledDraw = nullptr;
     m_lastItems = std::move(items);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -43,40 +44,27 @@ public:
 
 private:
     struct CacheEntry {
-        Outline outline;
+        std::shared_ptr<const Outline> outline;  // nodes hold it too, while they show it
         uint64_t lastUsed = 0;
-    };
-    // Pixels a node paints opaque whatever lies beneath, and when one draw paints them
-    // all in one colour, that draw (its place in the frame's outlines) and the colour.
-    struct Cover {
-        IntRect rect;
-        size_t draw = SIZE_MAX;
-        uint32_t color = 0;
     };
     struct Item {
         uint64_t key;
         IntRect bounds;
-        Cover cover;
-        size_t firstDraw;  // its first outline's place in the frame's outlines
-    };
-    struct GroupInfo {
-        IntRect bounds;
-        size_t draws = 0;
-        IntRect inside;  // the largest area one of its children paints opaque
+        IntRect cover;
     };
 
-    IntRect Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key, Cover& cover);
-    const Outline* OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
-    const Outline* MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
-    const Outline* Lookup(uint64_t geometryKey);
-    const Outline* Store(uint64_t geometryKey, Outline&& outline);
+    void Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key);
+    void PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip, uint64_t& key);
+    std::shared_ptr<const Outline> OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
+    std::shared_ptr<const Outline> MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
+    std::shared_ptr<const Outline> Lookup(uint64_t geometryKey);
+    std::shared_ptr<const Outline> Store(uint64_t geometryKey, Outline&& outline);
+    void Drawn(const Outline& o) { m_itemOutlines.push_back(o.Bounds()); }
 
     void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
-    IntRect LayerArea(const RenderNode& node, const GroupInfo& info, const IntRect& clip, float opacity,
-                      const Bitmap& target) const;
+    IntRect LayerArea(const RenderNode& node, const IntRect& clip, float opacity, const Bitmap& target) const;
     static size_t LayerCost(const RenderNode& node, const IntRect& area);
     static size_t OffscreenCap(const Bitmap& target);
-    void Skip(const RenderNode& node);
     void DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area);
     Bitmap& AcquireBitmap(const IntRect& area, const IntRect& painted = {});
     AlphaMask& AcquireMask(const IntRect& area, uint8_t value);
@@ -107,10 +95,12 @@ private:
     bool m_keepStill = true;
     size_t UsableBase(const std::vector<Item>& items, const Bitmap& target, const IntRect& clip,
                       uint32_t background) const;
-    // Per prepared frame, in traversal order.
-    std::vector<const Outline*> m_outlines;
-    std::vector<GroupInfo> m_groups;
-    size_t m_nextOutline = 0, m_nextGroup = 0;
+    // Which pass nodes were last worked out in: this renderer's, and a new one whenever
+    // the clip changes (their outlines are clipped to it).
+    uint64_t m_pass = 0;
+    IntRect m_passClip;
+    size_t m_outlinesUsed = 0;            // by the nodes worked out this frame
+    std::vector<IntRect> m_itemOutlines;  // bounds of the outlines of the top-level node at hand
     // Offscreen buffers reused between frames, taken like a stack.
     std::deque<Bitmap> m_bitmaps;
     std::deque<AlphaMask> m_masks;
@@ -119,7 +109,7 @@ private:
     IntRect m_fresh;               // target pixels not cleared, for the first group drawn to composite onto
     // The draw whose opaque pixels were filled with its colour as the target was cleared:
     // it draws only around them.
-    size_t m_prefilledDraw = SIZE_MAX;
+    const DrawNode* m_prefilledDraw = nullptr;
     IntRect m_prefilled;
 };
 

@@ -19,6 +19,35 @@
 
 namespace movie {
 
+struct DrawNode;
+
+// What the renderer works out from a node as it draws it (its outline, bounds, what it
+// paints opaque), kept with the node: a node that SceneCache carries over from the last
+// frame brings it along and is not worked out again. Only the renderer reads and writes
+// it; `pass` tells whether it holds for the renderer and clip at hand.
+struct Derived {
+    uint64_t pass = 0;  // 0: never worked out
+    // Top-level nodes: what the node shows, folded into 64 bits, its outlines, and the
+    // dash count of its strokes (all of them dashed when dashesWhole: the frame's budget
+    // held out).
+    uint64_t key = 0;
+    size_t outlines = 0;
+    float dashes = 0;
+    bool dashesWhole = true;
+    IntRect bounds;  // device pixels it may touch
+    // Pixels it paints opaque whatever lies beneath, and whether one draw paints them all
+    // in one colour (`solid`, `color`) with nothing drawn before it in its top-level node
+    // reaching into them. A group names that draw (its own children move with it).
+    IntRect cover;
+    bool solid = false;
+    uint32_t color = 0;
+    const DrawNode* coverDraw = nullptr;
+    // Groups: the outlines drawn inside (its own masks aside, a matte counted as two), and
+    // the largest area one of the children paints opaque.
+    size_t draws = 0;
+    IntRect inside;
+};
+
 struct DrawNode {
     Path path;  // in the space of the group that holds the paint
     Matrix toDevice;
@@ -29,6 +58,7 @@ struct DrawNode {
     FillRule rule = FillRule::NonZero;
     Paint paint;
     float opacity = 1;
+    mutable std::shared_ptr<const Outline> outline;  // the renderer's (see Derived)
 };
 
 struct MaskNode {
@@ -37,6 +67,7 @@ struct MaskNode {
     MaskMode mode = MaskMode::Add;
     bool inverted = false;
     float opacity = 1;
+    mutable std::shared_ptr<const Outline> outline;  // the renderer's (see Derived)
 };
 
 struct RenderNode {
@@ -49,6 +80,7 @@ struct RenderNode {
     MatteMode matteMode = MatteMode::Alpha;
     bool hasClip = false;
     Rect clip;  // device-space clip (precomp bounds), when hasClip
+    mutable Derived derived;
 };
 
 // The clock digits shown by the six digit slots, -1 where the slot plays as authored.
