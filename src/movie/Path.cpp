@@ -63,6 +63,14 @@ void Path::Reserve(size_t verbs, size_t points) {
     m_points.reserve(points);
 }
 
+void Path::ReserveMore(size_t verbs, size_t points) {
+    auto grow = [](auto& v, size_t more) {
+        if (v.capacity() - v.size() < more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+    };
+    grow(m_verbs, verbs);
+    grow(m_points, points);
+}
+
 Rect Path::Bounds() const {
     if (m_points.empty()) return {};
     Rect r{m_points[0].x, m_points[0].y, m_points[0].x, m_points[0].y};

@@ -26,6 +26,8 @@ public:
     void Transform(const Matrix& m);
     void Clear();
     void Reserve(size_t verbs, size_t points);
+    // Room for that many more, growing geometrically (appending piece by piece stays linear).
+    void ReserveMore(size_t verbs, size_t points);
 
     const std::vector<Verb>& Verbs() const { return m_verbs; }
     const std::vector<Point>& Points() const { return m_points; }

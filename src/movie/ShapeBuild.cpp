@@ -20,6 +20,12 @@ void AddVertex(BezierShape& s, Point v, Point inAbs, Point outAbs) {
 
 void AddCorner(BezierShape& s, Point v) { AddVertex(s, v, v, v); }
 
+void Reserve(BezierShape& s, size_t vertices) {
+    s.vertices.reserve(vertices);
+    s.inTangents.reserve(vertices);
+    s.outTangents.reserve(vertices);
+}
+
 // The trim window as up to two fraction ranges of 0..1 (a window across 1 wraps round).
 int TrimRanges(float startPercent, float endPercent, float offsetDegrees, float ranges[2][2]) {
     float o = std::fmod(offsetDegrees, 360.0f) / 360.0f;
@@ -59,6 +65,7 @@ BezierShape RectShape(Point c, Point size, float roundness, bool reversed) {
     const float k = r * (1 - kKappa);
     BezierShape s;
     s.closed = true;
+    Reserve(s, r <= 0 ? 4 : 8);
     const float l = c.x - hw, t = c.y - hh, rt = c.x + hw, b = c.y + hh;
     if (r <= 0) {
         if (!reversed) {
@@ -95,6 +102,7 @@ BezierShape EllipseShape(Point c, Point size, bool reversed) {
     const float d = reversed ? -1.0f : 1.0f;
     BezierShape s;
     s.closed = true;
+    Reserve(s, 4);
     AddVertex(s, {c.x, c.y - ry}, {c.x - d * kx, c.y - ry}, {c.x + d * kx, c.y - ry});
     AddVertex(s, {c.x + d * rx, c.y}, {c.x + d * rx, c.y - ky}, {c.x + d * rx, c.y + ky});
     AddVertex(s, {c.x, c.y + ry}, {c.x + d * kx, c.y + ry}, {c.x - d * kx, c.y + ry});
@@ -111,6 +119,7 @@ BezierShape StarShape(bool polygon, Point c, float points, float rotation, float
     float angle = -kPi / 2 + rotation * kPi / 180;
     BezierShape s;
     s.closed = true;
+    Reserve(s, static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const bool outer = polygon || i % 2 == 0;
         const float radius = outer ? outerRadius : innerRadius;
@@ -154,6 +163,7 @@ BezierShape RoundCorners(const BezierShape& shape, float radius) {
 void AppendToPath(const BezierShape& shape, Path& out) {
     const size_t n = shape.vertices.size();
     if (n == 0) return;
+    out.ReserveMore(n + 2, 3 * n + 1);
     out.MoveTo(shape.vertices[0]);
     auto segment = [&](size_t from, size_t to) {
         const Point c1 = shape.vertices[from] + shape.outTangents[from];
