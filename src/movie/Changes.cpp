@@ -128,10 +128,10 @@ public:
         return m_spans[index];
     }
 
-    // Layer `index` of the top composition: its own spans, its parents' transforms and
-    // its matte source's picture.
-    Spans TopLayer(size_t index) {
-        const std::vector<Layer>& layers = m_model.compositions[0].layers;
+    // Layer `index` of a composition: its own spans, its parents' transforms and its
+    // matte source's picture, in that composition's frames.
+    Spans OneLayer(size_t composition, size_t index) {
+        const std::vector<Layer>& layers = m_model.compositions[composition].layers;
         Spans out;
         AddLayer(layers[index], out);
         AddParents(layers, layers[index], out);
@@ -203,12 +203,13 @@ ChangeMap ChangeMap::Build(const Model& model, bool digitsFromClock) {
     return map;
 }
 
-std::vector<ChangeMap> ChangeMap::BuildPerLayer(const Model& model, bool digitsFromClock) {
-    std::vector<ChangeMap> maps;
-    if (model.compositions.empty()) return maps;
+std::vector<std::vector<ChangeMap>> ChangeMap::BuildForEveryLayer(const Model& model, bool digitsFromClock) {
+    std::vector<std::vector<ChangeMap>> maps(model.compositions.size());
     Builder builder(model, digitsFromClock);
-    maps.resize(model.compositions[0].layers.size());
-    for (size_t i = 0; i < maps.size(); ++i) maps[i].m_spans = builder.TopLayer(i);
+    for (size_t c = 0; c < maps.size(); ++c) {
+        maps[c].resize(model.compositions[c].layers.size());
+        for (size_t i = 0; i < maps[c].size(); ++i) maps[c][i].m_spans = builder.OneLayer(c, i);
+    }
     return maps;
 }
 

@@ -23,9 +23,10 @@ public:
     // of their compositions do not play.
     static ChangeMap Build(const Model& model, bool digitsFromClock);
 
-    // One map per layer of the top composition, for that layer's own picture: its
+    // One map per layer of every composition (maps[composition][layer], compositions in
+    // the model's order), for that layer's own picture in its composition's frames: its
     // properties, its content, its parents' motion and its track matte's picture.
-    static std::vector<ChangeMap> BuildPerLayer(const Model& model, bool digitsFromClock);
+    static std::vector<std::vector<ChangeMap>> BuildForEveryLayer(const Model& model, bool digitsFromClock);
 
     // The first frame at or after `frame` at which the picture may differ from the one
     // at `frame`: `frame` itself while it is moving, infinity when it never will.

@@ -109,12 +109,12 @@ struct Movie::Impl {
     bool followsClock = false;                                      // digit slots or clock segments
     bool calm = false;                                              // idle only: see SetCalm
     mutable std::optional<ChangeMap> changes[2];                    // digits as authored, digits from the clock
-    mutable std::optional<std::vector<ChangeMap>> layerChanges[2];  // per layer of the top composition, as above
+    mutable std::optional<std::vector<std::vector<ChangeMap>>> layerChanges[2];  // per layer of every composition, as above
     SceneCache scene;                                               // the last frame's, to build the next from
 
-    const std::vector<ChangeMap>& LayerChanges(bool digitsFromClock) const {
-        std::optional<std::vector<ChangeMap>>& maps = layerChanges[digitsFromClock];
-        if (!maps) maps = ChangeMap::BuildPerLayer(*model, digitsFromClock);
+    const std::vector<std::vector<ChangeMap>>& LayerChanges(bool digitsFromClock) const {
+        std::optional<std::vector<std::vector<ChangeMap>>>& maps = layerChanges[digitsFromClock];
+        if (!maps) maps = ChangeMap::BuildForEveryLayer(*model, digitsFromClock);
         return *maps;
     }
 

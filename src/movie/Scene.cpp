@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 
 #include "movie/Animation.h"
 #include "movie/ShapeBuild.h"
@@ -100,77 +101,118 @@ struct LayerMatrices {
     explicit LayerMatrices(size_t layers) : matrix(layers), known(layers, 0) {}
 };
 
+// Nodes carried over from the last build (SceneCache): each composition instance (the
+// top composition, or a precomp as one layer shows it) is known by its place in the
+// scene, a hash of the layers leading to it.
+struct Carry {
+    const std::vector<std::vector<ChangeMap>>* changes = nullptr;             // null: nothing is carried
+    std::unordered_map<uint64_t, SceneCache::Instance>* instances = nullptr;  // null: nothing is recorded
+};
+
+constexpr uint64_t kTopPlace = 0x746F70ull;
+
+uint64_t PlaceOf(uint64_t outer, uint64_t layer, uint64_t role) {
+    uint64_t h = (outer ^ (layer * 0x9E3779B97F4A7C15ull + role)) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+}
+
+bool SameMatrix(const Matrix& a, const Matrix& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+// A layer's place in the scene and its node in the last build (null: nothing to carry from).
+struct Place {
+    uint64_t key = kTopPlace;
+    RenderNode* old = nullptr;
+};
+
 class Builder {
 public:
-    Builder(const Model& model, const DigitOverrides& digits) : m_model(model), m_digits(digits) {}
+    Builder(const Model& model, const DigitOverrides& digits, Carry carry = {})
+        : m_model(model), m_digits(digits), m_carry(carry) {}
 
-    void Composition(const movie::Composition& comp, float frame, const Matrix& toDevice, std::vector<RenderNode>& out,
-                     int depth) {
-        if (depth > kMaxDepth) return;
-        LayerMatrices matrices(comp.layers.size());
-        for (size_t k = comp.layers.size(); k-- > 0 && !Exhausted();) {
-            const Layer& layer = comp.layers[k];
-            if (layer.isMatte || layer.hidden || !InRange(layer, frame)) continue;
-            RenderNode node;
-            if (!LayerNode(comp, k, frame, toDevice, matrices, node, depth)) continue;
-            if (layer.matte != MatteKind::None && !AttachMatte(comp, layer, frame, toDevice, matrices, node, depth))
-                continue;
-            out.push_back(std::move(node));
+    // Composition `index` at `frame`, its layers' nodes bottom first into `out`. With a
+    // Carry, a layer whose picture cannot have changed since the last build of this
+    // instance (its change map says so; same matrix to device) is not evaluated: its
+    // node is taken from `old` (the instance's nodes then) and what it took is charged
+    // again. The bound grows by the most a build from nothing could take for it: its own
+    // work with its parent chains' matrices, which depend on what the layers before it made.
+    void Composition(size_t index, float frame, const Matrix& toDevice, std::vector<RenderNode>& out, int depth,
+                     uint64_t place = kTopPlace, std::vector<RenderNode>* old = nullptr) {
+        if (depth > kMaxDepth || index >= m_model.compositions.size()) return;
+        const movie::Composition& comp = m_model.compositions[index];
+        SceneCache::Instance last;
+        bool carry = false;
+        if (m_carry.changes && m_carry.instances && old && index < m_carry.changes->size() &&
+            (*m_carry.changes)[index].size() == comp.layers.size()) {
+            auto it = m_carry.instances->find(place);
+            if (it != m_carry.instances->end() && it->second.layers.size() == comp.layers.size() &&
+                SameMatrix(it->second.toDevice, toDevice)) {
+                last = std::move(it->second);
+                carry = true;
+            }
         }
-    }
-
-    // The top composition as Composition builds it, with the records of what each layer
-    // took. Layers marked in `reuse` are not evaluated: their node is taken from `old`
-    // (as `oldRecords` place it) and what they took is charged again. `bound` grows by
-    // the most a build from nothing could take for each layer: its own work with its
-    // parent chains' matrices, which depend on what the layers before it made.
-    void TopComposition(const movie::Composition& comp, float frame, const Matrix& toDevice,
-                        std::vector<RenderNode>& out, const std::vector<uint8_t>* reuse, std::vector<RenderNode>* old,
-                        const std::vector<SceneCache::LayerRecord>* oldRecords,
-                        std::vector<SceneCache::LayerRecord>& records, size_t& bound) {
+        SceneCache::Instance* now = nullptr;
+        if (m_carry.instances) {
+            now = &(*m_carry.instances)[place];
+            now->frame = frame;
+            now->toDevice = toDevice;
+            now->layers.assign(comp.layers.size(), {});
+        }
         LayerMatrices matrices(comp.layers.size());
-        records.assign(comp.layers.size(), {});
         for (size_t k = comp.layers.size(); k-- > 0 && !Exhausted();) {
             const Layer& layer = comp.layers[k];
-            SceneCache::LayerRecord& r = records[k];
             const size_t chains = ChainLength(comp, k) + (layer.matte != MatteKind::None && layer.matteLayer >= 0
                                                               ? ChainLength(comp, static_cast<size_t>(layer.matteLayer))
                                                               : 0);
-            if (reuse && (*reuse)[k]) {
-                r = (*oldRecords)[k];
+            const SceneCache::LayerRecord* before = carry ? &last.layers[k] : nullptr;
+            RenderNode* oldNode =
+                before && before->shown && before->child < old->size() ? &(*old)[before->child] : nullptr;
+            SceneCache::LayerRecord r;
+            if (before && before->visited && (!before->shown || oldNode) &&
+                !(*m_carry.changes)[index][k].Differs(last.frame, frame)) {
+                r = *before;
                 m_work += r.work;
                 m_points += r.points;
                 m_modifiers += r.modifiers;
-                bound += r.work + chains;
+                m_bound += chains + (depth == 0 ? r.work : 0);
+                ++m_carried;
                 if (r.shown) {
-                    out.push_back(std::move((*old)[r.child]));
+                    out.push_back(std::move(*oldNode));
                     r.child = out.size() - 1;
                 }
-                continue;
+            } else {
+                r.visited = true;
+                const size_t work = m_work, points = m_points, modifiers = m_modifiers;
+                RenderNode node;
+                const Place at{PlaceOf(place, k, 0), oldNode};
+                const Place matteAt{PlaceOf(place, k, 1 + static_cast<uint64_t>(layer.matteLayer + 1)),
+                                    oldNode ? oldNode->matte.get() : nullptr};
+                const bool shown =
+                    !layer.isMatte && !layer.hidden && InRange(layer, frame) &&
+                    LayerNode(comp, k, frame, toDevice, matrices, node, depth, at) &&
+                    (layer.matte == MatteKind::None ||
+                     AttachMatte(comp, layer, frame, toDevice, matrices, node, depth, matteAt));
+                r.work = m_work - work;
+                r.points = m_points - points;
+                r.modifiers = m_modifiers - modifiers;
+                if (depth == 0) m_bound += r.work + chains;
+                if (shown) {
+                    r.shown = true;
+                    r.child = out.size();
+                    out.push_back(std::move(node));
+                }
             }
-            r.visited = true;
-            const size_t work = m_work, points = m_points, modifiers = m_modifiers;
-            RenderNode node;
-            const bool shown =
-                !layer.isMatte && !layer.hidden && InRange(layer, frame) &&
-                LayerNode(comp, k, frame, toDevice, matrices, node, 0) &&
-                (layer.matte == MatteKind::None || AttachMatte(comp, layer, frame, toDevice, matrices, node, 0));
-            r.work = m_work - work;
-            r.points = m_points - points;
-            r.modifiers = m_modifiers - modifiers;
-            bound += r.work + chains;
-            if (shown) {
-                r.shown = true;
-                r.child = out.size();
-                out.push_back(std::move(node));
-            }
+            if (now) now->layers[k] = r;
         }
     }
 
-    // Whether a build whose work is at most `bound` stays within every budget: then no
-    // layer was cut short, here or in a build from nothing.
-    bool Within(size_t bound) const {
-        return !Exhausted() && bound <= kWorkBudget && m_points <= kPointBudget && m_modifiers <= kModifierBudget;
+    size_t Carried() const { return m_carried; }
+
+    // Whether this build stays within every budget even at its bound: then no layer was
+    // cut short, here or in a build from nothing.
+    bool Within() const {
+        return !Exhausted() && m_bound <= kWorkBudget && m_points <= kPointBudget && m_modifiers <= kModifierBudget;
     }
 
     // The geometry of a layer's shapes in layer space, paints ignored (for hover areas).
@@ -253,7 +295,7 @@ private:
     }
 
     bool LayerNode(const movie::Composition& comp, size_t index, float frame, const Matrix& toDevice,
-                   LayerMatrices& matrices, RenderNode& node, int depth) {
+                   LayerMatrices& matrices, RenderNode& node, int depth, const Place& at = {}) {
         if (!Spend()) return false;
         const Layer& layer = comp.layers[index];
         if (layer.kind == LayerKind::Null || layer.kind == LayerKind::Unsupported) return false;  // parents only
@@ -289,17 +331,23 @@ private:
                 childFrame = EvaluateScalar(layer.timeRemap, local) * m_model.frameRate / layer.stretch;
             if (layer.digitSlot >= 0 && m_digits.digits[layer.digitSlot] >= 0)
                 childFrame = static_cast<float>(m_digits.digits[layer.digitSlot]);
-            Composition(m_model.compositions[static_cast<size_t>(layer.composition)], childFrame, device, node.children,
-                        depth + 1);
             // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
             // axis-aligned (quarter turns included), else an inner group masked by the
-            // turned rectangle.
-            if (layer.width > 0 && layer.height > 0 && !node.children.empty()) {
+            // turned rectangle. The last build's content lies where this one's will (its
+            // nodes are carried only at the same matrix).
+            const bool staged = layer.width > 0 && layer.height > 0;
+            const bool turned = staged && !((device.b == 0 && device.c == 0) || (device.a == 0 && device.d == 0));
+            std::vector<RenderNode>* oldContent = nullptr;
+            if (at.old && !turned) oldContent = &at.old->children;
+            if (at.old && turned && at.old->children.size() == 1) oldContent = &at.old->children[0].children;
+            Composition(static_cast<size_t>(layer.composition), childFrame, device, node.children, depth + 1,
+                        PlaceOf(at.key, 0, 2), oldContent);
+            if (staged && !node.children.empty()) {
                 const Point a = device.Map({0, 0}), b = device.Map({layer.width, layer.height});
                 // A stage whose corners overflowed to infinity or NaN shows nothing.
                 if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
                     return false;
-                if ((device.b == 0 && device.c == 0) || (device.a == 0 && device.d == 0)) {
+                if (!turned) {
                     node.hasClip = true;
                     node.clip = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
                 } else {
@@ -337,12 +385,12 @@ private:
 
     // False when the matte hides the layer entirely.
     bool AttachMatte(const movie::Composition& comp, const Layer& layer, float frame, const Matrix& toDevice,
-                     LayerMatrices& matrices, RenderNode& node, int depth) {
+                     LayerMatrices& matrices, RenderNode& node, int depth, const Place& at = {}) {
         const bool inverted = layer.matte == MatteKind::AlphaInverted || layer.matte == MatteKind::LumaInverted;
         const size_t source = static_cast<size_t>(layer.matteLayer);
         auto matte = std::make_unique<RenderNode>();
         const Layer& matteLayer = comp.layers[source];
-        if (!InRange(matteLayer, frame) || !LayerNode(comp, source, frame, toDevice, matrices, *matte, depth))
+        if (!InRange(matteLayer, frame) || !LayerNode(comp, source, frame, toDevice, matrices, *matte, depth, at))
             return inverted;
         node.matte = std::move(matte);
         node.matteMode = layer.matte == MatteKind::Alpha           ? MatteMode::Alpha
@@ -623,7 +671,10 @@ private:
 
     const Model& m_model;
     const DigitOverrides& m_digits;
+    const Carry m_carry;
     size_t m_work = 0, m_points = 0, m_modifiers = 0;
+    size_t m_bound = 0;    // what a build from nothing could take, at most (Composition)
+    size_t m_carried = 0;  // layers carried over
     bool m_geometryOnly = false;
     std::deque<TrimPlan> m_plans;
 };
@@ -635,51 +686,36 @@ RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, c
     root.isGroup = true;
     if (model.compositions.empty()) return root;
     Builder builder(model, digits);
-    builder.Composition(model.compositions[0], frame, toDevice, root.children, 0);
+    builder.Composition(0, frame, toDevice, root.children, 0);
     return root;
 }
 
 const RenderNode& SceneCache::Build(const Model& model, float frame, const Matrix& toDevice,
-                                    const DigitOverrides& digits, const std::vector<ChangeMap>& layerChanges) {
-    const auto sameMatrix = [](const Matrix& a, const Matrix& b) {
-        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-    };
-    const size_t layers = model.compositions.empty() ? 0 : model.compositions[0].layers.size();
-    std::vector<uint8_t> reuse(layers, 0);
-    bool any = false;
-    if (m_valid && m_model == &model && sameMatrix(m_toDevice, toDevice) &&
-        std::equal(std::begin(m_digits.digits), std::end(m_digits.digits), std::begin(digits.digits)) &&
-        layerChanges.size() == layers && m_layers.size() == layers) {
-        for (size_t k = 0; k < layers; ++k) {
-            reuse[k] = m_layers[k].visited && !layerChanges[k].Differs(m_frame, frame);
-            any |= reuse[k] != 0;
-        }
-    }
+                                    const DigitOverrides& digits,
+                                    const std::vector<std::vector<ChangeMap>>& layerChanges) {
+    const bool carry = m_valid && m_model == &model &&
+                       std::equal(std::begin(m_digits.digits), std::end(m_digits.digits), std::begin(digits.digits)) &&
+                       layerChanges.size() == model.compositions.size();
+    // What the instances record describes the nodes now in the scene, and only those.
+    if (!carry) m_instances.clear();
     m_valid = false;  // until this build is done: the old nodes are being taken apart
     RenderNode root;
     root.isGroup = true;
-    std::vector<LayerRecord> records;
-    bool within = false;
-    if (layers > 0) {
-        size_t bound = 0;
-        Builder builder(model, digits);
-        builder.TopComposition(model.compositions[0], frame, toDevice, root.children, any ? &reuse : nullptr,
-                               &m_root.children, &m_layers, records, bound);
-        within = builder.Within(bound);
-        if (any && !within) {  // the budget may cut this frame short: build it as from nothing
+    bool within = true;
+    if (!model.compositions.empty()) {
+        Builder builder(model, digits, {carry ? &layerChanges : nullptr, &m_instances});
+        builder.Composition(0, frame, toDevice, root.children, 0, kTopPlace, carry ? &m_root.children : nullptr);
+        within = builder.Within();
+        if (builder.Carried() > 0 && !within) {  // the budget may cut this frame short: build it as from nothing
             root.children.clear();
-            bound = 0;
-            Builder fresh(model, digits);
-            fresh.TopComposition(model.compositions[0], frame, toDevice, root.children, nullptr, nullptr, nullptr,
-                                 records, bound);
-            within = fresh.Within(bound);
+            m_instances.clear();
+            Builder fresh(model, digits, {nullptr, &m_instances});
+            fresh.Composition(0, frame, toDevice, root.children, 0);
+            within = fresh.Within();
         }
     }
     m_root = std::move(root);
-    m_layers = std::move(records);
     m_model = &model;
-    m_frame = frame;
-    m_toDevice = toDevice;
     m_digits = digits;
     m_valid = within;
     return m_root;

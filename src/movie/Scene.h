@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "movie/Changes.h"
@@ -94,31 +95,38 @@ struct DigitOverrides {
 RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits);
 
 // The scene of the last frame built, kept to build the next one from: the nodes of the
-// top composition's layers whose picture cannot have changed since (their change maps
-// say so; same matrix to device and digits) are taken over as they are, the others
-// evaluated again. The result equals BuildScene's for the same arguments.
+// layers whose picture cannot have changed since (their change maps say so; same digits,
+// and the same matrix to device for their composition) are carried over as they are,
+// in the top composition and in every precomp instance, and the others evaluated again.
+// The result equals BuildScene's for the same arguments.
 class SceneCache {
 public:
+    // layerChanges: ChangeMap::BuildForEveryLayer's maps for the model.
     const RenderNode& Build(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits,
-                            const std::vector<ChangeMap>& layerChanges);
+                            const std::vector<std::vector<ChangeMap>>& layerChanges);
     void Forget() { m_valid = false; }
 
-    // What one layer of the top composition took to build, to charge it again when it
-    // is taken over.
+    // What one layer of a composition instance took to build, to charge it again when it
+    // is carried over.
     struct LayerRecord {
         bool visited = false;  // the build came to it
-        bool shown = false;    // it has a node, root.children[child]
+        bool shown = false;    // it has a node, the instance's child `child`
         size_t child = 0;
         size_t work = 0, points = 0, modifiers = 0;
+    };
+    // A composition as one place in the scene shows it: the frame (its own) and matrix
+    // it was last built at, and its layers' records.
+    struct Instance {
+        float frame = 0;
+        Matrix toDevice;
+        std::vector<LayerRecord> layers;
     };
 
 private:
     RenderNode m_root;
-    std::vector<LayerRecord> m_layers;
+    std::unordered_map<uint64_t, Instance> m_instances;  // by place in the scene
     bool m_valid = false;
     const Model* m_model = nullptr;
-    float m_frame = 0;
-    Matrix m_toDevice;
     DigitOverrides m_digits;
 };
 
