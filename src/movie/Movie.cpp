@@ -105,12 +105,13 @@ struct Movie::Impl {
     uint64_t lastSerial = 0;  // the target of the last Render without a movie
     bool hasHoverLayers = false;
     // When the picture can change
-    double lastSeconds = 0;                                         // the time of the last Render
-    bool followsClock = false;                                      // digit slots or clock segments
-    bool calm = false;                                              // idle only: see SetCalm
-    mutable std::optional<ChangeMap> changes[2];                    // digits as authored, digits from the clock
-    mutable std::optional<std::vector<std::vector<ChangeMap>>> layerChanges[2];  // per layer of every composition, as above
-    SceneCache scene;                                               // the last frame's, to build the next from
+    double lastSeconds = 0;                       // the time of the last Render
+    bool followsClock = false;                    // digit slots or clock segments
+    bool calm = false;                            // idle only: see SetCalm
+    mutable std::optional<ChangeMap> changes[2];  // digits as authored, digits from the clock
+    mutable std::optional<std::vector<std::vector<ChangeMap>>>
+        layerChanges[2];  // per layer of every composition, as above
+    SceneCache scene;     // the last frame's, to build the next from
 
     const std::vector<std::vector<ChangeMap>>& LayerChanges(bool digitsFromClock) const {
         std::optional<std::vector<std::vector<ChangeMap>>>& maps = layerChanges[digitsFromClock];

@@ -227,7 +227,8 @@ std::shared_ptr<const Outline> Renderer::MaskOutlineFor(const MaskNode& mask, co
     return Store(h.h, Outline::Build(mask.path, mask.toDevice, kTolerance, clip));
 }
 
-void Renderer::PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip, uint64_t& key) {
+void Renderer::PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip) {
+    uint64_t key = 0x64726177ull;
     draw.outline = OutlineFor(draw, clip, key);
     const Outline& o = *draw.outline;
     ++m_outlinesUsed;
@@ -236,40 +237,55 @@ void Renderer::PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip
     h.Paint(draw.paint);
     h.Float(draw.opacity);
     h.Add(static_cast<uint64_t>(draw.rule));
-    key = h.h;
+    d.key = h.h;
     d.bounds = Intersect(o.Bounds(), clip);
     const PaintShader shader(draw.paint);
     if (!draw.stroke && draw.opacity >= 1 && !o.Solid().Empty() && shader.IsOpaque()) {
         d.cover = Intersect(o.Solid(), clip);
-        d.solid = shader.IsSolid() && std::none_of(m_itemOutlines.begin(), m_itemOutlines.end(),
-                                                   [&](const IntRect& r) { return !Intersect(d.cover, r).Empty(); });
+        d.solid = shader.IsSolid();
         d.color = d.solid ? shader.SolidColor() : 0;
     }
-    Drawn(o);
 }
 
-// Works out the node's outlines, bounds and opaque cover (its Derived), folding what it
-// shows into `key`.
-void Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key) {
+// Works out the node's outlines, bounds, opaque cover and key (its Derived), unless it
+// holds them from an earlier frame for this pass and clip.
+void Renderer::Prepare(const RenderNode& node, const IntRect& clip) {
     Derived& d = node.derived;
-    d = {};
-    if (!node.isGroup) {
-        PrepareDraw(node.draw, d, clip, key);
+    // Its dashes count against the frame's budget as they did; it is worked out again when
+    // the budget, spent differently before it, could now cut them short.
+    if (d.pass == m_pass && d.clip == clip &&
+        (d.dashes == 0 || (d.dashesWhole && m_frameDashes + d.dashes < kMaxFrameDashes))) {
+        m_frameDashes += d.dashes;
+        m_outlinesUsed += d.outlines;
         return;
     }
+    const float dashesBefore = m_frameDashes;
+    const size_t outlinesBefore = m_outlinesUsed;
+    d = {};
+    if (node.isGroup)
+        PrepareGroup(node, d, clip);
+    else
+        PrepareDraw(node.draw, d, clip);
+    d.pass = m_pass;
+    d.clip = clip;
+    d.outlines = m_outlinesUsed - outlinesBefore;
+    d.dashes = m_frameDashes - dashesBefore;
+    d.dashesWhole = m_frameDashes < kMaxFrameDashes;
+}
+
+void Renderer::PrepareGroup(const RenderNode& node, Derived& d, const IntRect& clip) {
     IntRect inner = clip;
     if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
     Hasher h;
-    h.Add(key);
     h.Add(0x47525550u + node.children.size());
     h.Float(node.opacity);
     h.Rect(inner);
-    key = h.h;
     IntRect bounds{};
     const size_t firstOutline = m_outlinesUsed;
     for (const RenderNode& child : node.children) {
-        Prepare(child, inner, key);
+        Prepare(child, inner);
         const Derived& c = child.derived;
+        h.Add(c.key);
         bounds = Union(bounds, c.bounds);
         if (Area(c.cover) > Area(d.cover)) {
             d.cover = c.cover;
@@ -292,9 +308,10 @@ void Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& ke
         const MaskMode first = node.masks.front().mode;
         IntRect region = first == MaskMode::Subtract || first == MaskMode::Intersect ? inner : IntRect{};
         for (const MaskNode& mask : node.masks) {
+            uint64_t key = 0x6D61736Bull;
             mask.outline = MaskOutlineFor(mask, inner, key);
+            h.Add(key);
             ++m_outlinesUsed;
-            Drawn(*mask.outline);
             const IntRect covered = mask.inverted ? inner : mask.outline->Bounds();
             if (mask.mode == MaskMode::Intersect || mask.mode == MaskMode::Darken)
                 region = Intersect(region, covered);
@@ -304,16 +321,32 @@ void Renderer::Prepare(const RenderNode& node, const IntRect& clip, uint64_t& ke
         bounds = Intersect(bounds, region);
     }
     if (node.matte) {
-        Hasher m;
-        m.Add(key);
-        m.Add(0x4D415454u + static_cast<uint64_t>(node.matteMode));
-        key = m.h;
-        Prepare(*node.matte, inner, key);
+        h.Add(0x4D415454u + static_cast<uint64_t>(node.matteMode));
+        Prepare(*node.matte, inner);
+        h.Add(node.matte->derived.key);
         if (node.matteMode == MatteMode::Alpha || node.matteMode == MatteMode::Luma)
             bounds = Intersect(bounds, node.matte->derived.bounds);
         d.draws += 2;  // a matte always needs the layer
     }
     d.bounds = bounds;
+    d.key = h.h;
+}
+
+// Walks the node's outlines in drawing order up to `stop`: whether one before it reaches
+// into `area`. `reached` tells whether `stop` was found.
+bool Renderer::DrawnBefore(const RenderNode& node, const DrawNode* stop, const IntRect& area, bool& reached) {
+    const auto touches = [&](const Outline& o) { return !Intersect(o.Bounds(), area).Empty(); };
+    if (!node.isGroup) {
+        reached = &node.draw == stop;
+        return !reached && touches(*node.draw.outline);
+    }
+    for (const RenderNode& child : node.children) {
+        if (DrawnBefore(child, stop, area, reached)) return true;
+        if (reached) return false;
+    }
+    for (const MaskNode& mask : node.masks)
+        if (touches(*mask.outline)) return true;
+    return node.matte && DrawnBefore(*node.matte, stop, area, reached);
 }
 
 // A layer whose children paint `painted` opaque in any case is cleared around it only.
@@ -457,40 +490,21 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     h.Add(static_cast<uint64_t>(target.width) << 32 | static_cast<uint32_t>(target.height));
     h.Rect(clip);
     const IntRect drawClip = Intersect(clip, target.Bounds());
-    if (m_pass == 0 || drawClip != m_passClip) {
-        static std::atomic<uint64_t> passes{0};
-        m_pass = ++passes;
-        m_passClip = drawClip;
+    if (m_pass == 0) {
+        static std::atomic<uint64_t> renderers{0};
+        m_pass = ++renderers;
     }
     // The top-level items (the layers) are prepared one by one, each with a key of its own,
-    // so that a frame can be compared with the last one item by item. An item carried over
-    // from the last frame that this renderer worked out for this clip is as it was.
+    // so that a frame can be compared with the last one item by item. Nodes carried over
+    // from the last frame that this renderer worked out for the same clip are as they were.
     const bool itemized = root.isGroup && root.masks.empty() && !root.matte && !root.hasClip && root.opacity >= 1;
     std::vector<Item> items;
     uint64_t key = h.h;
     if (itemized) {
         items.reserve(root.children.size());
         for (const RenderNode& child : root.children) {
-            Derived& d = child.derived;
-            // Its dashes count against the frame's budget as they did; it is worked out
-            // again when the budget, spent differently before it, could now cut them short.
-            const bool carried =
-                d.pass == m_pass && (d.dashes == 0 || (d.dashesWhole && m_frameDashes + d.dashes < kMaxFrameDashes));
-            if (carried) {
-                m_frameDashes += d.dashes;
-                m_outlinesUsed += d.outlines;
-            } else {
-                m_itemOutlines.clear();
-                const float dashesBefore = m_frameDashes;
-                const size_t outlinesBefore = m_outlinesUsed;
-                uint64_t itemKey = 0x6C6179657273ull;
-                Prepare(child, drawClip, itemKey);
-                d.key = itemKey;
-                d.pass = m_pass;
-                d.dashes = m_frameDashes - dashesBefore;
-                d.dashesWhole = m_frameDashes < kMaxFrameDashes;
-                d.outlines = m_outlinesUsed - outlinesBefore;
-            }
+            Prepare(child, drawClip);
+            const Derived& d = child.derived;
             items.push_back({d.key, d.bounds, d.cover});
             Hasher k;
             k.Add(key);
@@ -498,8 +512,11 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
             key = k.h;
         }
     } else {
-        m_itemOutlines.clear();
-        Prepare(root, drawClip, key);
+        Prepare(root, drawClip);
+        Hasher k;
+        k.Add(key);
+        k.Add(root.derived.key);
+        key = k.h;
     }
     // Outlines not used for a few frames leave the cache, unless a node still shows them.
     if (m_cache.size() > 64 && m_cache.size() > 2 * m_outlinesUsed) {
@@ -594,10 +611,13 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     bool prefill = fresh.Empty() && opaque < items.size() && root.children[opaque].derived.solid;
     for (size_t i = 0; prefill && i < opaque; ++i)
         prefill = Contains(cover, items[i].bounds) || Intersect(cover, items[i].bounds).Empty();
+    const RenderNode* layer = opaque < items.size() ? &root.children[opaque] : nullptr;
+    const DrawNode* coverDraw = layer && layer->isGroup ? layer->derived.coverDraw : layer ? &layer->draw : nullptr;
+    bool reached = false;
+    if (prefill) prefill = !DrawnBefore(*layer, coverDraw, cover, reached) && reached;
     if (prefill) {
-        const RenderNode& layer = root.children[opaque];
-        ClearOutside(target, background, damage, cover, &layer.derived.color);
-        m_prefilledDraw = layer.isGroup ? layer.derived.coverDraw : &layer.draw;
+        ClearOutside(target, background, damage, cover, &layer->derived.color);
+        m_prefilledDraw = coverDraw;
         m_prefilled = cover;
     } else if (fresh.Empty()) {
         ClearOutside(target, background, damage, cover);

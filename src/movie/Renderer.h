@@ -53,13 +53,14 @@ private:
         IntRect cover;
     };
 
-    void Prepare(const RenderNode& node, const IntRect& clip, uint64_t& key);
-    void PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip, uint64_t& key);
+    void Prepare(const RenderNode& node, const IntRect& clip);
+    void PrepareGroup(const RenderNode& node, Derived& d, const IntRect& clip);
+    void PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip);
+    static bool DrawnBefore(const RenderNode& node, const DrawNode* stop, const IntRect& area, bool& reached);
     std::shared_ptr<const Outline> OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
     std::shared_ptr<const Outline> MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
     std::shared_ptr<const Outline> Lookup(uint64_t geometryKey);
     std::shared_ptr<const Outline> Store(uint64_t geometryKey, Outline&& outline);
-    void Drawn(const Outline& o) { m_itemOutlines.push_back(o.Bounds()); }
 
     void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
     IntRect LayerArea(const RenderNode& node, const IntRect& clip, float opacity, const Bitmap& target) const;
@@ -95,12 +96,8 @@ private:
     bool m_keepStill = true;
     size_t UsableBase(const std::vector<Item>& items, const Bitmap& target, const IntRect& clip,
                       uint32_t background) const;
-    // Which pass nodes were last worked out in: this renderer's, and a new one whenever
-    // the clip changes (their outlines are clipped to it).
-    uint64_t m_pass = 0;
-    IntRect m_passClip;
-    size_t m_outlinesUsed = 0;            // by the nodes worked out this frame
-    std::vector<IntRect> m_itemOutlines;  // bounds of the outlines of the top-level node at hand
+    uint64_t m_pass = 0;        // this renderer's mark on the nodes it worked out (Derived)
+    size_t m_outlinesUsed = 0;  // by the nodes worked out this frame
     // Offscreen buffers reused between frames, taken like a stack.
     std::deque<Bitmap> m_bitmaps;
     std::deque<AlphaMask> m_masks;

@@ -188,11 +188,10 @@ public:
                 const Place at{PlaceOf(place, k, 0), oldNode};
                 const Place matteAt{PlaceOf(place, k, 1 + static_cast<uint64_t>(layer.matteLayer + 1)),
                                     oldNode ? oldNode->matte.get() : nullptr};
-                const bool shown =
-                    !layer.isMatte && !layer.hidden && InRange(layer, frame) &&
-                    LayerNode(comp, k, frame, toDevice, matrices, node, depth, at) &&
-                    (layer.matte == MatteKind::None ||
-                     AttachMatte(comp, layer, frame, toDevice, matrices, node, depth, matteAt));
+                const bool shown = !layer.isMatte && !layer.hidden && InRange(layer, frame) &&
+                                   LayerNode(comp, k, frame, toDevice, matrices, node, depth, at) &&
+                                   (layer.matte == MatteKind::None ||
+                                    AttachMatte(comp, layer, frame, toDevice, matrices, node, depth, matteAt));
                 r.work = m_work - work;
                 r.points = m_points - points;
                 r.modifiers = m_modifiers - modifiers;

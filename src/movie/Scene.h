@@ -25,20 +25,20 @@ struct DrawNode;
 // What the renderer works out from a node as it draws it (its outline, bounds, what it
 // paints opaque), kept with the node: a node that SceneCache carries over from the last
 // frame brings it along and is not worked out again. Only the renderer reads and writes
-// it; `pass` tells whether it holds for the renderer and clip at hand.
+// it; `pass` and `clip` tell whether it holds for the renderer and clip at hand.
 struct Derived {
-    uint64_t pass = 0;  // 0: never worked out
-    // Top-level nodes: what the node shows, folded into 64 bits, its outlines, and the
-    // dash count of its strokes (all of them dashed when dashesWhole: the frame's budget
-    // held out).
-    uint64_t key = 0;
+    uint64_t pass = 0;  // the renderer that worked it out (0: none)
+    IntRect clip;       // for this clip
+    uint64_t key = 0;   // what the node shows, folded into 64 bits
+    IntRect bounds;     // device pixels it may touch
+    // Its outlines, and the dash count of its strokes (all of them dashed when
+    // dashesWhole: the frame's budget held out).
     size_t outlines = 0;
     float dashes = 0;
     bool dashesWhole = true;
-    IntRect bounds;  // device pixels it may touch
     // Pixels it paints opaque whatever lies beneath, and whether one draw paints them all
-    // in one colour (`solid`, `color`) with nothing drawn before it in its top-level node
-    // reaching into them. A group names that draw (its own children move with it).
+    // in one colour (`solid`, `color`). A group names that draw (its own children move
+    // with it).
     IntRect cover;
     bool solid = false;
     uint32_t color = 0;

@@ -1,6 +1,7 @@
 // The renderer against drawing every shape in order with FillOutline: the shortcuts it
 // takes around an opaque layer (no clearing beneath it, filling it while clearing the
-// rest, skipping what it hides) leave the same pixels, bit for bit.
+// rest, skipping what it hides) and what it keeps with the nodes it has drawn before
+// leave the same pixels, bit for bit.
 #include "movie/Flatten.h"
 #include "movie/Renderer.h"
 
@@ -121,10 +122,15 @@ TEST(RenderCover, OpaqueLayersLeaveWhatDrawingEveryShapeLeaves) {
         RenderNode root;
         root.isGroup = true;
         root.children = c.layers();
+        // The renderer has drawn these very nodes before, inside another clip: what it
+        // worked out for that clip must not be taken for this one.
+        Renderer renderer;
+        Bitmap before;
+        before.Resize(kWidth, kHeight);
+        renderer.Render(root, before, IntRect{21, 17, 39, 29}, c.background, false);
         Bitmap target;
         target.Resize(kWidth, kHeight);
         target.Clear(0x5a5a5a5au);  // whatever the buffer held
-        Renderer renderer;
         renderer.Render(root, target, c.clip, c.background, false);
         const Bitmap want = DrawnInOrder(layers, c.clip, c.background);
         const IntRect area = Intersect(c.clip, target.Bounds());
