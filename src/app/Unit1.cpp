@@ -150,15 +150,18 @@ std::wstring FolderOf(const std::wstring& path) {
 }
 
 // Another process may hold the target open for a moment (it is reading the
-// previous copy); give it a little time before calling the move a failure.
+// previous copy); give it time before calling the move a failure. The time is
+// counted, not the attempts: a busy machine may let a reader hold the file through
+// many of them.
 bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& error) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    const ULONGLONG until = GetTickCount64() + 5000;
+    for (;;) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
         error = GetLastError();
-        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() >= until)
+            return false;
         Sleep(20);
     }
-    return false;
 }
 
 }  // namespace
