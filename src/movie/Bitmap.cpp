@@ -130,17 +130,25 @@ bool HasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-bool g_wideFills = HasAvx2();
+bool g_wide = HasAvx2();
 #endif
 
 }  // namespace
 
-bool AllowWideFills(bool allow) {
+bool AllowWideInstructions(bool allow) {
 #if MOVIE_PIXEL_AVX2
-    g_wideFills = allow && HasAvx2();
-    return g_wideFills;
+    g_wide = allow && HasAvx2();
+    return g_wide;
 #else
     (void)allow;
+    return false;
+#endif
+}
+
+bool WideInstructions() {
+#if MOVIE_PIXEL_AVX2
+    return g_wide;
+#else
     return false;
 #endif
 }
@@ -154,7 +162,7 @@ void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
 #if MOVIE_PIXEL_SSE2
     constexpr size_t kStoresFrom = 512, kStoresBelow = 2048;  // pixels
 #if MOVIE_PIXEL_AVX2
-    if (g_wideFills && n >= 8 && n < kStoresBelow) {
+    if (g_wide && n >= 8 && n < kStoresBelow) {
         Fill32(p, n, argb);
         return;
     }

@@ -120,9 +120,11 @@ struct AlphaMask {
 
 // n pixels from p set to argb: every clear and every opaque run of one colour.
 void FillPixels(uint32_t* p, std::size_t n, uint32_t argb);
-// Whether FillPixels may use the processor's widest stores (the default where it has
-// them); lets the tests check both ways. Returns whether it now does.
-bool AllowWideFills(bool allow);
+// Whether fills (FillPixels) and gradient shading may use the processor's widest
+// instructions (the default where it has them); lets the tests check both ways.
+// Returns whether they now do.
+bool AllowWideInstructions(bool allow);
+bool WideInstructions();
 
 // Straight-alpha RGBA bytes (R, G, B, A in memory) from a premultiplied pixel, for PNG output.
 void UnpremultiplyToRgba(uint32_t argb, uint8_t rgba[4]);

@@ -12,8 +12,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "movie/Bitmap.h"
+
 #if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
 #include <emmintrin.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+// Eight pixels at a time where the processor has AVX2 (chosen at run time).
+#define MOVIE_SHADE_AVX2 1
+#endif
 #endif
 
 namespace movie {
@@ -84,6 +91,50 @@ inline void LookUp4(__m128i indices, const uint32_t* table, uint32_t* out) {
     out[3] = table[k[3]];
 #endif
 }
+
+#if MOVIE_SHADE_AVX2
+// The same arithmetic as ShadeRow's four-wide loops, eight wide: the same colours. Both
+// return how many pixels they shaded (a multiple of eight).
+__attribute__((target("avx2"))) inline void LookUp8(__m256i indices, const uint32_t* table, uint32_t* out) {
+    LookUp4(_mm256_castsi256_si128(indices), table, out);
+    LookUp4(_mm256_extracti128_si256(indices, 1), table, out + 4);
+}
+
+__attribute__((target("avx2"))) int ShadeLinear8(float v0, float dv, int count, const uint32_t* table, uint32_t* out) {
+    const __m256 lane = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0), zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
+    const __m256 v08 = _mm256_set1_ps(v0), dv8 = _mm256_set1_ps(dv);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
+        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v08, _mm256_mul_ps(fi, dv8)), zero), top);
+        LookUp8(_mm256_cvttps_epi32(v), table, out + i);
+    }
+    return i;
+}
+
+struct RadialRow {
+    float dx0, dy0, sx, sy, cx, cy, a, scale;
+};
+
+__attribute__((target("avx2"))) int ShadeRadial8(const RadialRow& r, int count, const uint32_t* table, uint32_t* out) {
+    const __m256 lane = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0), zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
+    const __m256 dx08 = _mm256_set1_ps(r.dx0), dy08 = _mm256_set1_ps(r.dy0), sx = _mm256_set1_ps(r.sx),
+                 sy = _mm256_set1_ps(r.sy);
+    const __m256 cx8 = _mm256_set1_ps(r.cx), cy8 = _mm256_set1_ps(r.cy), a8 = _mm256_set1_ps(r.a);
+    const __m256 scale = _mm256_set1_ps(r.scale), half = _mm256_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 fi = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)), lane);
+        const __m256 dx = _mm256_add_ps(dx08, _mm256_mul_ps(fi, sx)), dy = _mm256_add_ps(dy08, _mm256_mul_ps(fi, sy));
+        const __m256 b = _mm256_add_ps(_mm256_mul_ps(dx, cx8), _mm256_mul_ps(dy, cy8));
+        const __m256 c = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy));
+        const __m256 disc = _mm256_max_ps(_mm256_sub_ps(_mm256_mul_ps(b, b), _mm256_mul_ps(a8, c)), zero);
+        const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(b, _mm256_sqrt_ps(disc)), scale), half);
+        LookUp8(_mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), top)), table, out + i);
+    }
+    return i;
+}
+#endif
 #else
 inline int TableIndex(float v) {
     v = v > 0 ? v : 0;
@@ -220,6 +271,9 @@ void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const {
         const float v0 = Dot(g - m_start, m_axis) * 255.0f + 0.5f;
         const float dv = Dot(step, m_axis) * 255.0f;
 #if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
+#if MOVIE_SHADE_AVX2
+        if (WideInstructions()) i = ShadeLinear8(v0, dv, count, m_table.data(), out);
+#endif
         const __m128 lane = _mm_set_ps(3, 2, 1, 0), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
         const __m128 v04 = _mm_set1_ps(v0), dv4 = _mm_set1_ps(dv);
         for (; i + 4 <= count; i += 4) {
@@ -235,6 +289,10 @@ void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const {
     const float cx = m_focalToCentre.x, cy = m_focalToCentre.y;
 #if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2)
     {
+#if MOVIE_SHADE_AVX2
+        if (WideInstructions())
+            i = ShadeRadial8({dx0, dy0, step.x, step.y, cx, cy, m_a, m_invA * 255.0f}, count, m_table.data(), out);
+#endif
         const __m128 lane = _mm_set_ps(3, 2, 1, 0), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
         const __m128 dx04 = _mm_set1_ps(dx0), dy04 = _mm_set1_ps(dy0), sx = _mm_set1_ps(step.x),
                      sy = _mm_set1_ps(step.y);

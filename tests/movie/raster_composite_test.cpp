@@ -212,7 +212,7 @@ TEST(Composite, ClearTouchesOnlyItsArea) {
 TEST(Composite, FillPixelsWritesExactlyItsStretch) {
     constexpr uint32_t kGuard = 0x11223344u;
     for (bool wide : {false, true}) {
-        if (AllowWideFills(wide) != wide) continue;  // a processor without them
+        if (AllowWideInstructions(wide) != wide) continue;  // a processor without them
         for (uint32_t colour : {0u, 0xffffffffu, 0x80402010u})
             for (size_t n :
                  {1u, 3u, 4u, 5u, 7u, 8u, 9u, 31u, 33u, 255u, 511u, 512u, 513u, 518u, 1000u, 2047u, 2048u, 5003u})
@@ -226,7 +226,7 @@ TEST(Composite, FillPixelsWritesExactlyItsStretch) {
                     }
                 }
     }
-    AllowWideFills(true);
+    AllowWideInstructions(true);
 }
 
 TEST(Composite, MaskAndMattes) {

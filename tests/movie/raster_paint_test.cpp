@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace movie {
 namespace {
 
@@ -71,6 +73,33 @@ TEST(Paint, RadialFocalPointIsWhereTheGradientStarts) {
     p.highlightAngle = 90;
     const Bitmap turned = FillAll(p, 101, 101);
     EXPECT_NEAR(Channel(turned.Row(70)[50], 0), 0, 1);
+}
+
+// Rows of every length from every start, shaded eight pixels at a time (where the
+// processor can) and four at a time, give the same colours: the wide loops and the
+// narrow ones with their tails share one formula.
+TEST(Paint, WideAndNarrowShadingAgree) {
+    Paint linear = BlackToWhite(Paint::Kind::Linear, {3.3f, 1.7f}, {41.9f, 23.2f});
+    linear.stops.insert(linear.stops.begin() + 1, GradientStop{0.4f, {0.9f, 0.2f, 0.1f, 0.5f}});
+    Paint radial = BlackToWhite(Paint::Kind::Radial, {20.5f, 9.25f}, {47, 14});
+    radial.highlightLength = 0.6f;
+    radial.highlightAngle = 35;
+    radial.gradientToDevice = Matrix::Rotate(20).Then(Matrix::Scale(1.3f, 0.8f));
+    for (const Paint& paint : {linear, radial}) {
+        const PaintShader shader(paint);
+        for (int count = 1; count <= 40; ++count)
+            for (int x = -3; x < 5; ++x) {
+                std::vector<uint32_t> rows[2];
+                for (bool wide : {false, true}) {
+                    AllowWideInstructions(wide);
+                    rows[wide].assign(static_cast<size_t>(count), 0);
+                    shader.ShadeRow(x, 7, count, rows[wide].data());
+                }
+                ASSERT_EQ(rows[0], rows[1]) << (paint.kind == Paint::Kind::Linear ? "linear" : "radial") << ", "
+                                            << count << " pixels from " << x;
+            }
+    }
+    AllowWideInstructions(true);
 }
 
 TEST(Paint, OpacityStopsMergeWithColourStops) {
