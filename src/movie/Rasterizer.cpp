@@ -850,8 +850,13 @@ struct ShaderSink {
         int i = 0;
 #if MOVIE_PIXEL_SSE2
         for (; i + 4 <= n; i += 4) {
-            const __m128i f = pixel::Factor4(pixel::LoadBytes4(cov + i));
-            pixel::Store4(d + i, pixel::Over4(pixel::Scale4(pixel::Load4(colors + i), f), pixel::Load4(d + i)));
+            // Full coverage scales by 256/256: the colours go over as they are.
+            uint32_t four;
+            __builtin_memcpy(&four, cov + i, 4);
+            if (four == 0) continue;
+            __m128i c = pixel::Load4(colors + i);
+            if (four != ~0u) c = pixel::Scale4(c, pixel::Factor4(pixel::LoadBytes4(cov + i)));
+            pixel::Store4(d + i, pixel::Over4(c, pixel::Load4(d + i)));
         }
 #endif
         for (; i < n; ++i) d[i] = pixel::Over(pixel::Scale(colors[i], pixel::Factor(cov[i])), d[i]);
@@ -868,6 +873,10 @@ struct ShaderSink {
         int i = 0;
 #if MOVIE_PIXEL_SSE2
         const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
+        if (cov == 255) {
+            for (; i + 4 <= n; i += 4)
+                pixel::Store4(d + i, pixel::Over4(pixel::Load4(colors + i), pixel::Load4(d + i)));
+        }
         for (; i + 4 <= n; i += 4)
             pixel::Store4(d + i, pixel::Over4(pixel::Scale4(pixel::Load4(colors + i), f4), pixel::Load4(d + i)));
 #endif
