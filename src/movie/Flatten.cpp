@@ -27,12 +27,6 @@ int CubicSegmentCount(Point p0, Point p1, Point p2, Point p3, float tolerance) {
     return std::max(1, static_cast<int>(n));
 }
 
-Point EvalCubic(Point p0, Point p1, Point p2, Point p3, float t) {
-    const float u = 1 - t;
-    const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
-}
-
 void FlattenCubic(Point p0, Point p1, Point p2, Point p3, float tolerance, std::vector<Point>& out) {
     const int n = CubicSegmentCount(p0, p1, p2, p3, tolerance);
     const float step = 1.0f / static_cast<float>(n);

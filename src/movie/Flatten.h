@@ -33,6 +33,10 @@ struct Polyline {
 // (consecutive duplicates included); callers that need clean data remove them.
 void FlattenPath(const Path& path, float tolerance, std::vector<Polyline>& out);
 
-Point EvalCubic(Point p0, Point p1, Point p2, Point p3, float t);
+inline Point EvalCubic(Point p0, Point p1, Point p2, Point p3, float t) {
+    const float u = 1 - t;
+    const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+}
 
 }  // namespace movie

@@ -17,24 +17,11 @@ int ClampToInt(float v) {
 }
 }  // namespace
 
-float Length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-float Distance(Point a, Point b) { return Length(b - a); }
-
-IntRect Intersect(const IntRect& a, const IntRect& b) {
-    IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (r.Empty()) return {};
-    return r;
-}
-
 IntRect RoundOut(const Rect& r) {
     if (r.Empty()) return {};
     return {ClampToInt(std::floor(r.left)), ClampToInt(std::floor(r.top)), ClampToInt(std::ceil(r.right)),
             ClampToInt(std::ceil(r.bottom))};
 }
-
-Point Matrix::Map(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-Point Matrix::MapVector(Point v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
 
 Matrix Matrix::Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
 Matrix Matrix::Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }

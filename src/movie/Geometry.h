@@ -2,6 +2,7 @@
 // Value types only; no allocation, no knowledge of paths or pixels.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace movie {
@@ -16,8 +17,8 @@ inline Point operator*(Point a, float s) { return {a.x * s, a.y * s}; }
 inline bool operator==(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 inline float Dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 inline float Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-float Length(Point a);
-float Distance(Point a, Point b);
+inline float Length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+inline float Distance(Point a, Point b) { return Length(b - a); }
 inline Point Lerp(Point a, Point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 // Float rectangle; empty when right <= left or bottom <= top.
@@ -34,7 +35,11 @@ struct IntRect {
     int Height() const { return bottom - top; }
     bool operator==(const IntRect&) const = default;
 };
-IntRect Intersect(const IntRect& a, const IntRect& b);
+inline IntRect Intersect(const IntRect& a, const IntRect& b) {
+    const IntRect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                    a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    return r.Empty() ? IntRect{} : r;
+}
 // The smallest pixel rectangle holding r (clamped to +-2^24, so it is safe for any float input).
 IntRect RoundOut(const Rect& r);
 
@@ -43,8 +48,8 @@ IntRect RoundOut(const Rect& r);
 struct Matrix {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
-    Point Map(Point p) const;
-    Point MapVector(Point v) const;  // without the translation
+    Point Map(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Point MapVector(Point v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }  // without the translation
 
     static Matrix Translate(float x, float y);
     static Matrix Scale(float sx, float sy);
