@@ -5,32 +5,10 @@
 
 namespace movie {
 
-void Path::MoveTo(Point p) {
-    m_verbs.push_back(Verb::Move);
-    m_points.push_back(p);
-    m_open = true;
-    m_contourStart = p;
-}
-
 void Path::EnsureContour() {
-    if (m_open) return;
     // After a Close the pen is back at the contour's start; else at the last point.
     const Point at = m_verbs.empty() ? Point{} : m_verbs.back() == Verb::Close ? m_contourStart : m_points.back();
     MoveTo(at);
-}
-
-void Path::LineTo(Point p) {
-    EnsureContour();
-    m_verbs.push_back(Verb::Line);
-    m_points.push_back(p);
-}
-
-void Path::CubicTo(Point c1, Point c2, Point p) {
-    EnsureContour();
-    m_verbs.push_back(Verb::Cubic);
-    m_points.push_back(c1);
-    m_points.push_back(c2);
-    m_points.push_back(p);
 }
 
 void Path::Close() {

@@ -17,9 +17,22 @@ public:
 
     // A LineTo, CubicTo or Close without a preceding MoveTo starts a contour at the
     // last point (or at 0,0). Move: 1 point, Line: 1, Cubic: 3 (c1, c2, end), Close: 0.
-    void MoveTo(Point p);
-    void LineTo(Point p);
-    void CubicTo(Point c1, Point c2, Point p);
+    void MoveTo(Point p) {
+        m_verbs.push_back(Verb::Move);
+        m_points.push_back(p);
+        m_open = true;
+        m_contourStart = p;
+    }
+    void LineTo(Point p) {
+        if (!m_open) EnsureContour();
+        m_verbs.push_back(Verb::Line);
+        m_points.push_back(p);
+    }
+    void CubicTo(Point c1, Point c2, Point p) {
+        if (!m_open) EnsureContour();
+        m_verbs.push_back(Verb::Cubic);
+        m_points.insert(m_points.end(), {c1, c2, p});
+    }
     void Close();
 
     void AddPath(const Path& other);
@@ -35,7 +48,7 @@ public:
     Rect Bounds() const;  // bounds of all points, control points included
 
 private:
-    void EnsureContour();
+    void EnsureContour();  // with no contour open: starts one where the pen is
 
     std::vector<Verb> m_verbs;
     std::vector<Point> m_points;
