@@ -280,14 +280,17 @@ void MemoryOfLoadedMovie(benchmark::State& state, const std::string& path) {
 }
 
 // Collects the CPU time per run name for the summary (the players are single-threaded;
-// CPU time is what a shared machine measures fairly).
+// CPU time is what a shared machine measures fairly). With repetitions
+// (--benchmark_repetitions=3 --benchmark_enable_random_interleaving=true on a busy
+// machine) the best repetition counts: other work only ever adds time.
 class Summary : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.error_occurred) {
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
                 const std::string name = r.benchmark_name();
-                times[name.substr(0, name.find("/min_time"))] = r.GetAdjustedCPUTime();
+                const auto [it, fresh] = times.emplace(name.substr(0, name.find("/min_time")), r.GetAdjustedCPUTime());
+                if (!fresh) it->second = std::min(it->second, r.GetAdjustedCPUTime());
             }
         ConsoleReporter::ReportRuns(runs);
     }
