@@ -207,8 +207,19 @@ std::vector<std::vector<ChangeMap>> ChangeMap::BuildForEveryLayer(const Model& m
     std::vector<std::vector<ChangeMap>> maps(model.compositions.size());
     Builder builder(model, digitsFromClock);
     for (size_t c = 0; c < maps.size(); ++c) {
-        maps[c].resize(model.compositions[c].layers.size());
-        for (size_t i = 0; i < maps[c].size(); ++i) maps[c][i].m_spans = builder.OneLayer(c, i);
+        const std::vector<Layer>& layers = model.compositions[c].layers;
+        maps[c].resize(layers.size());
+        // Every layer's map walks its parent chain: chains that together run longer than
+        // this are not walked, their composition's layers taken as always moving.
+        constexpr size_t kMaxChainSteps = 1u << 16;
+        size_t steps = 0;
+        for (size_t i = 0; i < layers.size() && steps <= kMaxChainSteps; ++i)
+            for (int p = layers[i].parent, n = 0; p >= 0 && static_cast<size_t>(p) < layers.size() &&
+                                                  static_cast<size_t>(n) < layers.size() && steps <= kMaxChainSteps;
+                 p = layers[static_cast<size_t>(p)].parent, ++n)
+                ++steps;
+        for (size_t i = 0; i < maps[c].size(); ++i)
+            maps[c][i].m_spans = steps > kMaxChainSteps ? Spans{{-kInfinity, kInfinity}} : builder.OneLayer(c, i);
     }
     return maps;
 }

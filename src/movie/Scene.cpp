@@ -32,6 +32,9 @@ constexpr size_t kWorkBudget = 10000;
 constexpr size_t kModifierBudget = 4000;
 constexpr size_t kPointBudget = 500000;  // path points made per frame, copies included
 constexpr float kMaxCopies = 500;        // per repeater
+// Layer records kept of one build's composition instances, to carry their layers over
+// to the next (hidden layers cost no work, so instances alone could pile them up).
+constexpr size_t kMaxRecordedLayers = 1u << 16;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -152,19 +155,30 @@ public:
                 carry = true;
             }
         }
+        // What this build made is recorded for the next, up to a bound on the records of
+        // one build: past it an instance's nodes are made anew and nothing of it is kept,
+        // so nothing can be carried from them.
         SceneCache::Instance* now = nullptr;
-        if (m_carry.instances) {
+        if (m_carry.instances && m_recorded + comp.layers.size() <= kMaxRecordedLayers) {
+            m_recorded += comp.layers.size();
             now = &(*m_carry.instances)[place];
             now->frame = frame;
             now->toDevice = toDevice;
             now->layers.assign(comp.layers.size(), {});
+        } else if (m_carry.instances) {
+            m_carry.instances->erase(place);
         }
         LayerMatrices matrices(comp.layers.size());
         for (size_t k = comp.layers.size(); k-- > 0 && !Exhausted();) {
             const Layer& layer = comp.layers[k];
-            const size_t chains = ChainLength(comp, k) + (layer.matte != MatteKind::None && layer.matteLayer >= 0
-                                                              ? ChainLength(comp, static_cast<size_t>(layer.matteLayer))
-                                                              : 0);
+            // Never shown by itself (a matte shows through the layer that uses it): nothing
+            // to build, carry or record, at no cost (a composition may hold thousands).
+            if (layer.isMatte || layer.hidden) continue;
+            const auto chains = [&] {
+                return ChainLength(comp, k) + (layer.matte != MatteKind::None && layer.matteLayer >= 0
+                                                   ? ChainLength(comp, static_cast<size_t>(layer.matteLayer))
+                                                   : 0);
+            };
             const SceneCache::LayerRecord* before = carry ? &last.layers[k] : nullptr;
             RenderNode* oldNode =
                 before && before->shown && before->child < old->size() ? &(*old)[before->child] : nullptr;
@@ -175,7 +189,7 @@ public:
                 m_work += r.work;
                 m_points += r.points;
                 m_modifiers += r.modifiers;
-                m_bound += chains + (depth == 0 ? r.work : 0);
+                m_bound += chains() + (depth == 0 ? r.work : 0);
                 ++m_carried;
                 if (r.shown) {
                     out.push_back(std::move(*oldNode));
@@ -188,14 +202,14 @@ public:
                 const Place at{PlaceOf(place, k, 0), oldNode};
                 const Place matteAt{PlaceOf(place, k, 1 + static_cast<uint64_t>(layer.matteLayer + 1)),
                                     oldNode ? oldNode->matte.get() : nullptr};
-                const bool shown = !layer.isMatte && !layer.hidden && InRange(layer, frame) &&
+                const bool shown = InRange(layer, frame) &&
                                    LayerNode(comp, k, frame, toDevice, matrices, node, depth, at) &&
                                    (layer.matte == MatteKind::None ||
                                     AttachMatte(comp, layer, frame, toDevice, matrices, node, depth, matteAt));
                 r.work = m_work - work;
                 r.points = m_points - points;
                 r.modifiers = m_modifiers - modifiers;
-                if (depth == 0) m_bound += r.work + chains;
+                if (depth == 0) m_bound += r.work + chains();
                 if (shown) {
                     r.shown = true;
                     r.child = out.size();
@@ -672,8 +686,9 @@ private:
     const DigitOverrides& m_digits;
     const Carry m_carry;
     size_t m_work = 0, m_points = 0, m_modifiers = 0;
-    size_t m_bound = 0;    // what a build from nothing could take, at most (Composition)
-    size_t m_carried = 0;  // layers carried over
+    size_t m_bound = 0;     // what a build from nothing could take, at most (Composition)
+    size_t m_carried = 0;   // layers carried over
+    size_t m_recorded = 0;  // layer records of the instances built
     bool m_geometryOnly = false;
     std::deque<TrimPlan> m_plans;
 };
@@ -695,8 +710,12 @@ const RenderNode& SceneCache::Build(const Model& model, float frame, const Matri
     const bool carry = m_valid && m_model == &model &&
                        std::equal(std::begin(m_digits.digits), std::end(m_digits.digits), std::begin(digits.digits)) &&
                        layerChanges.size() == model.compositions.size();
-    // What the instances record describes the nodes now in the scene, and only those.
-    if (!carry) m_instances.clear();
+    // What the instances record describes the nodes now in the scene (and instances that
+    // left it, which nothing finds again); a build that carries nothing starts afresh,
+    // and so does one past twice the records one build may make.
+    size_t records = 0;
+    for (const auto& [place, instance] : m_instances) records += instance.layers.size();
+    if (!carry || records > 2 * kMaxRecordedLayers) m_instances.clear();
     m_valid = false;  // until this build is done: the old nodes are being taken apart
     RenderNode root;
     root.isGroup = true;

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"budget_precomp_parent_chain_fanout.json", false},
                     Hostile{"budget_trims_1000x1000.json", true}, Hostile{"budget_roundcorners_1000x1500.json", true},
                     Hostile{"budget_offscreen_layers_nested.json", true}, Hostile{"repeater_nested_1e12.json", true},
-                    Hostile{"precomp_clip_nan_corners.json", false}),
+                    Hostile{"precomp_clip_nan_corners.json", false},
+                    Hostile{"budget_instances_hidden_layers.json", true}),
     [](const testing::TestParamInfo<Hostile>& p) {
         // budget_trims_1000x1000.json -> BudgetTrims1000x1000
         std::string name;
