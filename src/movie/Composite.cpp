@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) && !defined(MOVIE_PIXEL_NO_SSE2) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace movie {
 
 namespace {
@@ -23,6 +27,50 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) {
     return (t + (t >> 8)) >> 8;
 }
 
+#if MOVIE_PIXEL_SSE2 && defined(__GNUC__)
+#define MOVIE_COMPOSITE_AVX2 1
+// Eight pixels at a time where the processor has AVX2 (WideInstructions): the arithmetic of
+// the four-pixel loops below, lane for lane, so the same pixels. Each returns how many it
+// did, a multiple of eight.
+__attribute__((target("avx2"))) int ScaleRow8(uint32_t* d, const uint32_t* s, int n, uint32_t f) {
+    const __m256i zero = _mm256_setzero_si256(), f16 = _mm256_set1_epi16(static_cast<short>(f));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), f16), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), f16), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) int OverRow8(uint32_t* d, const uint32_t* s, int n, uint32_t f) {
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+    const __m256i f16 = _mm256_set1_epi16(static_cast<short>(f)), low = _mm256_set1_epi16(0xff);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sv, zero)) == -1) continue;
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
+        if (f != 256) {
+            slo = _mm256_srli_epi16(_mm256_mullo_epi16(slo, f16), 8);
+            shi = _mm256_srli_epi16(_mm256_mullo_epi16(shi, f16), 8);
+        }
+        __m256i klo = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xff), 0xff));
+        __m256i khi = _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xff), 0xff));
+        klo = _mm256_add_epi16(klo, _mm256_srli_epi16(klo, 7));
+        khi = _mm256_add_epi16(khi, _mm256_srli_epi16(khi, 7));
+        const __m256i dlo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), klo), 8);
+        const __m256i dhi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), khi), 8);
+        slo = _mm256_and_si256(_mm256_add_epi16(slo, dlo), low);
+        shi = _mm256_and_si256(_mm256_add_epi16(shi, dhi), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(slo, shi));
+    }
+    return x;
+}
+#endif
+
 }  // namespace
 
 void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area) {
@@ -36,6 +84,9 @@ void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
         int x = 0;
         // No branches per pixel: a transparent source leaves dst as it is, an opaque
         // one replaces it, through the same arithmetic.
+#if MOVIE_COMPOSITE_AVX2
+        if (WideInstructions()) x = OverRow8(d, s, n, f);
+#endif
 #if MOVIE_PIXEL_SSE2
         // Layers are often mostly empty: skip four transparent pixels at a time.
         const __m128i zero = _mm_setzero_si128();
@@ -87,6 +138,9 @@ void CompositeOnto(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
             continue;
         }
         int x = 0;
+#if MOVIE_COMPOSITE_AVX2
+        if (WideInstructions()) x = ScaleRow8(d, s, n, f);
+#endif
 #if MOVIE_PIXEL_SSE2
         const __m128i zero = _mm_setzero_si128();
         const __m128i f16 = _mm_set1_epi16(static_cast<short>(f));

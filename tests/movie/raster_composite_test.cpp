@@ -135,11 +135,12 @@ std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n) {
 }
 
 TEST(Composite, WideRowsMatchThePerPixelFormula) {
-    // Long rows go through the four-pixel paths; each pixel must equal the scalar
-    // formula of Bitmap.h.
+    // Long rows go through the four- and eight-pixel paths; each pixel must equal the
+    // scalar formula of Bitmap.h.
     std::mt19937 rng(7);
     const int w = 203;
-    for (float opacity : {1.0f, 0.37f}) {
+    for (const auto& [opacity, wide] : {std::pair{1.0f, false}, {1.0f, true}, {0.37f, false}, {0.37f, true}}) {
+        if (AllowWideInstructions(wide) != wide) continue;  // a processor without them
         Bitmap dst, src;
         dst.Resize(w, 2);
         src.Resize(w, 2);
@@ -152,7 +153,7 @@ TEST(Composite, WideRowsMatchThePerPixelFormula) {
             const bool inside = i % w >= 3;
             const uint32_t want =
                 inside ? pixel::Over(pixel::Scale(src.pixels[i], f), before.pixels[i]) : before.pixels[i];
-            ASSERT_EQ(dst.pixels[i], want) << "pixel " << i << " opacity " << opacity;
+            ASSERT_EQ(dst.pixels[i], want) << "pixel " << i << " opacity " << opacity << (wide ? " wide" : "");
         }
         // Onto: as over transparent pixels, whatever the target held.
         CompositeOnto(dst, src, opacity, IntRect{3, 0, w, 2});
@@ -162,6 +163,7 @@ TEST(Composite, WideRowsMatchThePerPixelFormula) {
             ASSERT_EQ(dst.pixels[i], want) << "onto: pixel " << i << " opacity " << opacity;
         }
     }
+    AllowWideInstructions(true);
     Bitmap layer;
     layer.Resize(w, 1);
     layer.pixels = RandomPixels(rng, w);
