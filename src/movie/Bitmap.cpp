@@ -125,6 +125,21 @@ __attribute__((target("avx2"))) void Fill32(uint32_t* p, size_t n, uint32_t argb
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
 }
 
+// `argb` over n pixels (n >= 8), eight at a time; returns how many it did (a multiple of
+// eight). The arithmetic of pixel::Over4, lane for lane.
+__attribute__((target("avx2"))) size_t Over32(uint32_t* p, size_t n, uint32_t argb, uint32_t keep) {
+    const __m256i s = _mm256_set1_epi32(static_cast<int>(argb)), zero = _mm256_setzero_si256();
+    const __m256i f16 = _mm256_set1_epi16(static_cast<short>(keep));
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), f16), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), f16), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_add_epi8(s, _mm256_packus_epi16(lo, hi)));
+    }
+    return i;
+}
+
 bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -189,6 +204,19 @@ void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
         std::memset(p, static_cast<int>(argb & 0xffu), n * sizeof(uint32_t));
     else
         std::fill(p, p + n, argb);
+}
+
+void OverPixels(uint32_t* p, size_t n, uint32_t argb) {
+    const uint32_t keep = pixel::Factor(255 - pixel::Alpha(argb));
+    size_t i = 0;
+#if MOVIE_PIXEL_AVX2
+    if (g_wide && n >= 8) i = Over32(p, n, argb, keep);
+#endif
+#if MOVIE_PIXEL_SSE2
+    const __m128i s4 = _mm_set1_epi32(static_cast<int>(argb));
+    for (; i + 4 <= n; i += 4) pixel::Store4(p + i, pixel::Over4(s4, pixel::Load4(p + i)));
+#endif
+    for (; i < n; ++i) p[i] = argb + pixel::Scale(p[i], keep);
 }
 
 void Bitmap::Clear(uint32_t argb) { FillPixels(pixels.data(), pixels.size(), argb); }

@@ -120,6 +120,8 @@ struct AlphaMask {
 
 // n pixels from p set to argb: every clear and every opaque run of one colour.
 void FillPixels(uint32_t* p, std::size_t n, uint32_t argb);
+// argb (premultiplied) over n pixels from p: every translucent run of one colour.
+void OverPixels(uint32_t* p, std::size_t n, uint32_t argb);
 // Whether fills (FillPixels) and gradient shading may use the processor's widest
 // instructions (the default where it has them); lets the tests check both ways.
 // Returns whether they now do.

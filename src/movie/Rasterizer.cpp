@@ -824,17 +824,10 @@ struct SolidSink {
     MOVIE_INLINE void Run(int y, int x, int n, uint8_t cov) {
         uint32_t* d = target.At(x, y);
         const uint32_t s = cov == 255 ? src : pixel::Scale(src, pixel::Factor(cov));
-        if (pixel::Alpha(s) == 255) {
+        if (pixel::Alpha(s) == 255)
             FillPixels(d, static_cast<std::size_t>(n), s);
-            return;
-        }
-        int i = 0;
-#if MOVIE_PIXEL_SSE2
-        const __m128i s4 = _mm_set1_epi32(static_cast<int>(s));
-        for (; i + 4 <= n; i += 4) pixel::Store4(d + i, pixel::Over4(s4, pixel::Load4(d + i)));
-#endif
-        const uint32_t keep = pixel::Factor(255 - pixel::Alpha(s));
-        for (; i < n; ++i) d[i] = s + pixel::Scale(d[i], keep);
+        else
+            OverPixels(d, static_cast<std::size_t>(n), s);
     }
 };
 

@@ -231,6 +231,30 @@ TEST(Composite, FillPixelsWritesExactlyItsStretch) {
     AllowWideInstructions(true);
 }
 
+// A translucent colour over stretches of every length from every alignment, with the
+// widest instructions and without: each pixel as the per-pixel formula has it, and
+// nothing beside the stretch touched.
+TEST(Composite, OverPixelsFollowsTheFormula) {
+    std::mt19937 rng(11);
+    for (bool wide : {false, true}) {
+        if (AllowWideInstructions(wide) != wide) continue;  // a processor without them
+        for (uint32_t colour : {0x80402010u, 0x01010101u, 0xfe00fe00u, 0u})
+            for (size_t n : {1u, 3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 33u, 100u})
+                for (size_t offset = 0; offset < 8; ++offset) {
+                    std::vector<uint32_t> buffer = RandomPixels(rng, n + 24);
+                    const std::vector<uint32_t> before = buffer;
+                    OverPixels(buffer.data() + 8 + offset, n, colour);
+                    for (size_t i = 0; i < buffer.size(); ++i) {
+                        const bool inside = i >= 8 + offset && i < 8 + offset + n;
+                        ASSERT_EQ(buffer[i], inside ? pixel::Over(colour, before[i]) : before[i])
+                            << std::hex << colour << std::dec << " n " << n << " offset " << offset << " at " << i
+                            << (wide ? " wide" : "");
+                    }
+                }
+    }
+    AllowWideInstructions(true);
+}
+
 TEST(Composite, MaskAndMattes) {
     Bitmap layer;
     layer.Resize(4, 1);
