@@ -140,6 +140,26 @@ __attribute__((target("avx2"))) size_t Over32(uint32_t* p, size_t n, uint32_t ar
     return i;
 }
 
+// Each of n source pixels over its destination (n >= 8), eight at a time; returns how many
+// it did. The arithmetic of pixel::Over4 (per-pixel factors), lane for lane.
+__attribute__((target("avx2"))) size_t OverEach32(uint32_t* d, const uint32_t* s, size_t n) {
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i keep = _mm256_sub_epi32(c255, _mm256_srli_epi32(sv, 24));
+        keep = _mm256_add_epi32(keep, _mm256_srli_epi32(keep, 7));
+        const __m256i k16 = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi32(k16, k16)), 8);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi32(k16, k16)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(sv, _mm256_packus_epi16(lo, hi)));
+    }
+    return i;
+}
+
 bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -217,6 +237,17 @@ void OverPixels(uint32_t* p, size_t n, uint32_t argb) {
     for (; i + 4 <= n; i += 4) pixel::Store4(p + i, pixel::Over4(s4, pixel::Load4(p + i)));
 #endif
     for (; i < n; ++i) p[i] = argb + pixel::Scale(p[i], keep);
+}
+
+void OverEachPixel(uint32_t* d, const uint32_t* s, size_t n) {
+    size_t i = 0;
+#if MOVIE_PIXEL_AVX2
+    if (g_wide && n >= 8) i = OverEach32(d, s, n);
+#endif
+#if MOVIE_PIXEL_SSE2
+    for (; i + 4 <= n; i += 4) pixel::Store4(d + i, pixel::Over4(pixel::Load4(s + i), pixel::Load4(d + i)));
+#endif
+    for (; i < n; ++i) d[i] = pixel::Over(s[i], d[i]);
 }
 
 void Bitmap::Clear(uint32_t argb) { FillPixels(pixels.data(), pixels.size(), argb); }

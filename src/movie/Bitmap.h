@@ -122,6 +122,8 @@ struct AlphaMask {
 void FillPixels(uint32_t* p, std::size_t n, uint32_t argb);
 // argb (premultiplied) over n pixels from p: every translucent run of one colour.
 void OverPixels(uint32_t* p, std::size_t n, uint32_t argb);
+// Each of n premultiplied pixels from s over its pixel from d: a shaded run.
+void OverEachPixel(uint32_t* d, const uint32_t* s, std::size_t n);
 // Whether fills (FillPixels) and gradient shading may use the processor's widest
 // instructions (the default where it has them); lets the tests check both ways.
 // Returns whether they now do.

@@ -862,14 +862,14 @@ struct ShaderSink {
             return;
         }
         shader.ShadeRow(x, y, n, colors);
+        if (cov == 255) {  // full coverage scales by 256/256
+            OverEachPixel(d, colors, static_cast<std::size_t>(n));
+            return;
+        }
         const uint32_t f = pixel::Factor(cov);
         int i = 0;
 #if MOVIE_PIXEL_SSE2
         const __m128i f4 = _mm_set1_epi32(static_cast<int>(f));
-        if (cov == 255) {
-            for (; i + 4 <= n; i += 4)
-                pixel::Store4(d + i, pixel::Over4(pixel::Load4(colors + i), pixel::Load4(d + i)));
-        }
         for (; i + 4 <= n; i += 4)
             pixel::Store4(d + i, pixel::Over4(pixel::Scale4(pixel::Load4(colors + i), f4), pixel::Load4(d + i)));
 #endif

@@ -231,10 +231,10 @@ TEST(Composite, FillPixelsWritesExactlyItsStretch) {
     AllowWideInstructions(true);
 }
 
-// A translucent colour over stretches of every length from every alignment, with the
-// widest instructions and without: each pixel as the per-pixel formula has it, and
-// nothing beside the stretch touched.
-TEST(Composite, OverPixelsFollowsTheFormula) {
+// A translucent colour, and a stretch of colours, over stretches of every length from
+// every alignment, with the widest instructions and without: each pixel as the
+// per-pixel formula has it, and nothing beside the stretch touched.
+TEST(Composite, OverPixelsAndOverEachPixelFollowTheFormula) {
     std::mt19937 rng(11);
     for (bool wide : {false, true}) {
         if (AllowWideInstructions(wide) != wide) continue;  // a processor without them
@@ -249,6 +249,15 @@ TEST(Composite, OverPixelsFollowsTheFormula) {
                         ASSERT_EQ(buffer[i], inside ? pixel::Over(colour, before[i]) : before[i])
                             << std::hex << colour << std::dec << " n " << n << " offset " << offset << " at " << i
                             << (wide ? " wide" : "");
+                    }
+                    // And a stretch of colours (a shaded run), each over its own pixel.
+                    const std::vector<uint32_t> colours = RandomPixels(rng, n);
+                    buffer = before;
+                    OverEachPixel(buffer.data() + 8 + offset, colours.data(), n);
+                    for (size_t i = 0; i < buffer.size(); ++i) {
+                        const bool inside = i >= 8 + offset && i < 8 + offset + n;
+                        ASSERT_EQ(buffer[i], inside ? pixel::Over(colours[i - 8 - offset], before[i]) : before[i])
+                            << "each: n " << n << " offset " << offset << " at " << i << (wide ? " wide" : "");
                     }
                 }
     }
