@@ -483,18 +483,24 @@ template <bool kEvenOdd> float SumCells(float* c, uint8_t* cover, int from, int 
 // them. A stretch takes in the few untouched cells between two touched ones (their
 // coverage is that of the cell before): fewer, longer stretches cost less than
 // breaking at every gap.
+//
+// The stretches are found a word of bits at a time, not bit by bit: each touched bit is
+// smeared over itself and the kJoinGap - 1 cells after it, so that a stretch is a run
+// of ones (two touched cells kJoinGap apart make one run), which ends kJoinGap - 1
+// cells after its last touched cell; the runs' starts and ends are where the smeared
+// bits change.
 template <bool kEvenOdd, typename Sink>
 void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink) {
     constexpr int kJoinGap = 16;  // untouched cells a stretch takes in
+    static_assert(kJoinGap == 16, "the bits are smeared by shifts of 1, 2, 4 and 8");
     uint8_t* cover = s.cover.data();
     for (int r = 0; r < rows; ++r) {
         float* c = s.cells.data() + static_cast<std::ptrdiff_t>(r) * stride;
         uint64_t* bits = s.touched.data() + static_cast<std::ptrdiff_t>(r) * words;
         const int y = top + r;
         float acc = 0;
-        int x = 0;              // first pixel not handed over yet
-        int from = -1, to = 0;  // the pending stretch of cells, if any
-        const auto flush = [&] {
+        int x = 0;  // first pixel not handed over yet
+        const auto flush = [&](int from, int to) {
             if (from > x) {
                 const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
                 if (v != 0) sink.Run(y, left + x, from - x, v);
@@ -503,27 +509,44 @@ void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, i
             sink.Span(y, left + from, to - from, cover + from);
             x = to;
         };
-        for (int w = 0; w < words; ++w) {
-            uint64_t b = bits[w];
-            if (b == 0) continue;
-            bits[w] = 0;
-            while (b != 0) {
-                const int i = w * 64 + std::countr_zero(b);
-                b &= b - 1;
-                if (i >= width) {  // carries past the last pixel
-                    c[i] = 0;
-                    continue;
+        // The cells for carries past the last pixel are no part of any stretch.
+        bits[width >> 6] &= ~(uint64_t{1} << (width & 63));
+        bits[(width + 1) >> 6] &= ~(uint64_t{1} << ((width + 1) & 63));
+        c[width] = 0;
+        c[width + 1] = 0;
+        int from = -1;        // the start of the stretch under way, if any
+        uint64_t carry = 0;   // the last word's bits smeared into this one
+        uint64_t inside = 0;  // 1 when a stretch runs on from the last word
+        // One word past the last: the stretch under way ends there at the latest.
+        for (int w = 0; w <= words; ++w) {
+            uint64_t b = 0;
+            if (w < words) {
+                b = bits[w];
+                bits[w] = 0;
+            }
+            uint64_t m = b | carry;
+            if ((m | inside) == 0) continue;
+            uint64_t spread = b | b << 1;
+            spread |= spread << 2;
+            spread |= spread << 4;
+            spread |= spread << 8;
+            m |= spread;
+            const uint64_t high = b >> (65 - kJoinGap);
+            carry = high != 0 ? ~uint64_t{0} >> std::countl_zero(high) : 0;
+            const uint64_t before = m << 1 | inside;
+            uint64_t edges = m ^ before;  // starts (m set) and ends (m clear) of runs
+            inside = m >> 63;
+            while (edges != 0) {
+                const int i = w * 64 + std::countr_zero(edges);
+                edges &= edges - 1;
+                if (from < 0) {
+                    from = i;
+                } else {
+                    flush(from, i - (kJoinGap - 1));
+                    from = -1;
                 }
-                if (from >= 0 && i - to < kJoinGap) {
-                    to = i + 1;
-                    continue;
-                }
-                if (from >= 0) flush();
-                from = i;
-                to = i + 1;
             }
         }
-        if (from >= 0) flush();
         if (x < width) {
             const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
             if (v != 0) sink.Run(y, left + x, width - x, v);
