@@ -338,6 +338,10 @@ public:
     }
 
 private:
+    // Edges with |dx/dy| between these are added without a branch on whether a row's
+    // part of them lies in one cell or two (see AddRowSegment).
+    static constexpr float kBranchlessFrom = 0.15f, kBranchlessBelow = 3.0f;
+
     // ceil(v) - 1 for v >= 0: the last cell a span ending at v reaches (std::ceil
     // is a slow instruction sequence without SSE4.1).
     static int CeilMinusOne(float v) {
@@ -349,18 +353,30 @@ private:
         if (!(y1 > y0)) return;
         const int r0 = static_cast<int>(y0);
         const int r1 = std::max(r0, CeilMinusOne(y1));
-        if (r0 == r1) return AddRowSegment(r0, x0, x1, dir * (y1 - y0));
+        if (r0 == r1) return AddRowSegment<true>(r0, x0, x1, dir * (y1 - y0));
         const float dxdy = (x1 - x0) / (y1 - y0);
+        // An edge about as wide as it is high crosses into a second cell in some rows
+        // and not in others, in no order a processor foresees; a steeper or a flatter
+        // one mostly does the same in every row. A line within one row may lie anyhow.
+        const float slope = std::fabs(dxdy);
+        if (slope > kBranchlessFrom && slope < kBranchlessBelow)
+            AddRows<true>(r0, r1, x0, y0, x1, y1, dxdy, dir);
+        else
+            AddRows<false>(r0, r1, x0, y0, x1, y1, dxdy, dir);
+    }
+
+    template <bool kBranchless>
+    MOVIE_INLINE void AddRows(int r0, int r1, float x0, float y0, float x1, float y1, float dxdy, float dir) {
         const auto xAt = [=, this](float y) { return std::clamp(x0 + (y - y0) * dxdy, 0.0f, m_width); };
         float xa = x0;
         float xb = xAt(static_cast<float>(r0 + 1));
-        AddRowSegment(r0, xa, xb, dir * (static_cast<float>(r0 + 1) - y0));
+        AddRowSegment<kBranchless>(r0, xa, xb, dir * (static_cast<float>(r0 + 1) - y0));
         for (int r = r0 + 1; r < r1; ++r) {
             xa = xb;
             xb = xAt(static_cast<float>(r + 1));
-            AddRowSegment(r, xa, xb, dir);
+            AddRowSegment<kBranchless>(r, xa, xb, dir);
         }
-        AddRowSegment(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
+        AddRowSegment<kBranchless>(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
     }
 
     // Marks cells from..to (inclusive) a word at a time: long flat edges touch many.
@@ -379,12 +395,34 @@ private:
     }
 
     // The part of an edge inside one row: x from xa to xb, signed height h.
-    MOVIE_INLINE void AddRowSegment(int row, float xa, float xb, float h) {
+    template <bool kBranchless> MOVIE_INLINE void AddRowSegment(int row, float xa, float xb, float h) {
         if (xa > xb) std::swap(xa, xb);
         float* c = m_cells + static_cast<std::ptrdiff_t>(row) * m_stride;
         const int ia = static_cast<int>(xa);
         const int ib = std::max(ia, CeilMinusOne(xb));
         Touch(row, ia, ib + 1);
+#if MOVIE_PIXEL_SSE2
+        // Most segments lie in one cell or two, the one as often as the other where an
+        // edge is about as wide as it is high: both sets of shares are figured and the
+        // right one picked, without a branch the processor would guess wrong. Cell
+        // ia + 2 (and ia + 3: the four are added at once) gets +0 when unused, which
+        // leaves its sum as it was.
+        if (kBranchless && ib - ia <= 1) {
+            const float mid = (xa + xb) * 0.5f - static_cast<float>(ia);
+            const __m128 one = _mm_setr_ps(h * (1 - mid), h * mid, 0, 0);
+            const float k = h / (xb - xa);
+            const float w0 = static_cast<float>(ia + 1) - xa;
+            const float a0 = k * w0;
+            const float first = a0 * w0 * 0.5f;
+            const float w1 = xb - static_cast<float>(ia + 1);
+            const float a1 = k * w1;
+            const __m128 two = _mm_setr_ps(first, (a0 - first) + a1 * (1 - w1 * 0.5f), a1 * w1 * 0.5f, 0);
+            const __m128 pick = _mm_castsi128_ps(_mm_set1_epi32(ia - ib));  // all ones for two cells
+            const __m128 add = _mm_or_ps(_mm_and_ps(pick, two), _mm_andnot_ps(pick, one));
+            _mm_storeu_ps(c + ia, _mm_add_ps(_mm_loadu_ps(c + ia), add));
+            return;
+        }
+#endif
         if (ia == ib) {
             const float mid = (xa + xb) * 0.5f - static_cast<float>(ia);
             c[ia] += h * (1 - mid);
@@ -643,7 +681,8 @@ void ScanConvert(const Outline& outline, FillRule rule, const IntRect& area, flo
     const int words = (stride + 63) / 64;
     const int bandRows =
         std::clamp(static_cast<int>(kMaxBandCells / static_cast<std::size_t>(stride)), 1, area.Height());
-    const std::size_t cellsNeeded = static_cast<std::size_t>(stride) * bandRows;
+    // Two cells more: a row segment adds four cells at once (Accumulator::AddRowSegment).
+    const std::size_t cellsNeeded = static_cast<std::size_t>(stride) * bandRows + 2;
     if (s.cells.size() < cellsNeeded) s.cells.resize(cellsNeeded, 0.0f);
     const std::size_t wordsNeeded = static_cast<std::size_t>(words) * bandRows;
     if (s.touched.size() < wordsNeeded) s.touched.resize(wordsNeeded, 0);
