@@ -338,6 +338,10 @@ public:
     }
 
 private:
+    // Edges with |dx/dy| between these are added without a branch on whether a row's
+    // part of them lies in one cell or two (see AddRowSegment).
+    static constexpr float kBranchlessFrom = 0.15f, kBranchlessBelow = 3.0f;
+
     // ceil(v) - 1 for v >= 0: the last cell a span ending at v reaches (std::ceil
     // is a slow instruction sequence without SSE4.1).
     static int CeilMinusOne(float v) {
@@ -349,18 +353,30 @@ private:
         if (!(y1 > y0)) return;
         const int r0 = static_cast<int>(y0);
         const int r1 = std::max(r0, CeilMinusOne(y1));
-        if (r0 == r1) return AddRowSegment(r0, x0, x1, dir * (y1 - y0));
+        if (r0 == r1) return AddRowSegment<true>(r0, x0, x1, dir * (y1 - y0));
         const float dxdy = (x1 - x0) / (y1 - y0);
+        // An edge about as wide as it is high crosses into a second cell in some rows
+        // and not in others, in no order a processor foresees; a steeper or a flatter
+        // one mostly does the same in every row. A line within one row may lie anyhow.
+        const float slope = std::fabs(dxdy);
+        if (slope > kBranchlessFrom && slope < kBranchlessBelow)
+            AddRows<true>(r0, r1, x0, y0, x1, y1, dxdy, dir);
+        else
+            AddRows<false>(r0, r1, x0, y0, x1, y1, dxdy, dir);
+    }
+
+    template <bool kBranchless>
+    MOVIE_INLINE void AddRows(int r0, int r1, float x0, float y0, float x1, float y1, float dxdy, float dir) {
         const auto xAt = [=, this](float y) { return std::clamp(x0 + (y - y0) * dxdy, 0.0f, m_width); };
         float xa = x0;
         float xb = xAt(static_cast<float>(r0 + 1));
-        AddRowSegment(r0, xa, xb, dir * (static_cast<float>(r0 + 1) - y0));
+        AddRowSegment<kBranchless>(r0, xa, xb, dir * (static_cast<float>(r0 + 1) - y0));
         for (int r = r0 + 1; r < r1; ++r) {
             xa = xb;
             xb = xAt(static_cast<float>(r + 1));
-            AddRowSegment(r, xa, xb, dir);
+            AddRowSegment<kBranchless>(r, xa, xb, dir);
         }
-        AddRowSegment(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
+        AddRowSegment<kBranchless>(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
     }
 
     // Marks cells from..to (inclusive) a word at a time: long flat edges touch many.
@@ -379,12 +395,34 @@ private:
     }
 
     // The part of an edge inside one row: x from xa to xb, signed height h.
-    MOVIE_INLINE void AddRowSegment(int row, float xa, float xb, float h) {
+    template <bool kBranchless> MOVIE_INLINE void AddRowSegment(int row, float xa, float xb, float h) {
         if (xa > xb) std::swap(xa, xb);
         float* c = m_cells + static_cast<std::ptrdiff_t>(row) * m_stride;
         const int ia = static_cast<int>(xa);
         const int ib = std::max(ia, CeilMinusOne(xb));
         Touch(row, ia, ib + 1);
+#if MOVIE_PIXEL_SSE2
+        // Most segments lie in one cell or two, the one as often as the other where an
+        // edge is about as wide as it is high: both sets of shares are figured and the
+        // right one picked, without a branch the processor would guess wrong. Cell
+        // ia + 2 (and ia + 3: the four are added at once) gets +0 when unused, which
+        // leaves its sum as it was.
+        if (kBranchless && ib - ia <= 1) {
+            const float mid = (xa + xb) * 0.5f - static_cast<float>(ia);
+            const __m128 one = _mm_setr_ps(h * (1 - mid), h * mid, 0, 0);
+            const float k = h / (xb - xa);
+            const float w0 = static_cast<float>(ia + 1) - xa;
+            const float a0 = k * w0;
+            const float first = a0 * w0 * 0.5f;
+            const float w1 = xb - static_cast<float>(ia + 1);
+            const float a1 = k * w1;
+            const __m128 two = _mm_setr_ps(first, (a0 - first) + a1 * (1 - w1 * 0.5f), a1 * w1 * 0.5f, 0);
+            const __m128 pick = _mm_castsi128_ps(_mm_set1_epi32(ia - ib));  // all ones for two cells
+            const __m128 add = _mm_or_ps(_mm_and_ps(pick, two), _mm_andnot_ps(pick, one));
+            _mm_storeu_ps(c + ia, _mm_add_ps(_mm_loadu_ps(c + ia), add));
+            return;
+        }
+#endif
         if (ia == ib) {
             const float mid = (xa + xb) * 0.5f - static_cast<float>(ia);
             c[ia] += h * (1 - mid);
@@ -483,18 +521,24 @@ template <bool kEvenOdd> float SumCells(float* c, uint8_t* cover, int from, int 
 // them. A stretch takes in the few untouched cells between two touched ones (their
 // coverage is that of the cell before): fewer, longer stretches cost less than
 // breaking at every gap.
+//
+// The stretches are found a word of bits at a time, not bit by bit: each touched bit is
+// smeared over itself and the kJoinGap - 1 cells after it, so that a stretch is a run
+// of ones (two touched cells kJoinGap apart make one run), which ends kJoinGap - 1
+// cells after its last touched cell; the runs' starts and ends are where the smeared
+// bits change.
 template <bool kEvenOdd, typename Sink>
 void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink) {
     constexpr int kJoinGap = 16;  // untouched cells a stretch takes in
+    static_assert(kJoinGap == 16, "the bits are smeared by shifts of 1, 2, 4 and 8");
     uint8_t* cover = s.cover.data();
     for (int r = 0; r < rows; ++r) {
         float* c = s.cells.data() + static_cast<std::ptrdiff_t>(r) * stride;
         uint64_t* bits = s.touched.data() + static_cast<std::ptrdiff_t>(r) * words;
         const int y = top + r;
         float acc = 0;
-        int x = 0;              // first pixel not handed over yet
-        int from = -1, to = 0;  // the pending stretch of cells, if any
-        const auto flush = [&] {
+        int x = 0;  // first pixel not handed over yet
+        const auto flush = [&](int from, int to) {
             if (from > x) {
                 const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
                 if (v != 0) sink.Run(y, left + x, from - x, v);
@@ -503,27 +547,44 @@ void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, i
             sink.Span(y, left + from, to - from, cover + from);
             x = to;
         };
-        for (int w = 0; w < words; ++w) {
-            uint64_t b = bits[w];
-            if (b == 0) continue;
-            bits[w] = 0;
-            while (b != 0) {
-                const int i = w * 64 + std::countr_zero(b);
-                b &= b - 1;
-                if (i >= width) {  // carries past the last pixel
-                    c[i] = 0;
-                    continue;
+        // The cells for carries past the last pixel are no part of any stretch.
+        bits[width >> 6] &= ~(uint64_t{1} << (width & 63));
+        bits[(width + 1) >> 6] &= ~(uint64_t{1} << ((width + 1) & 63));
+        c[width] = 0;
+        c[width + 1] = 0;
+        int from = -1;        // the start of the stretch under way, if any
+        uint64_t carry = 0;   // the last word's bits smeared into this one
+        uint64_t inside = 0;  // 1 when a stretch runs on from the last word
+        // One word past the last: the stretch under way ends there at the latest.
+        for (int w = 0; w <= words; ++w) {
+            uint64_t b = 0;
+            if (w < words) {
+                b = bits[w];
+                bits[w] = 0;
+            }
+            uint64_t m = b | carry;
+            if ((m | inside) == 0) continue;
+            uint64_t spread = b | b << 1;
+            spread |= spread << 2;
+            spread |= spread << 4;
+            spread |= spread << 8;
+            m |= spread;
+            const uint64_t high = b >> (65 - kJoinGap);
+            carry = high != 0 ? ~uint64_t{0} >> std::countl_zero(high) : 0;
+            const uint64_t before = m << 1 | inside;
+            uint64_t edges = m ^ before;  // starts (m set) and ends (m clear) of runs
+            inside = m >> 63;
+            while (edges != 0) {
+                const int i = w * 64 + std::countr_zero(edges);
+                edges &= edges - 1;
+                if (from < 0) {
+                    from = i;
+                } else {
+                    flush(from, i - (kJoinGap - 1));
+                    from = -1;
                 }
-                if (from >= 0 && i - to < kJoinGap) {
-                    to = i + 1;
-                    continue;
-                }
-                if (from >= 0) flush();
-                from = i;
-                to = i + 1;
             }
         }
-        if (from >= 0) flush();
         if (x < width) {
             const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
             if (v != 0) sink.Run(y, left + x, width - x, v);
@@ -620,7 +681,8 @@ void ScanConvert(const Outline& outline, FillRule rule, const IntRect& area, flo
     const int words = (stride + 63) / 64;
     const int bandRows =
         std::clamp(static_cast<int>(kMaxBandCells / static_cast<std::size_t>(stride)), 1, area.Height());
-    const std::size_t cellsNeeded = static_cast<std::size_t>(stride) * bandRows;
+    // Two cells more: a row segment adds four cells at once (Accumulator::AddRowSegment).
+    const std::size_t cellsNeeded = static_cast<std::size_t>(stride) * bandRows + 2;
     if (s.cells.size() < cellsNeeded) s.cells.resize(cellsNeeded, 0.0f);
     const std::size_t wordsNeeded = static_cast<std::size_t>(words) * bandRows;
     if (s.touched.size() < wordsNeeded) s.touched.resize(wordsNeeded, 0);

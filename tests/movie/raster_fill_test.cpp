@@ -40,11 +40,11 @@ Polygon Star(Point c, float r) {
 
 // Slanted teeth with gaps of 0.6 to 17.5 pixels between them: rows with touched cells
 // close together and far apart.
-Polygon Comb() {
+Polygon Comb(float x = 1.3f, std::initializer_list<float> gaps = {0.6f, 1.2f, 2.5f, 6.3f, 9.7f, 15.5f, 17.5f},
+             float bottom = 60.1f) {
     Polygon comb;
-    float x = 1.3f;
-    for (float gap : {0.6f, 1.2f, 2.5f, 6.3f, 9.7f, 15.5f, 17.5f}) {
-        comb.push_back({{x, 3.4f}, {x + 1.3f, 3.4f}, {x + 2.9f, 60.1f}, {x + 1.6f, 60.1f}});
+    for (float gap : gaps) {
+        comb.push_back({{x, 3.4f}, {x + 1.3f, 3.4f}, {x + 2.9f, bottom}, {x + 1.6f, bottom}});
         x += 1.3f + gap;
     }
     return comb;
@@ -134,6 +134,22 @@ TEST(RasterFill, MatchesReferenceInsideASmallerClip) {
         const Path path = testing::PathFromPolygon(c.poly);
         FillOutline(mask, Outline::Build(path, c.matrix, 0.2f, clip), c.rule, 1.0f, clip);
         ExpectMatchesReference(Transformed(c.poly, c.matrix), mask, c.rule, c.allowedOutliers, c.name, &clip);
+    }
+}
+
+TEST(RasterFill, CombsAcrossWordsOfTouchedCellsMatchReference) {
+    // Rows wider than 64 cells keep their touched cells in several words: teeth just
+    // under, just over and across a word's end (cells 64, 128), the gaps between them
+    // either side of the 16 untouched cells that still join two stretches, and a last
+    // tooth in the row's last pixel (with carries past it).
+    for (float x : {40.3f, 47.1f, 55.8f, 110.6f}) {
+        Polygon comb = Comb(x, {14.6f, 15.5f, 0.4f, 16.2f, 17.5f, 2.5f, 15.9f, 16.6f}, 22.8f);
+        comb.push_back({{198.4f, 2.2f}, {199.5f, 2.2f}, {199.9f, 21.5f}, {198.9f, 21.5f}});
+        AlphaMask mask;
+        mask.Resize(200, 24);
+        FillOutline(mask, Outline::Build(testing::PathFromPolygon(comb), {}, 0.2f), FillRule::NonZero, 1.0f,
+                    mask.Bounds());
+        ExpectMatchesReference(comb, mask, FillRule::NonZero, 0, "comb across words");
     }
 }
 
