@@ -1,9 +1,11 @@
 // Rasterizing a display list (Scene.h) into a Bitmap with the rasterizer and compositing
 // primitives, with a cache of device outlines between frames: a path whose points,
 // matrix and stroke are unchanged is not flattened or stroked again (and, filled alike
-// frame after frame, not scan converted again either: see FillOutline). A cheap key of the
-// whole list tells whether a frame would differ from the previous one, so an unchanged
-// frame costs no rasterizing at all. Not the scene evaluation and not the Player.
+// frame after frame, not scan converted again either: see FillOutline). What it works out
+// for a node (outline, bounds, a key of what it shows) stays with the node (Derived), so a
+// node the scene carries over from the last frame is not worked out again. A cheap key of
+// the whole list tells whether a frame would differ from the previous one, so an
+// unchanged frame costs no rasterizing at all. Not the scene evaluation and not the Player.
 #pragma once
 
 #include <cstddef>
