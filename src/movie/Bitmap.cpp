@@ -7,6 +7,7 @@
 #include <utility>
 
 #if defined(__SSE2__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -166,6 +167,21 @@ bool HasAvx2() {
 }
 
 bool g_wide = HasAvx2();
+
+// Fills up to this many pixels stay in the core's own (second level) cache, where plain
+// 32-byte stores beat the C library's string instruction by a fifth; past it, writing
+// through to the shared cache, the string instruction is as fast or faster. Three
+// quarters of the cache, so that what is drawn next still finds some of its own lines.
+size_t CacheResidentPixels() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    unsigned kilobytes = 256;  // the smallest such cache of a processor with AVX2
+    if (__get_cpuid(0x80000000u, &eax, &ebx, &ecx, &edx) && eax >= 0x80000006u &&
+        __get_cpuid(0x80000006u, &eax, &ebx, &ecx, &edx) && (ecx >> 16) != 0)
+        kilobytes = ecx >> 16;
+    return static_cast<size_t>(kilobytes) * 1024 / 4 * 3 / 4;
+}
+
+const size_t g_cacheResidentPixels = CacheResidentPixels();
 #endif
 
 }  // namespace
@@ -189,15 +205,16 @@ bool WideInstructions() {
 }
 
 // The C library's memset is fastest for short and for very long stretches; in between
-// (a row or two of a frame) it starts a string instruction that costs more on some
-// processors than plain stores, which the loops below make. Colours memset cannot make
-// take the loops from a few pixels on.
+// (a row or two of a frame, or with AVX2 a whole frame that fits the core's cache) it
+// starts a string instruction that costs more on some processors than plain stores,
+// which the loops below make. Colours memset cannot make take the loops from a few
+// pixels on.
 void FillPixels(uint32_t* p, size_t n, uint32_t argb) {
     const bool bytes = (argb & 0xffu) * 0x01010101u == argb;
 #if MOVIE_PIXEL_SSE2
     constexpr size_t kStoresFrom = 512, kStoresBelow = 2048;  // pixels
 #if MOVIE_PIXEL_AVX2
-    if (g_wide && n >= 8 && n < kStoresBelow) {
+    if (g_wide && n >= 8 && (n < kStoresBelow || n <= g_cacheResidentPixels || !bytes)) {
         Fill32(p, n, argb);
         return;
     }
