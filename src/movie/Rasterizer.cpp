@@ -4,6 +4,7 @@
 #include "movie/Rasterizer.h"
 
 #include "movie/Flatten.h"
+#include "movie/Scratch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +35,19 @@ struct Scratch {
 
 Scratch& ThreadScratch() {
     thread_local Scratch scratch;
+    return scratch;
+}
+
+// Where an outline's edges and a curve's points are gathered before the outline takes
+// its edges in one allocation of the right size: growing each outline's own vector took
+// a handful of allocations per path, every frame a path moves.
+struct BuildScratch {
+    std::vector<Edge> edges;
+    std::vector<Point> flat;
+};
+
+BuildScratch& ThreadBuildScratch() {
+    thread_local BuildScratch scratch;
     return scratch;
 }
 
@@ -157,8 +171,10 @@ bool ControlBoxOutside(const Point* p, const IntRect& clip) {
 class OutlineBuilder {
 public:
     OutlineBuilder(Outline& outline, const Matrix& m, float tolerance, const IntRect* clip)
-        : m_out(outline), m_matrix(m), m_tolerance(tolerance > 0.01f ? tolerance : 0.01f), m_clip(clip) {
+        : m_out(outline), m_matrix(m), m_tolerance(tolerance > 0.01f ? tolerance : 0.01f), m_clip(clip),
+          m_scratch(ThreadBuildScratch()), m_edges(m_scratch.edges) {
         if (!(tolerance > 0)) m_tolerance = 0.2f;  // NaN or non-positive
+        m_edges.clear();
     }
 
     void Add(const Path& path) {
@@ -191,9 +207,12 @@ public:
         }
         if (open) AddEdge(m_last, m_start);
         if (m_bad) {
-            m_out.m_edges.clear();
+            m_edges.clear();
             m_out.m_bounds = {};
         }
+        m_out.m_edges.assign(m_edges.begin(), m_edges.end());
+        LetGoIfLarge(m_edges);
+        LetGoIfLarge(m_scratch.flat);
         m_out.m_rectangle = SolidRectangle(m_out.m_edges, m_out.m_solid);
         if (!m_out.m_rectangle) {
             Rect outer;
@@ -217,10 +236,11 @@ private:
             // Outside the clip only the end points matter (see the file comment).
             AddEdge(m_last, end);
         } else {
-            m_flat.clear();
-            FlattenCubic(m_last, c1, c2, end, m_tolerance, m_flat);
+            std::vector<Point>& flat = m_scratch.flat;
+            flat.clear();
+            FlattenCubic(m_last, c1, c2, end, m_tolerance, flat);
             Point prev = m_last;
-            for (Point q : m_flat) {
+            for (Point q : flat) {
                 AddEdge(prev, q);
                 prev = q;
             }
@@ -232,12 +252,12 @@ private:
         if (a.y == b.y || m_bad) return;
         Edge e = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1.0f} : Edge{b.x, b.y, a.x, a.y, -1.0f};
         Rect& r = m_out.m_bounds;
-        if (m_out.m_edges.empty()) r = {std::min(a.x, b.x), e.y0, std::max(a.x, b.x), e.y1};
+        if (m_edges.empty()) r = {std::min(a.x, b.x), e.y0, std::max(a.x, b.x), e.y1};
         r.left = std::min(r.left, std::min(a.x, b.x));
         r.right = std::max(r.right, std::max(a.x, b.x));
         r.top = std::min(r.top, e.y0);
         r.bottom = std::max(r.bottom, e.y1);
-        m_out.m_edges.push_back(e);
+        m_edges.push_back(e);
     }
 
     Outline& m_out;
@@ -246,7 +266,8 @@ private:
     const IntRect* m_clip;
     Point m_start, m_last;
     bool m_bad = false;
-    std::vector<Point> m_flat;
+    BuildScratch& m_scratch;
+    std::vector<Edge>& m_edges;  // the scratch's, until the outline takes them
 };
 
 Outline Outline::Build(const Path& path, const Matrix& toDevice, float tolerance) {

@@ -14,6 +14,7 @@
 #include "movie/Stroke.h"
 
 #include "movie/Flatten.h"
+#include "movie/Scratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,9 +39,33 @@ bool SamePoint(Point a, Point b) {
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
 }
 
+// Direction and length of each segment from pts[i] to the next point (to the first
+// for the last one of a closed contour): each is figured once, not at both its ends
+// and on both sides.
+struct Segment {
+    Point d;
+    float length;
+};
+
+// What a stroke is built in, kept from one stroke to the next: growing fresh vectors
+// point by point took dozens of allocations per stroke, every frame a stroke moves.
+struct StrokeScratch {
+    std::vector<Vertex> contour, pts;
+    std::vector<Point> flat;
+    std::vector<Segment> segments;
+    Path out;
+};
+
+StrokeScratch& ThreadStrokeScratch() {
+    thread_local StrokeScratch scratch;
+    return scratch;
+}
+
 class Stroker {
 public:
-    Stroker(const StrokeStyle& style, float tolerance) : m_style(style) {
+    Stroker(const StrokeStyle& style, float tolerance, StrokeScratch& scratch)
+        : m_style(style), m_segments(scratch.segments), m_pts(scratch.pts), m_out(scratch.out) {
+        m_out.Clear();
         m_hw = style.width * 0.5f;
         m_tolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : m_hw * 0.01f;
         m_tolerance = std::max(m_tolerance, m_hw * 1e-4f);
@@ -54,8 +79,8 @@ public:
 
     void StrokeContour(std::vector<Vertex>& v, bool closed) {
         // Repeated points say nothing about direction; drop them.
-        std::vector<Vertex> pts;
-        pts.reserve(v.size());
+        std::vector<Vertex>& pts = m_pts;
+        pts.clear();
         for (const Vertex& q : v)
             if (pts.empty() || !SamePoint(pts.back().p, q.p)) pts.push_back(q);
         if (closed && pts.size() > 1 && SamePoint(pts.back().p, pts.front().p)) pts.pop_back();
@@ -67,7 +92,7 @@ public:
             StrokeOpen(pts);
     }
 
-    Path Take() { return std::move(m_out); }
+    Path Take() { return m_out; }  // a copy of the right size; the scratch keeps its room
 
 private:
     void DrawDot(Point p) {
@@ -87,14 +112,6 @@ private:
             m_out.Close();
         }
     }
-
-    // Direction and length of each segment from pts[i] to the next point (to the first
-    // for the last one of a closed contour): each is figured once, not at both its ends
-    // and on both sides.
-    struct Segment {
-        Point d;
-        float length;
-    };
 
     void Measure(const std::vector<Vertex>& pts, bool closed) {
         const size_t n = pts.size(), count = closed ? n : n - 1;
@@ -216,18 +233,21 @@ private:
     float m_arcStep = 0.1f;
     float m_cosArcStep = 1;
     float m_miterCosLimit = -1;
-    std::vector<Segment> m_segments;
-    Path m_out;
+    std::vector<Segment>& m_segments;
+    std::vector<Vertex>& m_pts;
+    Path& m_out;
 };
 
 }  // namespace
 
 Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance) {
     if (!(style.width > 0) || !std::isfinite(style.width)) return {};
-    Stroker stroker(style, tolerance);
+    StrokeScratch& scratch = ThreadStrokeScratch();
+    Stroker stroker(style, tolerance, scratch);
     const float flattenTolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : style.width * 0.005f;
-    std::vector<Vertex> contour;
-    std::vector<Point> flat;
+    std::vector<Vertex>& contour = scratch.contour;
+    std::vector<Point>& flat = scratch.flat;
+    contour.clear();
     const auto& pts = path.Points();
     size_t pi = 0;
     bool closed = false;
@@ -258,7 +278,13 @@ Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance) 
         }
     }
     flush();
-    return stroker.Take();
+    Path stroke = stroker.Take();
+    LetGoIfLarge(contour);
+    LetGoIfLarge(flat);
+    LetGoIfLarge(scratch.pts);
+    LetGoIfLarge(scratch.segments);
+    if (scratch.out.Points().capacity() * sizeof(Point) > (1u << 20)) scratch.out = Path();
+    return stroke;
 }
 
 }  // namespace movie
