@@ -384,9 +384,8 @@ private:
         for (const Mask& mask : layer.masks) {
             if (mask.mode == MaskMode::None) continue;
             MaskNode m;
-            BezierShape shape;
-            Evaluate(mask.path, local, shape);
-            AppendToPath(shape, m.path);
+            Evaluate(mask.path, local, m_shape);
+            AppendToPath(m_shape, m.path);
             m.toDevice = device;
             m.mode = mask.mode;
             m.inverted = mask.inverted;
@@ -465,32 +464,35 @@ private:
         return plans;
     }
 
-    static BezierShape ShapeGeometry(const ShapeItem& item, float t) {
+    static void ShapeGeometry(const ShapeItem& item, float t, BezierShape& out) {
         const GeometryPart& g = *item.geometry;
         switch (item.kind) {
         case ShapeKind::Rect:
             return RectShape(XY(Evaluate(g.position, t)), XY(Evaluate(g.size, t)), EvaluateScalar(g.roundness, t),
-                             item.reversed);
+                             item.reversed, out);
         case ShapeKind::Ellipse:
-            return EllipseShape(XY(Evaluate(g.position, t)), XY(Evaluate(g.size, t)), item.reversed);
+            return EllipseShape(XY(Evaluate(g.position, t)), XY(Evaluate(g.size, t)), item.reversed, out);
         case ShapeKind::Star: {
             const StarPart& star = *item.star;
             return StarShape(star.polygon, XY(Evaluate(g.position, t)), EvaluateScalar(star.points, t),
                              EvaluateScalar(star.rotation, t), EvaluateScalar(star.innerRadius, t),
                              EvaluateScalar(star.outerRadius, t), EvaluateScalar(star.innerRoundness, t),
-                             EvaluateScalar(star.outerRoundness, t), item.reversed);
+                             EvaluateScalar(star.outerRoundness, t), item.reversed, out);
         }
-        default: {
-            BezierShape s;
-            Evaluate(*item.path, t, s);
-            return s;
-        }
+        default:
+            return Evaluate(*item.path, t, out);
         }
     }
 
     RenderNode PaintNode(const ShapeItem& item, const std::vector<Path>& geometry, float t, const Matrix& toDevice) {
         RenderNode node;
         DrawNode& d = node.draw;
+        size_t verbs = 0, points = 0;
+        for (const Path& p : geometry) {
+            verbs += p.Verbs().size();
+            points += p.Points().size();
+        }
+        d.path.Reserve(verbs, points);
         for (const Path& p : geometry) d.path.AddPath(p);
         d.toDevice = toDevice;
         const PaintPart& paint = *item.paint;
@@ -556,7 +558,8 @@ private:
             case ShapeKind::Path: {
                 if (!Spend() || !SpendModifiers(ModifierCount(modifiers, i, outer))) break;
                 const Modifiers mods = ModifiersAfter(modifiers, i, outer);
-                BezierShape shape = ShapeGeometry(item, t);
+                BezierShape& shape = m_shape;
+                ShapeGeometry(item, t, shape);
                 if (!ApplyRounding(shape, mods, t)) break;
                 Path path;
                 AppendToPath(shape, path);
@@ -691,6 +694,7 @@ private:
     size_t m_recorded = 0;  // layer records of the instances built
     bool m_geometryOnly = false;
     std::deque<TrimPlan> m_plans;
+    BezierShape m_shape;  // each shape's geometry is made here in turn, in the room of the last
 };
 
 }  // namespace

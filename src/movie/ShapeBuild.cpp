@@ -20,7 +20,10 @@ void AddVertex(BezierShape& s, Point v, Point inAbs, Point outAbs) {
 
 void AddCorner(BezierShape& s, Point v) { AddVertex(s, v, v, v); }
 
-void Reserve(BezierShape& s, size_t vertices) {
+void Restart(BezierShape& s, size_t vertices) {  // empty, with room for `vertices`
+    s.vertices.clear();
+    s.inTangents.clear();
+    s.outTangents.clear();
     s.vertices.reserve(vertices);
     s.inTangents.reserve(vertices);
     s.outTangents.reserve(vertices);
@@ -59,13 +62,12 @@ int TrimRanges(float startPercent, float endPercent, float offsetDegrees, float 
 
 }  // namespace
 
-BezierShape RectShape(Point c, Point size, float roundness, bool reversed) {
+void RectShape(Point c, Point size, float roundness, bool reversed, BezierShape& s) {
     const float hw = std::fabs(size.x) / 2, hh = std::fabs(size.y) / 2;
     const float r = std::clamp(roundness, 0.0f, std::min(hw, hh));
     const float k = r * (1 - kKappa);
-    BezierShape s;
     s.closed = true;
-    Reserve(s, r <= 0 ? 4 : 8);
+    Restart(s, r <= 0 ? 4 : 8);
     const float l = c.x - hw, t = c.y - hh, rt = c.x + hw, b = c.y + hh;
     if (r <= 0) {
         if (!reversed) {
@@ -73,7 +75,7 @@ BezierShape RectShape(Point c, Point size, float roundness, bool reversed) {
         } else {
             for (Point p : {Point{rt, t}, Point{l, t}, Point{l, b}, Point{rt, b}}) AddCorner(s, p);
         }
-        return s;
+        return;
     }
     if (!reversed) {
         AddVertex(s, {rt, t + r}, {rt, t + k}, {rt, t + r});
@@ -94,32 +96,28 @@ BezierShape RectShape(Point c, Point size, float roundness, bool reversed) {
         AddVertex(s, {rt - r, b}, {rt - r, b}, {rt - k, b});
         AddVertex(s, {rt, b - r}, {rt, b - k}, {rt, b - r});
     }
-    return s;
 }
 
-BezierShape EllipseShape(Point c, Point size, bool reversed) {
+void EllipseShape(Point c, Point size, bool reversed, BezierShape& s) {
     const float rx = size.x / 2, ry = size.y / 2, kx = rx * kKappa, ky = ry * kKappa;
     const float d = reversed ? -1.0f : 1.0f;
-    BezierShape s;
     s.closed = true;
-    Reserve(s, 4);
+    Restart(s, 4);
     AddVertex(s, {c.x, c.y - ry}, {c.x - d * kx, c.y - ry}, {c.x + d * kx, c.y - ry});
     AddVertex(s, {c.x + d * rx, c.y}, {c.x + d * rx, c.y - ky}, {c.x + d * rx, c.y + ky});
     AddVertex(s, {c.x, c.y + ry}, {c.x + d * kx, c.y + ry}, {c.x - d * kx, c.y + ry});
     AddVertex(s, {c.x - d * rx, c.y}, {c.x - d * rx, c.y + ky}, {c.x - d * rx, c.y - ky});
-    return s;
 }
 
-BezierShape StarShape(bool polygon, Point c, float points, float rotation, float innerRadius, float outerRadius,
-                      float innerRoundness, float outerRoundness, bool reversed) {
+void StarShape(bool polygon, Point c, float points, float rotation, float innerRadius, float outerRadius,
+               float innerRoundness, float outerRoundness, bool reversed, BezierShape& s) {
     const int n = static_cast<int>(std::clamp(std::floor(points), polygon ? 3.0f : 2.0f, 1000.0f));
     const int count = polygon ? n : n * 2;
     const float step = 2 * kPi / static_cast<float>(count);
     const float dir = reversed ? -1.0f : 1.0f;
     float angle = -kPi / 2 + rotation * kPi / 180;
-    BezierShape s;
     s.closed = true;
-    Reserve(s, static_cast<size_t>(count));
+    Restart(s, static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const bool outer = polygon || i % 2 == 0;
         const float radius = outer ? outerRadius : innerRadius;
@@ -133,7 +131,6 @@ BezierShape StarShape(bool polygon, Point c, float points, float rotation, float
         AddVertex(s, v, {v.x + tx * h, v.y + ty * h}, {v.x - tx * h, v.y - ty * h});
         angle += step * dir;
     }
-    return s;
 }
 
 BezierShape RoundCorners(const BezierShape& shape, float radius) {

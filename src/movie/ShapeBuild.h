@@ -12,11 +12,12 @@
 
 namespace movie {
 
-BezierShape RectShape(Point center, Point size, float roundness, bool reversed);
-BezierShape EllipseShape(Point center, Point size, bool reversed);
+// The shapes are made in `out`, which keeps its room from one shape to the next.
+void RectShape(Point center, Point size, float roundness, bool reversed, BezierShape& out);
+void EllipseShape(Point center, Point size, bool reversed, BezierShape& out);
 // points is clamped to 3..1000 (polygon) or 2..1000 (star); roundness in percent.
-BezierShape StarShape(bool polygon, Point center, float points, float rotation, float innerRadius, float outerRadius,
-                      float innerRoundness, float outerRoundness, bool reversed);
+void StarShape(bool polygon, Point center, float points, float rotation, float innerRadius, float outerRadius,
+               float innerRoundness, float outerRoundness, bool reversed, BezierShape& out);
 BezierShape RoundCorners(const BezierShape& shape, float radius);
 void AppendToPath(const BezierShape& shape, Path& out);
 
