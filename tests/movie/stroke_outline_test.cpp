@@ -177,5 +177,45 @@ TEST(StrokeOutline, BadWidthsGiveNothing) {
     EXPECT_FALSE(StrokeOutline(line, {2}, std::nanf("")).Empty());  // a bad tolerance falls back
 }
 
+// Strokes and outlines are built in scratch room kept from one build to the next: what
+// one build leaves there (a very large path's room let go, a path with a bad point
+// given up halfway, another path's points) must not show in the next.
+TEST(StrokeOutline, BuildsAfterOthersAreAsIfFirst) {
+    const Path curve = [] {
+        Path p;
+        p.MoveTo({0, 0});
+        p.CubicTo({20, -30}, {40, 30}, {60, 0});
+        p.LineTo({60, 40});
+        return p;
+    }();
+    const StrokeStyle style{6, LineCap::Round, LineJoin::Round, 4};
+    const Matrix place = Matrix::Translate(50, 50);
+    const auto build = [&] {
+        const Path stroke = StrokeOutline(curve, style, 0.05f);
+        return std::make_pair(stroke, Outline::Build(stroke, place, 0.05f));
+    };
+    const auto [firstStroke, firstOutline] = build();
+
+    Path zigzag;  // its stroke and outline need several megabytes of room
+    zigzag.MoveTo({0, 0});
+    for (int i = 1; i < 100000; ++i) zigzag.LineTo({static_cast<float>(i) * 0.5f, static_cast<float>(i % 2) * 20});
+    const Path big = StrokeOutline(zigzag, style, 0.05f);
+    EXPECT_GT(Outline::Build(big, place, 0.05f).Edges().size(), 200000u);
+    const Path broken = PolylinePath({{0, 0}, {30, 0}, {std::nanf(""), 10}, {0, 30}}, true);
+    EXPECT_TRUE(Outline::Build(broken, place, 0.05f).Edges().empty());
+    const Path other = StrokeOutline(PolylinePath({{5, 5}, {25, 5}}, false), style, 0.05f);
+    EXPECT_FALSE(Outline::Build(other, place, 0.05f).Edges().empty());
+
+    const auto [stroke, outline] = build();
+    EXPECT_EQ(stroke.Verbs(), firstStroke.Verbs());
+    EXPECT_EQ(stroke.Points(), firstStroke.Points());
+    ASSERT_EQ(outline.Edges().size(), firstOutline.Edges().size());
+    for (size_t i = 0; i < outline.Edges().size(); ++i) {
+        const Edge &a = outline.Edges()[i], &b = firstOutline.Edges()[i];
+        EXPECT_TRUE(a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.dir == b.dir) << "edge " << i;
+    }
+    EXPECT_EQ(outline.Bounds(), firstOutline.Bounds());
+}
+
 }  // namespace
 }  // namespace movie
