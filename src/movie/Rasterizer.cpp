@@ -620,6 +620,28 @@ template <typename Sink> void RasterizeRectangle(const Rect& r, const IntRect& a
     const auto share = [](float lo, float hi, int i) {
         return std::max(0.0f, std::min(hi, static_cast<float>(i + 1)) - std::max(lo, static_cast<float>(i)));
     };
+    // A narrow rectangle (a stroked upright line) goes to the sink one row at a time as one
+    // stretch: a rim, a short run and a rim cost three calls for a few pixels. The bytes
+    // are those the rims and the run would give (inner columns have a share of exactly 1).
+    constexpr int kNarrow = 32;
+    const int width = area.Width();
+    if (width <= 0) return;
+    if (width <= kNarrow) {
+        float columns[kNarrow];
+        uint8_t cover[kNarrow];
+        for (int x = 0; x < width; ++x) columns[x] = share(r.left, r.right, area.left + x);
+        float made = -1;  // the row share `cover` holds
+        for (int y = area.top; y < area.bottom; ++y) {
+            const float cy = share(r.top, r.bottom, y);
+            if (cy <= 0) continue;
+            if (cy != made) {
+                for (int x = 0; x < width; ++x) cover[x] = CoverageByte<false>(cy * columns[x], scale);
+                made = cy;
+            }
+            sink.Span(y, area.left, width, cover);
+        }
+        return;
+    }
     // Columns: [area.left, innerLeft) and [innerRight, area.right) partly covered.
     int innerLeft = std::clamp(static_cast<int>(std::ceil(r.left)), area.left, area.right);
     int innerRight = std::clamp(static_cast<int>(std::floor(r.right)), innerLeft, area.right);
