@@ -2,15 +2,22 @@
 // an outline or a stroke every frame does not allocate every frame.
 #pragma once
 
+#include "movie/Path.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace movie {
 
-// Lets a scratch vector that a very large input grew go, rather than hold it for good.
+// Room a scratch keeps after use; a very large input's room is let go, not held for good.
+inline constexpr std::size_t kKeptScratchBytes = std::size_t{1} << 20;
+
 template <typename T> void LetGoIfLarge(std::vector<T>& v) {
-    constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
-    if (v.capacity() * sizeof(T) > kKeptBytes) std::vector<T>().swap(v);
+    if (v.capacity() * sizeof(T) > kKeptScratchBytes) std::vector<T>().swap(v);
+}
+
+inline void LetGoIfLarge(Path& p) {
+    if (p.Points().capacity() * sizeof(Point) + p.Verbs().capacity() > kKeptScratchBytes) p = Path();
 }
 
 }  // namespace movie

@@ -283,7 +283,7 @@ Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance) 
     LetGoIfLarge(flat);
     LetGoIfLarge(scratch.pts);
     LetGoIfLarge(scratch.segments);
-    if (scratch.out.Points().capacity() * sizeof(Point) > (1u << 20)) scratch.out = Path();
+    LetGoIfLarge(scratch.out);
     return stroke;
 }
 
