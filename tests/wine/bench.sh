@@ -42,11 +42,11 @@ wine_bench_prefix() {
     local dpi=$1
     export WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi$_bench_prefix_suffix
     _bench_prefixes+=("$WINEPREFIX")
-    [ -f "$WINEPREFIX/.deskdancer-ready-3" ] && return 0
+    [ -f "$WINEPREFIX/.deskdancer-ready-4" ] && return 0
     mkdir -p "$DESKDANCER_WINE_ROOT"
     (
         flock 9
-        [ -f "$WINEPREFIX/.deskdancer-ready-3" ] && exit 0
+        [ -f "$WINEPREFIX/.deskdancer-ready-4" ] && exit 0
         rm -rf "$WINEPREFIX"
         local own_display=
         if [ -z "${DISPLAY:-}" ]; then
@@ -60,13 +60,22 @@ wine_bench_prefix() {
         # No window manager runs on the bench's display: Wine draws the title
         # bars itself, so that they show in screenshots.
         "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+        # A window Wine hands to a window manager waits for one at every show and
+        # hide, to the end of its time limit when none runs. The shell's windows and
+        # those of the form-layer tests go unmanaged; the program's own, which the
+        # end-to-end tests drive, stay as a desktop has them.
+        local program
+        for program in explorer.exe ui_tests.exe app_win_tests.exe; do
+            "$WINE" reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver" /v Managed /t REG_SZ /d N /f \
+                >/dev/null 2>&1
+        done
         "$WINESERVER" -w
         [ -n "$own_display" ] && wine_bench_stop_display
         if [ -n "$_bench_prefix_suffix" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
             echo "wine bench: the prefix $WINEPREFIX got no 32-bit half" >&2
             exit 1
         fi
-        touch "$WINEPREFIX/.deskdancer-ready-3"
+        touch "$WINEPREFIX/.deskdancer-ready-4"
     ) 9>"$DESKDANCER_WINE_ROOT/.lock-$dpi$_bench_prefix_suffix"
 }
 
