@@ -10,10 +10,16 @@ if [ "${1:-}" = --fix ]; then
     clang-format -i "${files[@]}"
     exit 0
 fi
-differ=()
-for f in "${files[@]}"; do
-    clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || differ+=("$f")
-done
+# One run over all files (a run per file spends most of its time starting up);
+# each place that differs is reported as "FILE:LINE:COLUMN: error: ...".
+status=0
+report=$(clang-format --dry-run -Werror "${files[@]}" 2>&1 >/dev/null) || status=$?
+mapfile -t differ < <(printf '%s\n' "$report" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: .*clang-format.*/\1/p' | sort -u)
+if [ "$status" -ne 0 ] && [ ${#differ[@]} -eq 0 ]; then
+    printf '%s\n' "$report" >&2
+    echo "clang-format failed" >&2
+    exit 1
+fi
 if [ ${#differ[@]} -gt 0 ]; then
     echo "These files are not formatted as .clang-format says (scripts/check-format.sh --fix formats them):"
     printf '  %s\n' "${differ[@]}"
