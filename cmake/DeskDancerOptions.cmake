@@ -21,7 +21,7 @@ if(DESKDANCER_SANITIZE)
   endif()
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   # -O1 with line tables only: reports still name the file and line, and the build
-  # takes less than half the time it takes at -O2 with full debug information.
+  # takes three fifths of the time it takes at -O2 with full debug information.
   set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
   add_link_options(-fsanitize=address,undefined)
