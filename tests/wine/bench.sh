@@ -26,6 +26,8 @@ _bench_prefixes=()
 # Prefixes for 32-bit programs are apart: wineboot must run through the 32-bit
 # half too, to fill their syswow64 folder.
 _bench_prefix_suffix=
+# Marks a prefix as made with the settings below; a new setting takes a new mark.
+_bench_ready=.deskdancer-ready-4
 
 wine_bench_i386() {
     local root=$DESKDANCER_WINE_ROOT/i386
@@ -42,11 +44,11 @@ wine_bench_prefix() {
     local dpi=$1
     export WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi$_bench_prefix_suffix
     _bench_prefixes+=("$WINEPREFIX")
-    [ -f "$WINEPREFIX/.deskdancer-ready-4" ] && return 0
+    [ -f "$WINEPREFIX/$_bench_ready" ] && return 0
     mkdir -p "$DESKDANCER_WINE_ROOT"
     (
         flock 9
-        [ -f "$WINEPREFIX/.deskdancer-ready-4" ] && exit 0
+        [ -f "$WINEPREFIX/$_bench_ready" ] && exit 0
         rm -rf "$WINEPREFIX"
         local own_display=
         if [ -z "${DISPLAY:-}" ]; then
@@ -75,7 +77,7 @@ wine_bench_prefix() {
             echo "wine bench: the prefix $WINEPREFIX got no 32-bit half" >&2
             exit 1
         fi
-        touch "$WINEPREFIX/.deskdancer-ready-4"
+        touch "$WINEPREFIX/$_bench_ready"
     ) 9>"$DESKDANCER_WINE_ROOT/.lock-$dpi$_bench_prefix_suffix"
 }
 
