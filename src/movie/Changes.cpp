@@ -128,24 +128,8 @@ public:
         return m_spans[index];
     }
 
-    // Layer `index` of a composition: its own spans, its parents' transforms and its
-    // matte source's picture, in that composition's frames.
-    Spans OneLayer(size_t composition, size_t index) {
-        const std::vector<Layer>& layers = m_model.compositions[composition].layers;
-        Spans out;
-        AddLayer(layers[index], out);
-        AddParents(layers, layers[index], out);
-        const int matte = layers[index].matteLayer;
-        if (layers[index].matte != MatteKind::None && matte >= 0 && static_cast<size_t>(matte) < layers.size()) {
-            AddLayer(layers[static_cast<size_t>(matte)], out);
-            AddParents(layers, layers[static_cast<size_t>(matte)], out);
-        }
-        Normalize(out);
-        return out;
-    }
-
-private:
-    enum State { kNew, kBusy, kDone };
+    // The spans of a layer's own properties and content, its shape items' left out.
+    void LayerWithoutShapes(const Layer& layer, Spans& out) { AddLayer(layer, out, false); }
 
     static void AddParents(const std::vector<Layer>& layers, const Layer& layer, Spans& out) {
         size_t steps = 0;  // a loop of parents ends after as many steps as there are layers
@@ -154,7 +138,10 @@ private:
             AddTransform(layers[static_cast<size_t>(p)].transform, out);
     }
 
-    void AddLayer(const Layer& layer, Spans& out) {
+private:
+    enum State { kNew, kBusy, kDone };
+
+    void AddLayer(const Layer& layer, Spans& out, bool withShapes = true) {
         AddSpan(out, layer.inPoint, layer.inPoint);
         AddSpan(out, layer.outPoint, layer.outPoint);
         AddTransform(layer.transform, out);
@@ -162,7 +149,8 @@ private:
             AddProperty(mask.path, out);
             AddProperty(mask.opacity, out);
         }
-        for (const ShapeItem& s : layer.shapes) AddShape(s, out);
+        if (withShapes)
+            for (const ShapeItem& s : layer.shapes) AddShape(s, out);
         if (layer.kind != LayerKind::Precomp || layer.composition < 0) return;
         if (m_digitsFromClock && layer.digitSlot >= 0) return;  // shows a fixed frame per digit
         const Spans& inner = Composition(static_cast<size_t>(layer.composition));
@@ -203,12 +191,26 @@ ChangeMap ChangeMap::Build(const Model& model, bool digitsFromClock) {
     return map;
 }
 
-std::vector<std::vector<ChangeMap>> ChangeMap::BuildForEveryLayer(const Model& model, bool digitsFromClock) {
-    std::vector<std::vector<ChangeMap>> maps(model.compositions.size());
+std::vector<std::vector<LayerChanges>> ChangeMap::BuildForEveryLayer(const Model& model, bool digitsFromClock) {
+    std::vector<std::vector<LayerChanges>> maps(model.compositions.size());
     Builder builder(model, digitsFromClock);
     for (size_t c = 0; c < maps.size(); ++c) {
         const std::vector<Layer>& layers = model.compositions[c].layers;
         maps[c].resize(layers.size());
+        // Each layer's own spans, its shape items' made once each and kept as their own maps.
+        std::vector<Spans> own(layers.size());
+        for (size_t i = 0; i < layers.size(); ++i) {
+            LayerChanges& changes = maps[c][i];
+            changes.shapes.resize(layers[i].shapes.size());
+            for (size_t j = 0; j < layers[i].shapes.size(); ++j) {
+                Spans item;
+                AddShape(layers[i].shapes[j], item);
+                Normalize(item);
+                own[i].insert(own[i].end(), item.begin(), item.end());
+                changes.shapes[j].m_spans = std::move(item);
+            }
+            builder.LayerWithoutShapes(layers[i], own[i]);
+        }
         // Every layer's map walks its parent chain: chains that together run longer than
         // this are not walked, their composition's layers taken as always moving.
         constexpr size_t kMaxChainSteps = 1u << 16;
@@ -218,8 +220,22 @@ std::vector<std::vector<ChangeMap>> ChangeMap::BuildForEveryLayer(const Model& m
                                                   static_cast<size_t>(n) < layers.size() && steps <= kMaxChainSteps;
                  p = layers[static_cast<size_t>(p)].parent, ++n)
                 ++steps;
-        for (size_t i = 0; i < maps[c].size(); ++i)
-            maps[c][i].m_spans = steps > kMaxChainSteps ? Spans{{-kInfinity, kInfinity}} : builder.OneLayer(c, i);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            Spans& picture = maps[c][i].picture.m_spans;
+            if (steps > kMaxChainSteps) {
+                picture = {{-kInfinity, kInfinity}};
+                continue;
+            }
+            picture = own[i];
+            Builder::AddParents(layers, layers[i], picture);
+            const int matte = layers[i].matteLayer;
+            if (layers[i].matte != MatteKind::None && matte >= 0 && static_cast<size_t>(matte) < layers.size()) {
+                const Spans& source = own[static_cast<size_t>(matte)];
+                picture.insert(picture.end(), source.begin(), source.end());
+                Builder::AddParents(layers, layers[static_cast<size_t>(matte)], picture);
+            }
+            Normalize(picture);
+        }
     }
     return maps;
 }

@@ -16,6 +16,7 @@
 namespace movie {
 
 struct Model;
+struct LayerChanges;
 
 class ChangeMap {
 public:
@@ -23,10 +24,9 @@ public:
     // of their compositions do not play.
     static ChangeMap Build(const Model& model, bool digitsFromClock);
 
-    // One map per layer of every composition (maps[composition][layer], compositions in
-    // the model's order), for that layer's own picture in its composition's frames: its
-    // properties, its content, its parents' motion and its track matte's picture.
-    static std::vector<std::vector<ChangeMap>> BuildForEveryLayer(const Model& model, bool digitsFromClock);
+    // The maps of every layer of every composition (maps[composition][layer], compositions
+    // in the model's order), in its composition's frames: see LayerChanges.
+    static std::vector<std::vector<LayerChanges>> BuildForEveryLayer(const Model& model, bool digitsFromClock);
 
     // The first frame at or after `frame` at which the picture may differ from the one
     // at `frame`: `frame` itself while it is moving, infinity when it never will.
@@ -41,6 +41,14 @@ public:
 
 private:
     std::vector<Span> m_spans;  // sorted and disjoint
+};
+
+// When one layer can change: its own picture (its properties, its content, its parents'
+// motion and its track matte's picture), and each of its top-level shape items alone (its
+// own properties and those of everything inside it).
+struct LayerChanges {
+    ChangeMap picture;
+    std::vector<ChangeMap> shapes;  // one per item of Layer::shapes
 };
 
 }  // namespace movie

@@ -109,12 +109,12 @@ struct Movie::Impl {
     bool followsClock = false;                    // digit slots or clock segments
     bool calm = false;                            // idle only: see SetCalm
     mutable std::optional<ChangeMap> changes[2];  // digits as authored, digits from the clock
-    mutable std::optional<std::vector<std::vector<ChangeMap>>>
+    mutable std::optional<std::vector<std::vector<LayerChanges>>>
         layerChanges[2];  // per layer of every composition, as above
     SceneCache scene;     // the last frame's, to build the next from
 
-    const std::vector<std::vector<ChangeMap>>& LayerChanges(bool digitsFromClock) const {
-        std::optional<std::vector<std::vector<ChangeMap>>>& maps = layerChanges[digitsFromClock];
+    const std::vector<std::vector<LayerChanges>>& ChangesByLayer(bool digitsFromClock) const {
+        std::optional<std::vector<std::vector<LayerChanges>>>& maps = layerChanges[digitsFromClock];
         if (!maps) maps = ChangeMap::BuildForEveryLayer(*model, digitsFromClock);
         return *maps;
     }
@@ -358,7 +358,7 @@ bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = m.clock ? DigitsOf(now) : DigitOverrides{};
-    const RenderNode& scene = m.scene.Build(*m.model, m.frame, fit, digits, m.LayerChanges(m.clock != nullptr));
+    const RenderNode& scene = m.scene.Build(*m.model, m.frame, fit, digits, m.ChangesByLayer(m.clock != nullptr));
     m.lastWidth = target.width;
     m.lastHeight = target.height;
     return m.renderer.Render(scene, target, stage, m.background, /*skipIfUnchanged=*/true);
@@ -391,7 +391,7 @@ bool Movie::RenderFrameUnguarded(float frame, Bitmap& target, uint32_t backgroun
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = clock ? DigitsOf(*clock) : DigitOverrides{};
-    const RenderNode& scene = m.scene.Build(*m.model, frame, fit, digits, m.LayerChanges(clock != nullptr));
+    const RenderNode& scene = m.scene.Build(*m.model, frame, fit, digits, m.ChangesByLayer(clock != nullptr));
     // The target is any buffer, not the last frame (a new one may even sit at
     // the old one's address): draw all of it.
     if (whole) m.renderer.Invalidate();

@@ -175,8 +175,13 @@ std::shared_ptr<const Outline> Renderer::Store(uint64_t geometryKey, Outline&& o
 }
 
 std::shared_ptr<const Outline> Renderer::OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key) {
+    if (draw.pathKey == 0) {  // once per path: a node carried over to a new matrix keeps it
+        Hasher p;
+        p.Path(draw.path);
+        draw.pathKey = p.h | 1;
+    }
     Hasher h;
-    h.Path(draw.path);
+    h.Add(draw.pathKey);
     h.Matrix(draw.toDevice);
     h.Rect(clip);
     h.Add(draw.stroke);

@@ -108,7 +108,7 @@ struct LayerMatrices {
 // top composition, or a precomp as one layer shows it) is known by its place in the
 // scene, a hash of the layers leading to it.
 struct Carry {
-    const std::vector<std::vector<ChangeMap>>* changes = nullptr;             // null: nothing is carried
+    const std::vector<std::vector<LayerChanges>>* changes = nullptr;          // null: nothing is carried
     std::unordered_map<uint64_t, SceneCache::Instance>* instances = nullptr;  // null: nothing is recorded
 };
 
@@ -123,10 +123,21 @@ bool SameMatrix(const Matrix& a, const Matrix& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
 
+using Cost = SceneCache::Cost;
+using ShapeRecord = SceneCache::ShapeRecord;
+
 // A layer's place in the scene and its node in the last build (null: nothing to carry from).
 struct Place {
     uint64_t key = kTopPlace;
     RenderNode* old = nullptr;
+    // A shape layer's top-level items: their maps, what the last build (at `lastFrame` of
+    // the composition) made of each (null: nothing to carry from), and where this build's
+    // records go (null: nowhere).
+    const std::vector<ChangeMap>* changes = nullptr;
+    const ShapeRecord* shapes = nullptr;
+    size_t shapeCount = 0;
+    float lastFrame = 0;
+    std::vector<ShapeRecord>* record = nullptr;
 };
 
 class Builder {
@@ -140,19 +151,20 @@ public:
     // node is taken from `old` (the instance's nodes then) and what it took is charged
     // again. The bound grows by the most a build from nothing could take for it: its own
     // work with its parent chains' matrices, which depend on what the layers before it made.
+    // A layer evaluated again may still take over its shape items' nodes (ShapesPlanned).
     void Composition(size_t index, float frame, const Matrix& toDevice, std::vector<RenderNode>& out, int depth,
                      uint64_t place = kTopPlace, std::vector<RenderNode>* old = nullptr) {
         if (depth > kMaxDepth || index >= m_model.compositions.size()) return;
         const movie::Composition& comp = m_model.compositions[index];
         SceneCache::Instance last;
-        bool carry = false;
+        bool carry = false, sameMatrix = false;
         if (m_carry.changes && m_carry.instances && old && index < m_carry.changes->size() &&
             (*m_carry.changes)[index].size() == comp.layers.size()) {
             auto it = m_carry.instances->find(place);
-            if (it != m_carry.instances->end() && it->second.layers.size() == comp.layers.size() &&
-                SameMatrix(it->second.toDevice, toDevice)) {
+            if (it != m_carry.instances->end() && it->second.layers.size() == comp.layers.size()) {
                 last = std::move(it->second);
                 carry = true;
+                sameMatrix = SameMatrix(last.toDevice, toDevice);
             }
         }
         // What this build made is recorded for the next, up to a bound on the records of
@@ -165,6 +177,7 @@ public:
             now->frame = frame;
             now->toDevice = toDevice;
             now->layers.assign(comp.layers.size(), {});
+            now->shapes.clear();
         } else if (m_carry.instances) {
             m_carry.instances->erase(place);
         }
@@ -182,34 +195,48 @@ public:
             const SceneCache::LayerRecord* before = carry ? &last.layers[k] : nullptr;
             RenderNode* oldNode =
                 before && before->shown && before->child < old->size() ? &(*old)[before->child] : nullptr;
+            const LayerChanges* changes = carry ? &(*m_carry.changes)[index][k] : nullptr;
             SceneCache::LayerRecord r;
-            if (before && before->visited && (!before->shown || oldNode) &&
-                !(*m_carry.changes)[index][k].Differs(last.frame, frame)) {
+            if (sameMatrix && before->visited && (!before->shown || oldNode) &&
+                !changes->picture.Differs(last.frame, frame)) {
                 r = *before;
-                m_work += r.work;
-                m_points += r.points;
-                m_modifiers += r.modifiers;
-                m_bound += chains() + (depth == 0 ? r.work : 0);
-                ++m_carried;
+                Charge(r.cost);
+                m_bound += chains() + (depth == 0 ? r.cost.work : 0);
                 if (r.shown) {
                     out.push_back(std::move(*oldNode));
                     r.child = out.size() - 1;
                 }
+                if (now && r.shapes + r.shapeCount <= last.shapes.size()) {  // its shape items' records go on with it
+                    const ShapeRecord* from = last.shapes.data() + r.shapes;
+                    r.shapes = now->shapes.size();
+                    now->shapes.insert(now->shapes.end(), from, from + r.shapeCount);
+                } else {
+                    r.shapeCount = 0;
+                }
             } else {
                 r.visited = true;
-                const size_t work = m_work, points = m_points, modifiers = m_modifiers;
+                const Cost spent = Spent();
                 RenderNode node;
-                const Place at{PlaceOf(place, k, 0), oldNode};
+                Place at{PlaceOf(place, k, 0), oldNode};
+                if (oldNode && before->shapes + before->shapeCount <= last.shapes.size()) {
+                    at.changes = &changes->shapes;
+                    at.shapes = last.shapes.data() + before->shapes;
+                    at.shapeCount = before->shapeCount;
+                    at.lastFrame = last.frame;
+                }
+                if (now) {
+                    r.shapes = now->shapes.size();
+                    at.record = &now->shapes;
+                }
                 const Place matteAt{PlaceOf(place, k, 1 + static_cast<uint64_t>(layer.matteLayer + 1)),
                                     oldNode ? oldNode->matte.get() : nullptr};
                 const bool shown = InRange(layer, frame) &&
                                    LayerNode(comp, k, frame, toDevice, matrices, node, depth, at) &&
                                    (layer.matte == MatteKind::None ||
                                     AttachMatte(comp, layer, frame, toDevice, matrices, node, depth, matteAt));
-                r.work = m_work - work;
-                r.points = m_points - points;
-                r.modifiers = m_modifiers - modifiers;
-                if (depth == 0) m_bound += r.work + chains();
+                r.cost = Since(spent);
+                if (now) r.shapeCount = now->shapes.size() - r.shapes;
+                if (depth == 0) m_bound += r.cost.work + chains();
                 if (shown) {
                     r.shown = true;
                     r.child = out.size();
@@ -281,6 +308,18 @@ private:
         m_work += n;
         return m_work <= kWorkBudget;
     }
+    // What the build has spent so far, what it spent since, and spending again what a
+    // thing carried over took.
+    Cost Spent() const { return {m_work, m_points, m_modifiers}; }
+    Cost Since(const Cost& before) const {
+        return {m_work - before.work, m_points - before.points, m_modifiers - before.modifiers};
+    }
+    void Charge(const Cost& c) {
+        m_work += c.work;
+        m_points += c.points;
+        m_modifiers += c.modifiers;
+        ++m_carried;
+    }
     bool SpendModifiers(size_t n) {
         if (n == 0) return true;
         m_modifiers += n;
@@ -323,7 +362,13 @@ private:
         case LayerKind::Shape: {
             std::vector<RenderNode> draws;
             std::vector<Path> geometry;
-            Shapes(layer.shapes, layer.shapes.size(), local, device, {}, draws, geometry, 0);
+            m_device = device;
+            const size_t n = layer.shapes.size();
+            const bool fromOld = at.old && at.shapeCount == n && at.changes && at.changes->size() == n;
+            const ShapeCarry carry{at, local, fromOld ? FirstUnpainted(layer.shapes) : n,
+                                   at.record ? at.record->size() : 0};
+            if (at.record) at.record->resize(carry.base + n);
+            Shapes(layer.shapes, n, local, Matrix{}, {}, draws, geometry, 0, &carry);
             node.children.assign(std::make_move_iterator(draws.rbegin()), std::make_move_iterator(draws.rend()));
             break;
         }
@@ -346,13 +391,15 @@ private:
                 childFrame = static_cast<float>(m_digits.digits[layer.digitSlot]);
             // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
             // axis-aligned (quarter turns included), else an inner group masked by the
-            // turned rectangle. The last build's content lies where this one's will (its
-            // nodes are carried only at the same matrix).
+            // turned rectangle. The last build's content is carried from when it was held
+            // the same way (a staged precomp shown has its clip unless it was turned).
             const bool staged = layer.width > 0 && layer.height > 0;
             const bool turned = staged && !((device.b == 0 && device.c == 0) || (device.a == 0 && device.d == 0));
             std::vector<RenderNode>* oldContent = nullptr;
-            if (at.old && !turned) oldContent = &at.old->children;
-            if (at.old && turned && at.old->children.size() == 1) oldContent = &at.old->children[0].children;
+            const bool wasTurned = at.old && staged && !at.old->hasClip;
+            if (at.old && !turned && !wasTurned) oldContent = &at.old->children;
+            if (at.old && turned && wasTurned && at.old->children.size() == 1)
+                oldContent = &at.old->children[0].children;
             Composition(static_cast<size_t>(layer.composition), childFrame, device, node.children, depth + 1,
                         PlaceOf(at.key, 0, 2), oldContent);
             if (staged && !node.children.empty()) {
@@ -484,7 +531,7 @@ private:
         }
     }
 
-    RenderNode PaintNode(const ShapeItem& item, const std::vector<Path>& geometry, float t, const Matrix& toDevice) {
+    RenderNode PaintNode(const ShapeItem& item, const std::vector<Path>& geometry, float t, const Matrix& toLayer) {
         RenderNode node;
         DrawNode& d = node.draw;
         size_t verbs = 0, points = 0;
@@ -494,7 +541,8 @@ private:
         }
         d.path.Reserve(verbs, points);
         for (const Path& p : geometry) d.path.AddPath(p);
-        d.toDevice = toDevice;
+        d.toLayer = toLayer;
+        d.toDevice = toLayer.Then(m_device);
         const PaintPart& paint = *item.paint;
         d.rule = paint.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
         d.opacity = Clamp01(EvaluateScalar(paint.opacity, t) / 100);
@@ -510,7 +558,7 @@ private:
             std::vector<float> stops;
             Evaluate(gradient.stops, t, stops);
             d.paint.stops = GradientStops(stops, gradient.colorStops);
-            d.paint.gradientToDevice = toDevice;
+            d.paint.gradientToDevice = d.toDevice;
         }
         if (item.kind == ShapeKind::Stroke || item.kind == ShapeKind::GradientStroke) {
             d.stroke = true;
@@ -534,19 +582,88 @@ private:
         return node;
     }
 
+    // A shape layer's top-level items as LayerNode builds them: which it may take over from
+    // the layer's last node, and where what it makes of each is recorded.
+    struct ShapeCarry {
+        const Place& at;
+        float frame;
+        size_t from;  // the items from here on: nothing after them paints or modifies their paths
+        size_t base;  // their records start here in *at.record
+    };
+
+    // The first of the items that no item after it paints, modifies or repeats: their
+    // paths are in no draw but their own.
+    static size_t FirstUnpainted(const std::vector<ShapeItem>& items) {
+        size_t from = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const ShapeKind k = items[i].kind;
+            if (k != ShapeKind::Group && k != ShapeKind::Rect && k != ShapeKind::Ellipse && k != ShapeKind::Star &&
+                k != ShapeKind::Path)
+                from = i + 1;
+        }
+        return from;
+    }
+
+    // Takes over the draws top-level item i made in the last build, when it cannot have
+    // changed since (its change map says so) and nothing after it uses its paths; they
+    // are charged what they took then. False when the item must be made.
+    bool TakeOver(const ShapeCarry& carry, size_t i, std::vector<RenderNode>& draws) {
+        const Place& at = carry.at;
+        if (i < carry.from) return false;
+        const ShapeRecord& was = at.shapes[i];
+        std::vector<RenderNode>& old = at.old->children;  // the last build's draws, bottom first
+        if (!was.built || was.first + was.count > old.size() || (*at.changes)[i].Differs(at.lastFrame, carry.frame))
+            return false;
+        const size_t first = draws.size();
+        for (size_t k = was.first; k < was.first + was.count; ++k) {
+            draws.push_back(std::move(old[old.size() - 1 - k]));
+            AtLayerMatrix(draws.back());
+        }
+        Charge(was.cost);
+        Record(carry, i, {true, first, was.count, was.cost});
+        return true;
+    }
+
+    static void Record(const ShapeCarry& carry, size_t i, const ShapeRecord& record) {
+        if (carry.at.record) (*carry.at.record)[carry.base + i] = record;
+    }
+
+    // A node taken over from the last build, at this build's matrix of the layer to device.
+    // Whatever moved loses what the renderer worked out of it. Returns whether anything did.
+    bool AtLayerMatrix(RenderNode& node) {
+        bool moved = false;
+        if (node.isGroup) {
+            for (RenderNode& child : node.children) moved |= AtLayerMatrix(child);
+        } else {
+            DrawNode& d = node.draw;
+            const Matrix to = d.toLayer.Then(m_device);
+            if (!SameMatrix(to, d.toDevice)) {
+                d.toDevice = to;
+                if (d.paint.kind != Paint::Kind::Solid) d.paint.gradientToDevice = to;
+                d.outline.reset();
+                moved = true;
+            }
+        }
+        if (moved) node.derived = {};
+        return moved;
+    }
+
     // Appends the draws of items[0, count) to `draws` (top first) and their paths in this
-    // group's space to `geometry`. `outer` lists the modifiers of enclosing groups.
-    void Shapes(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toDevice,
-                const Modifiers& outer, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth) {
+    // group's space to `geometry`. `toLayer` maps this group's space to its layer's,
+    // `outer` lists the modifiers of enclosing groups. With a ShapeCarry (a shape layer's
+    // own items) items may be taken over from the last build.
+    void Shapes(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toLayer,
+                const Modifiers& outer, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth,
+                const ShapeCarry* carry = nullptr) {
         if (depth > kMaxDepth) return;
         const Plans plans = PlanTrims(items, count, t, depth);
-        ShapesPlanned(items, count, t, toDevice, outer, plans, draws, geometry, depth);
+        ShapesPlanned(items, count, t, toLayer, outer, plans, draws, geometry, depth, carry);
     }
 
     // Shapes with the individual trims among items[0, count) planned.
-    void ShapesPlanned(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toDevice,
+    void ShapesPlanned(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toLayer,
                        const Modifiers& outer, const Plans& plans, std::vector<RenderNode>& draws,
-                       std::vector<Path>& geometry, int depth) {
+                       std::vector<Path>& geometry, int depth, const ShapeCarry* carry = nullptr) {
         if (depth > kMaxDepth) return;
         const ModifierList modifiers = ModifiersOf(items, count, plans);
         for (size_t i = 0; i < count && !Exhausted(); ++i) {
@@ -568,18 +685,11 @@ private:
                 break;
             }
             case ShapeKind::Group: {
-                if (!Spend()) break;
-                const Modifiers mods = ModifiersAfter(modifiers, i, outer);
-                float opacity = 1;
-                const Matrix g = TransformMatrix(*item.transform, t, &opacity);
-                std::vector<RenderNode> inner;
-                std::vector<Path> innerGeometry;
-                Shapes(item.items, item.items.size(), t, g.Then(toDevice), mods, inner, innerGeometry, depth + 1);
-                for (Path& p : innerGeometry) {
-                    p.Transform(g);
-                    geometry.push_back(std::move(p));
-                }
-                AppendWithOpacity(inner, opacity, draws);
+                if (carry && TakeOver(*carry, i, draws)) break;
+                const size_t first = draws.size();
+                const Cost spent = Spent();
+                Group(item, t, toLayer, ModifiersAfter(modifiers, i, outer), draws, geometry, depth);
+                if (carry) Record(*carry, i, {true, first, draws.size() - first, Since(spent)});
                 break;
             }
             case ShapeKind::Fill:
@@ -587,16 +697,31 @@ private:
             case ShapeKind::GradientFill:
             case ShapeKind::GradientStroke:
                 if (!geometry.empty() && !m_geometryOnly && Spend() && SpendPoints(PointCount(geometry)))
-                    draws.push_back(PaintNode(item, geometry, t, toDevice));
+                    draws.push_back(PaintNode(item, geometry, t, toLayer));
                 break;
             case ShapeKind::Repeater:
-                Repeat(items, i, t, toDevice, ModifiersAfter(modifiers, i, outer), draws, geometry, depth);
+                Repeat(items, i, t, toLayer, ModifiersAfter(modifiers, i, outer), draws, geometry, depth);
                 break;
             case ShapeKind::Trim:
             case ShapeKind::RoundCorners:
                 break;  // applied where each path is made
             }
         }
+    }
+
+    void Group(const ShapeItem& item, float t, const Matrix& toLayer, const Modifiers& mods,
+               std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth) {
+        if (!Spend()) return;
+        float opacity = 1;
+        const Matrix g = TransformMatrix(*item.transform, t, &opacity);
+        std::vector<RenderNode> inner;
+        std::vector<Path> innerGeometry;
+        Shapes(item.items, item.items.size(), t, g.Then(toLayer), mods, inner, innerGeometry, depth + 1);
+        for (Path& p : innerGeometry) {
+            p.Transform(g);
+            geometry.push_back(std::move(p));
+        }
+        AppendWithOpacity(inner, opacity, draws);
     }
 
     // The modifiers among items[0, count) in order, with where each sits.
@@ -652,7 +777,7 @@ private:
     }
 
     // `mods`: the modifiers after the repeater, which change every copy.
-    void Repeat(const std::vector<ShapeItem>& items, size_t index, float t, const Matrix& toDevice,
+    void Repeat(const std::vector<ShapeItem>& items, size_t index, float t, const Matrix& toLayer,
                 const Modifiers& mods, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth) {
         const ShapeItem& item = items[index];
         const RepeaterPart& rep = *item.repeater;
@@ -667,7 +792,7 @@ private:
             const Matrix m = RepeaterMatrix(*item.transform, t, static_cast<float>(k) + offset);
             std::vector<RenderNode> inner;
             std::vector<Path> copyGeometry;
-            Shapes(items, index, t, m.Then(toDevice), mods, inner, copyGeometry, depth + 1);
+            Shapes(items, index, t, m.Then(toLayer), mods, inner, copyGeometry, depth + 1);
             if (!SpendPoints(PointCount(copyGeometry))) break;
             for (Path& p : copyGeometry) {
                 p.Transform(m);
@@ -693,6 +818,7 @@ private:
     size_t m_carried = 0;   // layers carried over
     size_t m_recorded = 0;  // layer records of the instances built
     bool m_geometryOnly = false;
+    Matrix m_device;  // the matrix to device pixels of the shape layer being built
     std::deque<TrimPlan> m_plans;
     BezierShape m_shape;  // each shape's geometry is made here in turn, in the room of the last
 };
@@ -710,7 +836,7 @@ RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, c
 
 const RenderNode& SceneCache::Build(const Model& model, float frame, const Matrix& toDevice,
                                     const DigitOverrides& digits,
-                                    const std::vector<std::vector<ChangeMap>>& layerChanges) {
+                                    const std::vector<std::vector<LayerChanges>>& layerChanges) {
     const bool carry = m_valid && m_model == &model &&
                        std::equal(std::begin(m_digits.digits), std::end(m_digits.digits), std::begin(digits.digits)) &&
                        layerChanges.size() == model.compositions.size();

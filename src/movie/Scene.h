@@ -50,8 +50,9 @@ struct Derived {
 };
 
 struct DrawNode {
-    Path path;  // in the space of the group that holds the paint
-    Matrix toDevice;
+    Path path;        // in the space of the group that holds the paint
+    Matrix toLayer;   // that group's space to its layer's
+    Matrix toDevice;  // toLayer, then the layer's matrix to device pixels
     bool stroke = false;
     StrokeStyle style;
     std::vector<float> dashes;  // on/off lengths, empty for a solid line
@@ -60,6 +61,7 @@ struct DrawNode {
     Paint paint;
     float opacity = 1;
     mutable std::shared_ptr<const Outline> outline;  // the renderer's (see Derived)
+    mutable uint64_t pathKey = 0;  // the renderer's: `path` folded into 64 bits (0: not yet), kept at any matrix
 };
 
 struct MaskNode {
@@ -94,25 +96,39 @@ struct DigitOverrides {
 // hostile file cannot make a frame explode (precomps of precomps, nested repeaters).
 RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits);
 
-// The scene of the last frame built, kept to build the next one from: the nodes of the
-// layers whose picture cannot have changed since (their change maps say so; same digits,
-// and the same matrix to device for their composition) are carried over as they are,
-// in the top composition and in every precomp instance, and the others evaluated again.
-// The result equals BuildScene's for the same arguments.
+// The scene of the last frame built, kept to build the next one from, in the top
+// composition and in every precomp instance: the nodes of the layers whose picture cannot
+// have changed since (their change maps say so; same digits, and the same matrix to device
+// for their composition) are carried over as they are. In the shape layers evaluated
+// again, the nodes of each top-level shape item that cannot have changed (its own change
+// map) are carried over too, when no item after it paints or modifies its paths: at a new
+// matrix to device they take it, and are worked out again by the renderer. The result
+// equals BuildScene's for the same arguments.
 class SceneCache {
 public:
     // layerChanges: ChangeMap::BuildForEveryLayer's maps for the model.
     const RenderNode& Build(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits,
-                            const std::vector<std::vector<ChangeMap>>& layerChanges);
+                            const std::vector<std::vector<LayerChanges>>& layerChanges);
     void Forget() { m_valid = false; }
 
-    // What one layer of a composition instance took to build, to charge it again when it
-    // is carried over.
+    // What a build spent on one thing it made, to charge it again when that is carried over.
+    struct Cost {
+        size_t work = 0, points = 0, modifiers = 0;
+    };
+    // One top-level item of a shape layer: the draws it added to the layer's, top first
+    // (the layer's node holds them bottom first).
+    struct ShapeRecord {
+        bool built = false;  // the build made it (a group)
+        size_t first = 0, count = 0;
+        Cost cost;
+    };
+    // One layer of a composition instance.
     struct LayerRecord {
         bool visited = false;  // the build came to it
         bool shown = false;    // it has a node, the instance's child `child`
         size_t child = 0;
-        size_t work = 0, points = 0, modifiers = 0;
+        Cost cost;
+        size_t shapes = 0, shapeCount = 0;  // its shape items' records in the instance's
     };
     // A composition as one place in the scene shows it: the frame (its own) and matrix
     // it was last built at, and its layers' records.
@@ -120,6 +136,7 @@ public:
         float frame = 0;
         Matrix toDevice;
         std::vector<LayerRecord> layers;
+        std::vector<ShapeRecord> shapes;
     };
 
 private:
