@@ -25,16 +25,19 @@ namespace movie {
 namespace {
 
 constexpr int kMaxDepth = 24;  // precomps inside precomps, groups inside repeaters
-// Work per frame: layer visits, layer matrices, paths, draws, repeater copies, trim plans.
+// Work per frame: layer visits, layer matrices, shape items visited, draws, repeater
+// copies, trim plans.
 constexpr size_t kWorkBudget = 10000;
 // Modifiers (trims, round corners) applied to paths per frame, each path and modifier
 // counted; past it, paths that need modifiers are left out and the rest still draws.
 constexpr size_t kModifierBudget = 4000;
 constexpr size_t kPointBudget = 500000;  // path points made per frame, copies included
 constexpr float kMaxCopies = 500;        // per repeater
-// Layer records kept of one build's composition instances, to carry their layers over
-// to the next (hidden layers cost no work, so instances alone could pile them up).
-constexpr size_t kMaxRecordedLayers = 1u << 16;
+// Records kept of one build's composition instances (of their layers and of their shape
+// layers' top-level items), to carry them over to the next: hidden layers cost no work,
+// and a shape layer's items are recorded before its work is spent, so instances alone
+// could pile them up.
+constexpr size_t kMaxRecords = 1u << 16;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -171,8 +174,7 @@ public:
         // one build: past it an instance's nodes are made anew and nothing of it is kept,
         // so nothing can be carried from them.
         SceneCache::Instance* now = nullptr;
-        if (m_carry.instances && m_recorded + comp.layers.size() <= kMaxRecordedLayers) {
-            m_recorded += comp.layers.size();
+        if (m_carry.instances && RoomForRecords(comp.layers.size())) {
             now = &(*m_carry.instances)[place];
             now->frame = frame;
             now->toDevice = toDevice;
@@ -206,7 +208,8 @@ public:
                     out.push_back(std::move(*oldNode));
                     r.child = out.size() - 1;
                 }
-                if (now && r.shapes + r.shapeCount <= last.shapes.size()) {  // its shape items' records go on with it
+                // Its shape items' records go on with it.
+                if (now && r.shapes + r.shapeCount <= last.shapes.size() && RoomForRecords(r.shapeCount)) {
                     const ShapeRecord* from = last.shapes.data() + r.shapes;
                     r.shapes = now->shapes.size();
                     now->shapes.insert(now->shapes.end(), from, from + r.shapeCount);
@@ -326,6 +329,11 @@ private:
         return m_modifiers <= kModifierBudget;
     }
     bool Exhausted() const { return m_work > kWorkBudget || m_points > kPointBudget; }
+    bool RoomForRecords(size_t n) {
+        if (m_recorded + n > kMaxRecords) return false;
+        m_recorded += n;
+        return true;
+    }
     bool SpendPoints(size_t n) {
         m_points += n;
         return m_points <= kPointBudget;
@@ -365,9 +373,11 @@ private:
             m_device = device;
             const size_t n = layer.shapes.size();
             const bool fromOld = at.old && at.shapeCount == n && at.changes && at.changes->size() == n;
-            const ShapeCarry carry{at, local, fromOld ? FirstUnpainted(layer.shapes) : n,
-                                   at.record ? at.record->size() : 0};
-            if (at.record) at.record->resize(carry.base + n);
+            Place here = at;
+            if (here.record && !RoomForRecords(n)) here.record = nullptr;
+            const ShapeCarry carry{here, local, fromOld ? FirstUnpainted(layer.shapes) : n,
+                                   here.record ? here.record->size() : 0};
+            if (here.record) here.record->resize(carry.base + n);
             Shapes(layer.shapes, n, local, Matrix{}, {}, draws, geometry, 0, &carry);
             node.children.assign(std::make_move_iterator(draws.rbegin()), std::make_move_iterator(draws.rend()));
             break;
@@ -666,14 +676,16 @@ private:
                        std::vector<Path>& geometry, int depth, const ShapeCarry* carry = nullptr) {
         if (depth > kMaxDepth) return;
         const ModifierList modifiers = ModifiersOf(items, count, plans);
-        for (size_t i = 0; i < count && !Exhausted(); ++i) {
+        // Every item visited is work, whatever it makes: a layer of a hundred thousand
+        // modifiers costs as much as one of as many paths.
+        for (size_t i = 0; i < count && !Exhausted() && Spend(); ++i) {
             const ShapeItem& item = items[i];
             switch (item.kind) {
             case ShapeKind::Rect:
             case ShapeKind::Ellipse:
             case ShapeKind::Star:
             case ShapeKind::Path: {
-                if (!Spend() || !SpendModifiers(ModifierCount(modifiers, i, outer))) break;
+                if (!SpendModifiers(ModifierCount(modifiers, i, outer))) break;
                 const Modifiers mods = ModifiersAfter(modifiers, i, outer);
                 BezierShape& shape = m_shape;
                 ShapeGeometry(item, t, shape);
@@ -711,7 +723,6 @@ private:
 
     void Group(const ShapeItem& item, float t, const Matrix& toLayer, const Modifiers& mods,
                std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth) {
-        if (!Spend()) return;
         float opacity = 1;
         const Matrix g = TransformMatrix(*item.transform, t, &opacity);
         std::vector<RenderNode> inner;
@@ -816,7 +827,7 @@ private:
     size_t m_work = 0, m_points = 0, m_modifiers = 0;
     size_t m_bound = 0;     // what a build from nothing could take, at most (Composition)
     size_t m_carried = 0;   // layers carried over
-    size_t m_recorded = 0;  // layer records of the instances built
+    size_t m_recorded = 0;  // records of the instances built
     bool m_geometryOnly = false;
     Matrix m_device;  // the matrix to device pixels of the shape layer being built
     std::deque<TrimPlan> m_plans;
@@ -844,8 +855,8 @@ const RenderNode& SceneCache::Build(const Model& model, float frame, const Matri
     // left it, which nothing finds again); a build that carries nothing starts afresh,
     // and so does one past twice the records one build may make.
     size_t records = 0;
-    for (const auto& [place, instance] : m_instances) records += instance.layers.size();
-    if (!carry || records > 2 * kMaxRecordedLayers) m_instances.clear();
+    for (const auto& [place, instance] : m_instances) records += instance.layers.size() + instance.shapes.size();
+    if (!carry || records > 2 * kMaxRecords) m_instances.clear();
     m_valid = false;  // until this build is done: the old nodes are being taken apart
     RenderNode root;
     root.isGroup = true;

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"budget_trims_1000x1000.json", true}, Hostile{"budget_roundcorners_1000x1500.json", true},
                     Hostile{"budget_offscreen_layers_nested.json", true}, Hostile{"repeater_nested_1e12.json", true},
                     Hostile{"precomp_clip_nan_corners.json", false},
-                    Hostile{"budget_instances_hidden_layers.json", true}),
+                    Hostile{"budget_instances_hidden_layers.json", true},
+                    Hostile{"budget_shape_items_instances.json", true}),
     [](const testing::TestParamInfo<Hostile>& p) {
         // budget_trims_1000x1000.json -> BudgetTrims1000x1000
         std::string name;
