@@ -181,28 +181,13 @@ uint32_t Document::SkipSpace(uint32_t at) const {
     return at;
 }
 
-const Document::Large& Document::LargeOne(uint32_t ordinal) const {
-    return *std::lower_bound(m_large.begin(), m_large.end(), ordinal,
-                             [](const Large& l, uint32_t o) { return l.ordinal < o; });
-}
-
-uint32_t Document::End(uint32_t ordinal) const {
-    const Container& k = m_containers[ordinal];
-    return k.length != kLarge ? k.start + k.length : LargeOne(ordinal).end;
-}
-
-uint32_t Document::Descendants(uint32_t ordinal) const {
-    const Container& k = m_containers[ordinal];
-    return k.length != kLarge ? k.descendants : LargeOne(ordinal).descendants;
-}
-
 uint32_t Document::Skip(uint32_t at, uint32_t& container) const {
     const char c = m_text[at];
     if (c == '{' || c == '[') {
         if (!Recorded(at, container)) return LeafEnd(at);
-        const uint32_t ordinal = container;
-        container += 1 + Descendants(ordinal);
-        return End(ordinal);
+        const Container& k = m_containers[container];
+        container += 1 + k.descendants;
+        return k.end;
     }
     if (c == '"') return at + static_cast<uint32_t>(RawString(m_text, at).size()) + 2;
     if (c == 't' || c == 'n') return at + 4;
@@ -268,6 +253,8 @@ uint32_t Document::LeafEnd(uint32_t at) const {
 }
 
 size_t Value::Size() const {
+    if (IsObject() || (IsArray() && m_doc->Recorded(m_offset, m_container)))
+        return m_doc->m_containers[m_container].count;
     size_t count = 0;
     for (Iterator it = begin(), stop = end(); it != stop; ++it) ++count;
     return count;
@@ -275,71 +262,78 @@ size_t Value::Size() const {
 
 Value Value::Iterator::operator*() const {
     if (!m_members) return {m_doc, m_at, m_container};
-    uint32_t ignored = 0;
-    const uint32_t colon = m_doc->SkipSpace(m_doc->Skip(m_at, ignored));
-    return {m_doc, m_doc->SkipSpace(colon + 1), m_container};
+    const Document::Member& m = m_doc->m_members[m_at];
+    return {m_doc, m.value, m.ordinal};
 }
 
 Value::Iterator& Value::Iterator::operator++() {
-    const Value v = **this;
-    const uint32_t after = m_doc->SkipSpace(m_doc->Skip(v.m_offset, m_container));
+    if (m_members) {
+        ++m_at;
+        return *this;
+    }
+    const uint32_t after = m_doc->SkipSpace(m_doc->Skip(m_at, m_container));
     m_at = m_doc->m_text[after] == ',' ? m_doc->SkipSpace(after + 1) : after;
     return *this;
 }
 
+// Objects are walked by their members, arrays element by element through the text.
 Value::Iterator Value::begin() const {
-    if (!IsArray() && !IsObject()) return end();
-    return {m_doc, m_doc->SkipSpace(m_offset + 1), m_doc->FirstInside(m_offset, m_container), IsObject()};
+    if (IsObject()) return {m_doc, m_doc->m_containers[m_container].first, 0, true};
+    if (!IsArray()) return end();
+    return {m_doc, m_doc->SkipSpace(m_offset + 1), m_doc->FirstInside(m_offset, m_container), false};
 }
 
 Value::Iterator Value::end() const {
-    if (!IsArray() && !IsObject()) return {m_doc, 0, 0, false};
-    const uint32_t past = m_doc->Recorded(m_offset, m_container) ? m_doc->End(m_container) : m_doc->LeafEnd(m_offset);
+    if (IsObject()) {
+        const Document::Container& k = m_doc->m_containers[m_container];
+        return {m_doc, k.first + k.count, 0, true};
+    }
+    if (!IsArray()) return {m_doc, 0, 0, false};
+    const uint32_t past =
+        m_doc->Recorded(m_offset, m_container) ? m_doc->m_containers[m_container].end : m_doc->LeafEnd(m_offset);
     return {m_doc, past - 1, 0, false};
 }
 
-const Document::MemberTable* Document::Members(uint32_t offset, uint32_t container) const {
-    for (const MemberTable& table : m_tables)
-        if (table.object == offset) return &table;
-    MemberTable& table = m_tables[m_nextTable++ % kTables];
-    table.object = UINT32_MAX;
-    table.count = 0;
-    uint32_t at = SkipSpace(offset + 1), ordinal = FirstInside(offset, container);
-    while (m_text[at] == '"') {
-        uint32_t i = at + 1;
-        while (m_text[i] != '"') {
-            if (m_text[i] == '\\') return nullptr;  // rare: Find compares such keys unescaped
-            ++i;
-        }
-        if (table.count == MemberTable::kCapacity) return nullptr;
-        const uint32_t value = SkipSpace(SkipSpace(i + 1) + 1);  // past the colon
-        table.members[table.count++] = {at + 1, i - at - 1, value, ordinal};
-        const uint32_t after = SkipSpace(Skip(value, ordinal));
-        if (m_text[after] != ',') break;
-        at = SkipSpace(after + 1);
-    }
-    table.object = offset;
-    return &table;
+std::string_view Document::RawKey(const Member& m) const { return RawString(m_text, m.key - 1); }
+
+bool Document::IrregularKeyIs(const Member& m, std::string_view key) const {
+    const std::string_view raw = RawKey(m);
+    return raw.find('\\') == std::string_view::npos ? raw == key : Unescape(raw) == key;
 }
 
 Value Value::Find(std::string_view key) const {
     if (!IsObject()) return {};
     const Document& doc = *m_doc;
-    if (const Document::MemberTable* table = doc.Members(m_offset, m_container)) {
-        for (uint32_t k = table->count; k-- > 0;) {  // the last of a repeated key counts
-            const auto& m = table->members[k];
-            if (m.keyLength != key.size()) continue;
-            const char* text = doc.m_text.data() + m.key;
-            size_t c = 0;
-            while (c < key.size() && text[c] == key[c]) ++c;  // keys are a few letters
-            if (c == key.size()) return Value(m_doc, m.value, m.ordinal);
-        }
-        return {};
+    const Document::Container& k = doc.m_containers[m_container];
+    const uint32_t tag = Document::Tag(key.data(), key.size());
+    if (!(k.keys & Document::KeyBit(tag))) return {};
+    for (uint32_t i = k.first + k.count; i-- > k.first;) {  // the last of a repeated key counts
+        const Document::Member& m = doc.m_members[i];
+        if (doc.Matches(m, tag, key)) return Value(m_doc, m.value, m.ordinal);
     }
-    Value found;
-    for (Iterator it = begin(), stop = end(); it != stop; ++it)
-        if (RawEquals(RawString(doc.m_text, it.m_at), key)) found = *it;
-    return found;
+    return {};
+}
+
+void Value::FindAll(const std::string_view* keys, size_t count, Value* found) const {
+    for (size_t j = 0; j < count; ++j) found[j] = {};
+    if (!IsObject()) return;
+    const Document& doc = *m_doc;
+    const Document::Container& k = doc.m_containers[m_container];
+    constexpr size_t kMost = 16;
+    uint32_t tags[kMost];
+    if (count > kMost) {
+        for (size_t j = 0; j < count; ++j) found[j] = Find(keys[j]);
+        return;
+    }
+    for (size_t j = 0; j < count; ++j) tags[j] = Document::Tag(keys[j].data(), keys[j].size());
+    for (uint32_t i = k.first; i < k.first + k.count; ++i) {  // a repeated key: the last one counts
+        const Document::Member& m = doc.m_members[i];
+        for (size_t j = 0; j < count; ++j) {
+            if (!doc.Matches(m, tags[j], keys[j])) continue;
+            found[j] = Value(m_doc, m.value, m.ordinal);
+            break;
+        }
+    }
 }
 
 Value Value::Front() const { return IsArray() && !Empty() ? *begin() : Value(); }
@@ -357,7 +351,7 @@ std::string Value::Pointer() const {
             if (m_offset >= m_doc->Skip(child.m_offset, ordinal)) continue;
             pointer += '/';
             if (at.IsObject()) {
-                for (char c : Unescape(RawString(m_doc->m_text, it.m_at))) {  // "~" and "/" are escaped
+                for (char c : Unescape(m_doc->RawKey(m_doc->m_members[it.m_at]))) {  // "~" and "/" are escaped
                     if (c == '~')
                         pointer += "~0";
                     else if (c == '/')
@@ -381,172 +375,199 @@ std::string Value::Pointer() const {
 class Document::Parser {
 public:
     Parser(Document& doc, size_t maxTreeBytes, int maxDepth)
-        : m_doc(doc), m_text(doc.m_text), m_maxContainers(maxTreeBytes / kContainerBytes), m_maxDepth(maxDepth) {}
+        : m_doc(doc), m_begin(doc.m_text.data()), m_end(m_begin + doc.m_text.size()), m_maxTreeBytes(maxTreeBytes),
+          m_maxDepth(maxDepth) {}
 
+    // The scanning goes by a cursor handed from step to step (null after an error): kept
+    // in a register, where a member would be read again after every store into the record.
     Stop Run() {
-        if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;  // a UTF-8 byte order mark
-        SkipSpace();
-        m_doc.m_root = static_cast<uint32_t>(m_pos);
+        const char* p = m_begin;
+        if (m_end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;  // a UTF-8 byte order mark
+        p = SkipSpace(p);
+        m_doc.m_root = Offset(p);
         for (;;) {
-            if (!ParseValue()) return m_stop;
+            if (!(p = ParseValue(p))) return m_stop;
             // After a value: close the containers it ends, or go on to the next element.
             for (;;) {
-                SkipSpace();
+                p = SkipSpace(p);
                 if (m_open.empty()) {
-                    if (m_pos != m_text.size()) return Syntax("unexpected text after the end of the JSON value");
+                    if (p != m_end) return Syntax("unexpected text after the end of the JSON value", p);
                     return Stop::None;
                 }
                 const bool object = m_open.back().object;
-                const char c = Peek();
+                const char c = p < m_end ? *p : '\0';
                 if (c == ',') {
-                    ++m_pos;
-                    SkipSpace();
-                    if (object && !Key()) return m_stop;
+                    p = SkipSpace(p + 1);
+                    if (object && !(p = Key(p))) return m_stop;
                     break;
                 }
                 if (c == (object ? '}' : ']')) {
-                    ++m_pos;
-                    Close();
+                    Close(++p);
                     continue;
                 }
                 return Syntax(object ? "expected ',' or '}' after an object member"
-                                     : "expected ',' or ']' after an array element");
+                                     : "expected ',' or ']' after an array element",
+                              p);
             }
         }
     }
 
 private:
-    char Peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
+    uint32_t Offset(const char* p) const { return static_cast<uint32_t>(p - m_begin); }
 
-    void SkipSpace() {
-        while (m_pos < m_text.size() && IsSpace(m_text[m_pos])) ++m_pos;
+    [[gnu::always_inline]] inline const char* SkipSpace(const char* p) const {
+        const char* const end = m_end;
+        while (p < end && IsSpace(*p)) ++p;
+        return p;
     }
 
-    Stop Syntax(const char* why) { return Syntax(why, m_pos); }
-    MOVIE_RARELY_CALLED Stop Syntax(const char* why, size_t at) {
+    MOVIE_RARELY_CALLED Stop Syntax(const char* why, const char* at) {
         m_doc.m_error = why;
-        m_doc.m_errorOffset = at;
+        m_doc.m_errorOffset = Offset(at);
         return m_stop = Stop::Syntax;
     }
-    bool Bad(const char* why) { return Bad(why, m_pos); }
-    bool Bad(const char* why, size_t at) {
+    const char* Bad(const char* why, const char* at) {
         Syntax(why, at);
-        return false;
+        return nullptr;
     }
-    bool Fail(Stop stop) {
-        m_doc.m_errorOffset = m_pos;
+    bool Fail(Stop stop, const char* at) {
+        m_doc.m_errorOffset = Offset(at);
         m_stop = stop;
         return false;
     }
 
-    bool Open(bool object) {
-        if (static_cast<int>(m_open.size()) >= m_maxDepth) return Fail(Stop::TooDeep);
-        if (++m_opened > m_maxContainers) return Fail(Stop::TooLarge);
+    [[gnu::always_inline]] inline bool Spend(size_t bytes, const char* at) {
+        m_treeBytes += bytes;
+        return m_treeBytes <= m_maxTreeBytes || Fail(Stop::TooLarge, at);
+    }
+
+    // Room for `more` entries in a vector of the record, grown by half again up to what
+    // the record's bound allows of it, `most` (left to double, it could take twice that).
+    template <class T> void Room(std::vector<T>& v, size_t more, size_t most) {
+        if (v.size() + more <= v.capacity()) return;
+        v.reserve(std::min(most, std::max(v.size() + more, v.capacity() + v.capacity() / 2 + 16)));
+    }
+
+    [[gnu::always_inline]] inline bool Open(bool object, const char* at) {
+        if (static_cast<int>(m_open.size()) >= m_maxDepth) return Fail(Stop::TooDeep, at);
+        if (!Spend(kContainerBytes, at)) return false;
         if (!m_open.empty()) m_open.back().leaf = false;
-        m_open.push_back({static_cast<uint32_t>(m_doc.m_containers.size()), object, true});
-        m_doc.m_containers.push_back({static_cast<uint32_t>(m_pos), 0, 0});
+        m_open.push_back({static_cast<uint32_t>(m_doc.m_containers.size()), static_cast<uint32_t>(m_pending.size()), 0,
+                          0, object, true});
+        Room(m_doc.m_containers, 1, m_maxTreeBytes / kContainerBytes + 1);
+        m_doc.m_containers.push_back({Offset(at), 0, 0, 0, 0, 0});
         return true;
     }
 
-    // A container without others inside is dropped from the record: it is the last one.
-    void Close() {
-        const uint32_t ordinal = m_open.back().ordinal;
-        if (m_open.back().leaf) {
+    // An array without containers inside is dropped from the record: it is the last one.
+    // An object's members go to the record together. `past`: past the closing bracket.
+    [[gnu::always_inline]] inline void Close(const char* past) {
+        const OpenContainer& open = m_open.back();
+        if (open.leaf && !open.object) {
             m_doc.m_containers.pop_back();
         } else {
-            Container& k = m_doc.m_containers[ordinal];
-            const uint32_t length = static_cast<uint32_t>(m_pos) - k.start;
-            const uint32_t descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - ordinal - 1;
-            if (length < kLarge && descendants < kLarge) {
-                k.length = static_cast<uint16_t>(length);
-                k.descendants = static_cast<uint16_t>(descendants);
-            } else {
-                k.length = k.descendants = kLarge;
-                m_doc.m_large.push_back({ordinal, static_cast<uint32_t>(m_pos), descendants});
+            Container& k = m_doc.m_containers[open.ordinal];
+            k.end = Offset(past);
+            k.descendants = static_cast<uint32_t>(m_doc.m_containers.size()) - open.ordinal - 1;
+            k.count = open.count;
+            k.keys = open.keys;
+            if (open.object) {
+                k.first = static_cast<uint32_t>(m_doc.m_members.size());
+                Room(m_doc.m_members, m_pending.size() - open.members, m_maxTreeBytes / kMemberBytes + 1);
+                m_doc.m_members.insert(m_doc.m_members.end(), m_pending.begin() + open.members, m_pending.end());
+                m_pending.resize(open.members);
             }
         }
         m_open.pop_back();
     }
 
-    // An object's key and its colon, at the key's opening quote.
-    bool Key() {
-        if (Peek() != '"') return Bad("expected a member name in double quotes");
-        if (!String()) return false;
-        SkipSpace();
-        if (Peek() != ':') return Bad("expected ':' after a member name");
-        ++m_pos;
-        SkipSpace();
-        return true;
+    // An object's key and its colon, at the key's opening quote; the member is noted.
+    // Returns where its value starts.
+    [[gnu::always_inline]] inline const char* Key(const char* p) {
+        if (p >= m_end || *p != '"') return Bad("expected a member name in double quotes", p);
+        const char* const key = p + 1;
+        bool escaped = false;
+        if (!(p = String(p, escaped))) return nullptr;
+        const uint32_t tag = escaped ? kIrregular : Tag(key, static_cast<size_t>(p - 1 - key));
+        p = SkipSpace(p);
+        if (p >= m_end || *p != ':') return Bad("expected ':' after a member name", p);
+        p = SkipSpace(p + 1);
+        if (!Spend(kMemberBytes, p)) return nullptr;
+        Room(m_pending, 1, m_maxTreeBytes / kMemberBytes + 1);
+        m_pending.push_back({tag, Offset(key), Offset(p), static_cast<uint32_t>(m_doc.m_containers.size())});
+        m_open.back().keys |= tag == kIrregular ? ~uint32_t{0} : KeyBit(tag);  // an irregular key may be any
+        return p;
     }
 
-    // One value at m_pos; a container is opened and left for Run to fill.
-    bool ParseValue() {
+    // One value at `p`; a container is opened and left for Run to fill. Returns past it
+    // (or past the container's opening).
+    [[gnu::always_inline]] inline const char* ParseValue(const char* p) {
         for (;;) {
-            const char c = Peek();
+            if (!m_open.empty()) ++m_open.back().count;
+            if (p >= m_end) return Bad("unexpected end of the text, expected a value", p);
+            const char c = *p;
             if (c == '{' || c == '[') {
-                if (!Open(c == '{')) return false;
-                ++m_pos;
-                SkipSpace();
-                if (Peek() == (c == '{' ? '}' : ']')) {
-                    ++m_pos;
-                    Close();
-                    return true;
+                if (!Open(c == '{', p)) return nullptr;
+                p = SkipSpace(p + 1);
+                if (p < m_end && *p == (c == '{' ? '}' : ']')) {
+                    Close(++p);
+                    return p;
                 }
-                if (c == '{' && !Key()) return false;
+                if (c == '{' && !(p = Key(p))) return nullptr;
                 continue;  // the first element
             }
-            if (c == '"') return String();
-            if (c == '-' || IsDigit(c)) return Number();
-            if (c == 't') return Literal("true");
-            if (c == 'f') return Literal("false");
-            if (c == 'n') return Literal("null");
-            if (m_pos >= m_text.size()) return Bad("unexpected end of the text, expected a value");
-            return Bad("expected a value (an object, array, string, number, true, false or null)");
+            if (c == '"') {
+                bool escaped = false;
+                return String(p, escaped);
+            }
+            if (c == '-' || IsDigit(c)) return Number(p);
+            if (c == 't') return Literal(p, "true");
+            if (c == 'f') return Literal(p, "false");
+            if (c == 'n') return Literal(p, "null");
+            return Bad("expected a value (an object, array, string, number, true, false or null)", p);
         }
     }
 
-    bool Literal(const char* word) {
-        const size_t n = std::strlen(word);
-        if (m_text.compare(m_pos, n, word) != 0) return Bad("invalid literal, expected true, false or null");
-        m_pos += n;
-        return true;
+    const char* Literal(const char* p, std::string_view word) {
+        if (static_cast<size_t>(m_end - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
+            return Bad("invalid literal, expected true, false or null", p);
+        return p + word.size();
     }
 
-    bool Number() {
-        size_t i = m_pos;
-        const size_t size = m_text.size();
-        auto digit = [&](size_t at) { return at < size && IsDigit(m_text[at]); };
-        if (m_text[i] == '-') ++i;
-        if (!digit(i)) return Bad("invalid number: expected a digit", i);
-        if (m_text[i] == '0') {
-            ++i;
-            if (digit(i)) return Bad("invalid number: leading zeros are not allowed", i);
+    [[gnu::always_inline]] inline const char* Number(const char* p) {
+        const char* const end = m_end;
+        auto digit = [end](const char* at) { return at < end && IsDigit(*at); };
+        if (*p == '-') ++p;
+        if (!digit(p)) return Bad("invalid number: expected a digit", p);
+        if (*p == '0') {
+            ++p;
+            if (digit(p)) return Bad("invalid number: leading zeros are not allowed", p);
         } else {
-            while (digit(i)) ++i;
+            while (digit(p)) ++p;
         }
-        if (i < size && m_text[i] == '.') {
-            ++i;
-            if (!digit(i)) return Bad("invalid number: expected a digit after the decimal point", i);
-            while (digit(i)) ++i;
+        if (p < end && *p == '.') {
+            ++p;
+            if (!digit(p)) return Bad("invalid number: expected a digit after the decimal point", p);
+            while (digit(p)) ++p;
         }
-        if (i < size && (m_text[i] == 'e' || m_text[i] == 'E')) {
-            ++i;
-            if (i < size && (m_text[i] == '+' || m_text[i] == '-')) ++i;
-            if (!digit(i)) return Bad("invalid number: expected a digit in the exponent", i);
-            while (digit(i)) ++i;
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            if (!digit(p)) return Bad("invalid number: expected a digit in the exponent", p);
+            while (digit(p)) ++p;
         }
-        m_pos = i;
-        return true;
+        return p;
     }
 
     // A string at its opening quote: escapes, control characters and UTF-8 are checked.
-    bool String() {
-        const size_t start = m_pos;
-        const size_t size = m_text.size();
-        size_t i = start + 1;
+    // Returns past its closing quote; `escaped` tells whether it had escapes.
+    [[gnu::always_inline]] inline const char* String(const char* p, bool& escaped) {
+        const char* const start = p;
+        const char* const end = m_end;
+        const char* i = start + 1;
         for (;;) {
-            if (i >= size) return Bad("unterminated string", start);
-            const unsigned char c = static_cast<unsigned char>(m_text[i]);
+            if (i >= end) return Bad("unterminated string", start);
+            const unsigned char c = static_cast<unsigned char>(*i);
             if (c == '"') break;
             if (c < 0x20) return Bad("control character in a string (escape it)", i);
             if (c >= 0x80) {
@@ -559,33 +580,33 @@ private:
                 ++i;
                 continue;
             }
-            const char e = i + 1 < size ? m_text[i + 1] : '\0';
+            escaped = true;
+            const char e = end - i > 1 ? i[1] : '\0';
             if (e != '\0' && std::strchr("\"\\/bfnrt", e)) {
                 i += 2;
                 continue;
             }
             if (e != 'u') return Bad("invalid escape in a string", i);
             uint32_t code = 0;
-            if (i + 6 > size || !Hex4(m_text.data() + i + 2, code))
+            if (end - i < 6 || !Hex4(i + 2, code))
                 return Bad("invalid \\u escape: expected four hexadecimal digits", i);
             if (code >= 0xDC00 && code <= 0xDFFF) return Bad("invalid \\u escape: a lone low surrogate", i);
             if (code >= 0xD800 && code <= 0xDBFF) {
                 uint32_t low = 0;
-                if (i + 12 > size || m_text[i + 6] != '\\' || m_text[i + 7] != 'u' ||
-                    !Hex4(m_text.data() + i + 8, low) || low < 0xDC00 || low > 0xDFFF)
+                if (end - i < 12 || i[6] != '\\' || i[7] != 'u' || !Hex4(i + 8, low) || low < 0xDC00 || low > 0xDFFF)
                     return Bad("invalid \\u escape: a high surrogate must be followed by a low one", i);
                 i += 6;
             }
             i += 6;
         }
-        m_pos = i + 1;
-        return true;
+        return i + 1;
     }
 
     // The length of the well-formed UTF-8 sequence at `at` (no overlongs, no surrogates,
     // nothing past U+10FFFF), or 0.
-    size_t Utf8Length(size_t at) const {
-        auto byte = [&](size_t k) { return at + k < m_text.size() ? static_cast<unsigned char>(m_text[at + k]) : 0u; };
+    size_t Utf8Length(const char* at) const {
+        const size_t left = static_cast<size_t>(m_end - at);
+        auto byte = [&](size_t k) { return k < left ? static_cast<unsigned char>(at[k]) : 0u; };
         auto tail = [&](size_t k) { return (byte(k) & 0xC0) == 0x80; };
         const unsigned b0 = byte(0), b1 = byte(1);
         if (b0 >= 0xC2 && b0 <= 0xDF) return tail(1) ? 2 : 0;
@@ -603,25 +624,28 @@ private:
     }
 
     Document& m_doc;
-    std::string_view m_text;
-    size_t m_pos = 0;
-    const size_t m_maxContainers;
+    const char* const m_begin;
+    const char* const m_end;
+    const size_t m_maxTreeBytes;
     const int m_maxDepth;
     struct OpenContainer {
         uint32_t ordinal;
+        uint32_t members;  // an object's first member in m_pending
+        uint32_t count;    // its elements or members so far
+        uint32_t keys;     // an object's key bits so far
         bool object;
         bool leaf;  // no container inside, so far
     };
     std::vector<OpenContainer> m_open;  // the containers being filled, outermost first
-    size_t m_opened = 0;                // containers met, recorded or not
+    std::vector<Member> m_pending;      // the members of the objects being filled
+    size_t m_treeBytes = 0;             // the record's bytes: every container met, recorded or not
     Stop m_stop = Stop::None;
 };
 
 Document::Stop Document::Parse(std::string_view text, size_t maxTreeBytes, int maxDepth) {
     m_text = text;
     m_containers.clear();
-    m_large.clear();
-    for (MemberTable& table : m_tables) table.object = UINT32_MAX;
+    m_members.clear();
     m_parsed = false;
     m_error.clear();
     m_errorOffset = 0;
@@ -629,15 +653,15 @@ Document::Stop Document::Parse(std::string_view text, size_t maxTreeBytes, int m
         m_error = "the text is too long";
         return Stop::TooLarge;
     }
-    // Lottie files have about one container per 13 bytes, so the record rarely grows.
-    m_containers.reserve(std::min(text.size() / 10 + 16, maxTreeBytes / kContainerBytes + 1));
+    // Lottie files have about one object per 20 bytes and one member per 8: the record
+    // rarely grows.
+    m_containers.reserve(std::min(text.size() / 16 + 16, maxTreeBytes / kContainerBytes + 1));
+    m_members.reserve(std::min(text.size() / 7 + 16, maxTreeBytes / kMemberBytes + 1));
     const Stop stop = Parser(*this, maxTreeBytes, maxDepth).Run();
     if (stop != Stop::None) {
         m_containers.clear();
-        m_large.clear();
+        m_members.clear();
     } else {
-        // Closed innermost first: put in the order of their ordinals.
-        std::sort(m_large.begin(), m_large.end(), [](const Large& a, const Large& b) { return a.ordinal < b.ordinal; });
         m_parsed = true;
     }
     return stop;

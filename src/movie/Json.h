@@ -1,12 +1,14 @@
 // A strict JSON reader made for loading movies. One pass over the text checks it and
-// records only where each object and array that holds others ends (8 bytes each;
-// nothing for numbers, strings, or the many small arrays of numbers). Values are then
-// read in place, straight from the text, when the loader asks for them. So a load
-// touches little memory beyond the text and the model it builds, and an error can say
-// where its element sits, with the JSON pointer worked out only then. Nesting depth and
-// the size of the record are limits checked while parsing. Internal to the movie library.
+// records where each object and each array that holds others starts and ends, and where
+// each object member's key and value sit (nothing for numbers, strings, or the many small
+// arrays of numbers). Values are then read in place, straight from the text, when the
+// loader asks for them: a member is found among its object's without reading the text
+// again. An error can say where its element sits, with the JSON pointer worked out only
+// then. Nesting depth and the size of the record are limits checked while parsing.
+// Internal to the movie library.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +56,8 @@ public:
 
     // An object's member by key (the last one when a key repeats), or absent.
     Value Find(std::string_view key) const;
+    // Find for each of `count` keys at once, in one pass over the members.
+    void FindAll(const std::string_view* keys, size_t count, Value* found) const;
     bool Has(std::string_view key) const { return static_cast<bool>(Find(key)); }
     // An array's first element, or absent.
     Value Front() const;
@@ -73,7 +77,7 @@ public:
         Iterator(const Document* doc, uint32_t at, uint32_t container, bool members)
             : m_doc(doc), m_at(at), m_container(container), m_members(members) {}
         const Document* m_doc;
-        uint32_t m_at;         // the element's offset (a member's key) or, at the end, the closing bracket's
+        uint32_t m_at;         // an element's offset or, at the end, the closing bracket's; a member's index
         uint32_t m_container;  // the ordinal the next container met will have
         bool m_members;
     };
@@ -95,38 +99,47 @@ public:
     enum class Stop { None, Syntax, TooDeep, TooLarge };
 
     // Checks `text`, which must outlive the document: values are read from it. Stops at
-    // the first syntax error, at nesting deeper than `maxDepth`, or when the record of
-    // containers would take more than `maxTreeBytes` (every container counts, recorded or not).
+    // the first syntax error, at nesting deeper than `maxDepth`, or when the record would
+    // take more than `maxTreeBytes` (every container counts, recorded or not).
     Stop Parse(std::string_view text, size_t maxTreeBytes, int maxDepth);
 
     Value Root() const { return m_parsed ? Value(this, m_root, 0) : Value(); }
     size_t ErrorOffset() const { return m_errorOffset; }         // after a stop
     const std::string& ErrorMessage() const { return m_error; }  // a syntax error's reason
 
-    // What a container costs in the record, for callers that size limits.
-    static constexpr size_t kContainerBytes = 8;
+    // What the record costs, for callers that size limits: each object and array, and
+    // each member of an object.
+    static constexpr size_t kContainerBytes = 24, kMemberBytes = 16;
 
 private:
     friend class Value;
     class Parser;
 
-    // A container with others inside it. One without (a leaf) is not recorded: its end is
-    // found by scanning to its closing bracket.
-    // Its length and its count of descendants take 16 bits each: the few containers that
-    // need more (a file's outer lists) have both kept in full apart, in m_large.
+    // An object, or an array with containers inside. An array without (a leaf: numbers,
+    // strings) is not recorded: its end is found by scanning to its closing bracket.
     struct Container {
         uint32_t start;        // the offset of its opening bracket
-        uint16_t length;       // to past its closing bracket, or kLarge
-        uint16_t descendants;  // recorded containers nested inside it, or kLarge
+        uint32_t end;          // past its closing bracket
+        uint32_t descendants;  // recorded containers nested inside it
+        uint32_t first;        // an object's first member in m_members
+        uint32_t count;        // its members, or elements
+        uint32_t keys;         // an object's: KeyBit of each of its keys (most Finds look for one it has not)
     };
-    static constexpr uint16_t kLarge = UINT16_MAX;
-    struct Large {
-        uint32_t ordinal, end, descendants;
+    // An object's member, as the parse met it: where its key's characters and its value
+    // start, the ordinal its value has if it is a container (else the next one's), and a
+    // tag that tells most keys apart at once: their length and first character. A key
+    // with escapes, or as long as kLongKey or longer, is kIrregular: compared in full.
+    struct Member {
+        uint32_t tag, key, value, ordinal;
     };
-    // Where the recorded container `ordinal` ends, and how many recorded ones it holds.
-    uint32_t End(uint32_t ordinal) const;
-    uint32_t Descendants(uint32_t ordinal) const;
-    const Large& LargeOne(uint32_t ordinal) const;
+    static constexpr size_t kLongKey = 0xFFFFFF;
+    static constexpr uint32_t kIrregular = 0xFFFFFFFF;
+    static uint32_t Tag(const char* key, size_t length) {
+        if (length >= kLongKey) return kIrregular;
+        return length == 0 ? 0 : static_cast<uint32_t>(length) << 8 | static_cast<unsigned char>(key[0]);
+    }
+    static uint32_t KeyBit(uint32_t tag) { return uint32_t{1} << ((tag ^ (tag >> 8)) & 31); }
+
     bool Recorded(uint32_t offset, uint32_t ordinal) const {
         return ordinal < m_containers.size() && m_containers[ordinal].start == offset;
     }
@@ -135,22 +148,16 @@ private:
     uint32_t FirstInside(uint32_t offset, uint32_t ordinal) const {
         return Recorded(offset, ordinal) ? ordinal + 1 : ordinal;
     }
-
-    // The members of an object that Find has read, kept for the next lookups in it: the
-    // loader reads an object's keys one after another. Small and fixed, so not thread-safe;
-    // a document is read by one loader.
-    struct MemberTable {
-        struct Member {
-            uint32_t key, keyLength, value, ordinal;
-        };
-        static constexpr uint32_t kCapacity = 40;
-        uint32_t object = UINT32_MAX, count = 0;
-        Member members[kCapacity];
-    };
-    static constexpr unsigned kTables = 8;
-    // The member table of the object at `offset` (its ordinal `container`), or null when
-    // its members do not fit one or have escaped keys.
-    const MemberTable* Members(uint32_t offset, uint32_t container) const;
+    // Whether the member's key is `key`, whose Tag is `tag`.
+    bool Matches(const Member& m, uint32_t tag, std::string_view key) const {
+        if (m.tag != tag || m.tag == kIrregular) return m.tag == kIrregular && IrregularKeyIs(m, key);
+        const char* text = m_text.data() + m.key;
+        for (size_t c = 1; c < key.size(); ++c)  // keys are a few letters, the first one matched
+            if (text[c] != key[c]) return false;
+        return true;
+    }
+    MOVIE_RARELY_CALLED bool IrregularKeyIs(const Member& m, std::string_view key) const;
+    std::string_view RawKey(const Member& m) const;  // still escaped
 
     // The offset past the value at `at`; `container` is the ordinal the value has if it is
     // a container, and is moved past it and its descendants.
@@ -159,9 +166,7 @@ private:
 
     std::string_view m_text;
     std::vector<Container> m_containers;  // in the order their opening brackets appear
-    std::vector<Large> m_large;           // by ordinal
-    mutable MemberTable m_tables[kTables];
-    mutable unsigned m_nextTable = 0;
+    std::vector<Member> m_members;        // each object's together, the objects in the order they close
     uint32_t m_root = 0;
     bool m_parsed = false;
     size_t m_errorOffset = 0;

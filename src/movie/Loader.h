@@ -15,7 +15,7 @@ namespace movie {
 
 struct LoadLimits {
     size_t maxBytes = 32u << 20;          // file size
-    size_t maxJsonTreeBytes = 32u << 20;  // the JSON reader's record: 8 bytes per object or array
+    size_t maxJsonTreeBytes = 64u << 20;  // the JSON reader's record: 24 bytes per object or array, 16 per member
     int maxDepth = 96;                    // JSON nesting
     size_t maxLayers = 4000;              // over all compositions
     size_t maxShapeItems = 100000;        // over all layers

@@ -76,8 +76,9 @@ float Reader::Clamp(double v) const {
     return static_cast<float>(std::clamp(v, -m, m));
 }
 
-bool Reader::Number(Value obj, const char* key, float& out) {
-    const Value v = obj.Find(key);
+bool Reader::Number(Value obj, const char* key, float& out) { return NumberOf(obj.Find(key), out); }
+
+bool Reader::NumberOf(Value v, float& out) {
     if (!v) return true;
     if (v.IsNumber()) {
         out = Clamp(v.Number());
@@ -101,8 +102,9 @@ bool Reader::Integer(Value obj, const char* key, int& out) {
     return true;
 }
 
-bool Reader::Bool(Value obj, const char* key, bool& out) {
-    const Value v = obj.Find(key);
+bool Reader::Bool(Value obj, const char* key, bool& out) { return BoolOf(obj.Find(key), out); }
+
+bool Reader::BoolOf(Value v, bool& out) {
     if (!v) return true;
     if (v.IsBool())
         out = v.Bool();
@@ -151,12 +153,13 @@ namespace {
 // An easing handle {x, y}: a number, or a list with one per component. The player eases
 // every component along the first one's curve, so only that one is kept; the others are
 // still checked.
-bool Handles(Reader& r, Value obj, const char* key, float& x, float& y) {
-    const Value handle = obj.Find(key);
+bool Handles(Reader& r, Value handle, float& x, float& y) {
     if (!handle) return true;
     if (!handle.IsObject()) return r.Fail(handle, "expected an easing handle {x, y}");
-    auto read = [&](const char* axis, float& out) {
-        const Value a = handle.Find(axis);
+    static constexpr std::string_view kAxes[] = {"x", "y"};
+    Value axes[2];
+    handle.FindAll(kAxes, 2, axes);
+    auto read = [&](Value a, float& out) {
         if (!a) return true;
         if (a.IsNumber()) {
             out = r.Clamp(a.Number());
@@ -176,7 +179,7 @@ bool Handles(Reader& r, Value obj, const char* key, float& x, float& y) {
         }
         return true;
     };
-    return read("x", x) && read("y", y);
+    return read(axes[0], x) && read(axes[1], y);
 }
 
 bool IsKeyframeArray(Value k) { return k.Front().IsObject(); }
@@ -195,14 +198,19 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
     };
     std::vector<Ends> ends;
     ends.reserve(count);
+    // A keyframe's members, looked up together.
+    enum { kTime, kStart, kEnd, kHold, kOut, kIn, kTangentOut, kTangentIn, kMembers };
+    static constexpr std::string_view kKeys[kMembers] = {"t", "s", "e", "h", "o", "i", "to", "ti"};
+    Value member[kMembers];
     for (Value kj : array) {
         if (!kj.IsObject()) return Fail(kj, "expected a keyframe object");
+        kj.FindAll(kKeys, kMembers, member);
         Keyframe<V> key;
-        if (!Number(kj, "t", key.time)) return false;
-        const Value s = kj.Find("s");
+        if (!NumberOf(member[kTime], key.time)) return false;
+        const Value s = member[kStart];
         if (s && !read(s, key.start)) return false;
         Ends end;
-        if (const Value e = kj.Find("e"); e) {
+        if (const Value e = member[kEnd]; e) {
             if (!read(e, end.value)) return false;
             end.given = true;
         }
@@ -214,12 +222,12 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
                 key.start = keys.back().start;
         }
         bool hold = key.hold;
-        if (!Bool(kj, "h", hold)) return false;
+        if (!BoolOf(member[kHold], hold)) return false;
         key.hold = hold;
-        if (!Handles(*this, kj, "o", key.outX, key.outY)) return false;
-        if (!Handles(*this, kj, "i", key.inX, key.inY)) return false;
+        if (!Handles(*this, member[kOut], key.outX, key.outY)) return false;
+        if (!Handles(*this, member[kIn], key.inX, key.inY)) return false;
         if constexpr (std::is_same_v<V, Vec>) {
-            const Value t1 = kj.Find("to"), t2 = kj.Find("ti");
+            const Value t1 = member[kTangentOut], t2 = member[kTangentIn];
             if (t1 && t2) {
                 Vec to{}, ti{};
                 if (!ValueOf(t1, to) || !ValueOf(t2, ti)) return false;

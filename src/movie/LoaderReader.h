@@ -54,6 +54,10 @@ public:
     bool ShapeList(Value array, const std::string& where, std::vector<ShapeItem>& out, int depth,
                    size_t expected = SIZE_MAX);
 
+    // The same for a member found already (absent: `out` unchanged).
+    bool NumberOf(Value v, float& out);
+    bool BoolOf(Value v, bool& out);
+
 private:
     bool ValueOf(Value v, Vec& out);
     bool ShapeValue(Value v, BezierShape& out);

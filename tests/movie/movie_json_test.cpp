@@ -161,6 +161,29 @@ TEST(JsonReader, UnescapesStringsAndKeepsTheLastOfARepeatedKey) {
     EXPECT_EQ(root.Find("x/y~").Pointer(), "/x~1y~0");
 }
 
+TEST(JsonReader, FindsKeysWithEscapesFarFromTheirValuesOrLong) {
+    const std::string longKey(70000, 'k');
+    const std::string text = R"({"a\"b": 1, "q\\": 2, "\u0041": 3, "far")" + std::string(300, ' ') + R"(: 4, ")" +
+                             longKey + R"(": 5, "n": 6})";
+    Document doc;
+    ASSERT_EQ(Parse(doc, text), Document::Stop::None) << doc.ErrorMessage();
+    const Value root = doc.Root();
+    const struct {
+        std::string key;
+        double value;
+        std::string pointer;
+    } cases[] = {{"a\"b", 1, "/a\"b"}, {"q\\", 2, "/q\\"},          {"A", 3, "/A"},
+                 {"far", 4, "/far"},   {longKey, 5, "/" + longKey}, {"n", 6, "/n"}};
+    for (const auto& c : cases) {
+        const Value v = root.Find(c.key);
+        ASSERT_TRUE(v.IsNumber()) << c.pointer.substr(0, 20);
+        EXPECT_EQ(v.Number(), c.value);
+        EXPECT_EQ(v.Pointer(), c.pointer);
+    }
+    EXPECT_FALSE(root.Find("a"));
+    EXPECT_FALSE(root.Find(longKey.substr(1)));
+}
+
 TEST(JsonReader, KnowsWhereEachValueSitsAndItsPointer) {
     Document doc;
     const std::string text = "\xEF\xBB\xBF"
