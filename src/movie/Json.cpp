@@ -328,11 +328,8 @@ void Value::FindAll(const std::string_view* keys, size_t count, Value* found) co
     for (size_t j = 0; j < count; ++j) tags[j] = Document::Tag(keys[j].data(), keys[j].size());
     for (uint32_t i = k.first; i < k.first + k.count; ++i) {  // a repeated key: the last one counts
         const Document::Member& m = doc.m_members[i];
-        for (size_t j = 0; j < count; ++j) {
-            if (!doc.Matches(m, tags[j], keys[j])) continue;
-            found[j] = Value(m_doc, m.value, m.ordinal);
-            break;
-        }
+        for (size_t j = 0; j < count; ++j)
+            if (doc.Matches(m, tags[j], keys[j])) found[j] = Value(m_doc, m.value, m.ordinal);
     }
 }
 

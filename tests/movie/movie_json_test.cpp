@@ -159,6 +159,13 @@ TEST(JsonReader, UnescapesStringsAndKeepsTheLastOfARepeatedKey) {
     EXPECT_FALSE(root.Find("missing").IsNumber());
     EXPECT_EQ(root.Size(), 8u);
     EXPECT_EQ(root.Find("x/y~").Pointer(), "/x~1y~0");
+    // Several keys in one pass: the same answers.
+    const std::string_view keys[] = {"a", "missing", "esc", "", "a"};
+    Value found[5];
+    root.FindAll(keys, 5, found);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(found[i].Offset(), root.Find(keys[i]).Offset()) << keys[i];
+    EXPECT_EQ(found[0].Number(), 2);
+    EXPECT_FALSE(found[1]);
 }
 
 TEST(JsonReader, FindsKeysWithEscapesFarFromTheirValuesOrLong) {
