@@ -412,7 +412,7 @@ public:
 private:
     uint32_t Offset(const char* p) const { return static_cast<uint32_t>(p - m_begin); }
 
-    [[gnu::always_inline]] inline const char* SkipSpace(const char* p) const {
+    MOVIE_INLINE const char* SkipSpace(const char* p) const {
         const char* const end = m_end;
         while (p < end && IsSpace(*p)) ++p;
         return p;
@@ -433,7 +433,7 @@ private:
         return false;
     }
 
-    [[gnu::always_inline]] inline bool Spend(size_t bytes, const char* at) {
+    MOVIE_INLINE bool Spend(size_t bytes, const char* at) {
         m_treeBytes += bytes;
         return m_treeBytes <= m_maxTreeBytes || Fail(Stop::TooLarge, at);
     }
@@ -445,7 +445,7 @@ private:
         v.reserve(std::min(most, std::max(v.size() + more, v.capacity() + v.capacity() / 2 + 16)));
     }
 
-    [[gnu::always_inline]] inline bool Open(bool object, const char* at) {
+    MOVIE_INLINE bool Open(bool object, const char* at) {
         if (static_cast<int>(m_open.size()) >= m_maxDepth) return Fail(Stop::TooDeep, at);
         if (!Spend(kContainerBytes, at)) return false;
         if (!m_open.empty()) m_open.back().leaf = false;
@@ -458,7 +458,7 @@ private:
 
     // An array without containers inside is dropped from the record: it is the last one.
     // An object's members go to the record together. `past`: past the closing bracket.
-    [[gnu::always_inline]] inline void Close(const char* past) {
+    MOVIE_INLINE void Close(const char* past) {
         const OpenContainer& open = m_open.back();
         if (open.leaf && !open.object) {
             m_doc.m_containers.pop_back();
@@ -480,7 +480,7 @@ private:
 
     // An object's key and its colon, at the key's opening quote; the member is noted.
     // Returns where its value starts.
-    [[gnu::always_inline]] inline const char* Key(const char* p) {
+    MOVIE_INLINE const char* Key(const char* p) {
         if (p >= m_end || *p != '"') return Bad("expected a member name in double quotes", p);
         const char* const key = p + 1;
         bool escaped = false;
@@ -498,7 +498,7 @@ private:
 
     // One value at `p`; a container is opened and left for Run to fill. Returns past it
     // (or past the container's opening).
-    [[gnu::always_inline]] inline const char* ParseValue(const char* p) {
+    MOVIE_INLINE const char* ParseValue(const char* p) {
         for (;;) {
             if (!m_open.empty()) ++m_open.back().count;
             if (p >= m_end) return Bad("unexpected end of the text, expected a value", p);
@@ -531,7 +531,7 @@ private:
         return p + word.size();
     }
 
-    [[gnu::always_inline]] inline const char* Number(const char* p) {
+    MOVIE_INLINE const char* Number(const char* p) {
         const char* const end = m_end;
         auto digit = [end](const char* at) { return at < end && IsDigit(*at); };
         if (*p == '-') ++p;
@@ -558,7 +558,7 @@ private:
 
     // A string at its opening quote: escapes, control characters and UTF-8 are checked.
     // Returns past its closing quote; `escaped` tells whether it had escapes.
-    [[gnu::always_inline]] inline const char* String(const char* p, bool& escaped) {
+    MOVIE_INLINE const char* String(const char* p, bool& escaped) {
         const char* const start = p;
         const char* const end = m_end;
         const char* i = start + 1;

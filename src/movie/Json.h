@@ -15,13 +15,7 @@
 #include <string_view>
 #include <vector>
 
-// For error paths: the compiler keeps such calls, and the words built for them, apart from
-// the code that reads a good file, which then spans fewer pages.
-#if defined(__GNUC__)
-#define MOVIE_RARELY_CALLED [[gnu::cold]]
-#else
-#define MOVIE_RARELY_CALLED
-#endif
+#include "movie/Hints.h"
 
 namespace movie::json {
 

@@ -4,6 +4,7 @@
 #include "movie/Rasterizer.h"
 
 #include "movie/Flatten.h"
+#include "movie/Hints.h"
 #include "movie/Scratch.h"
 
 #include <algorithm>
@@ -11,14 +12,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-
-// The scan converter's inner steps stay inside its loops, each sink's copy of them, however
-// large the compiler finds them.
-#if defined(__GNUC__)
-#define MOVIE_INLINE [[gnu::always_inline]] inline
-#else
-#define MOVIE_INLINE inline
-#endif
 
 namespace movie {
 
