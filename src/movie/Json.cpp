@@ -640,6 +640,8 @@ private:
 };
 
 Document::Stop Document::Parse(std::string_view text, size_t maxTreeBytes, int maxDepth) {
+    static_assert(sizeof(Container) == kContainerBytes && sizeof(Member) == kMemberBytes,
+                  "the limits count what the record takes");
     m_text = text;
     m_containers.clear();
     m_members.clear();
