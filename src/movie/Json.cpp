@@ -301,36 +301,22 @@ bool Document::IrregularKeyIs(const Member& m, std::string_view key) const {
     return raw.find('\\') == std::string_view::npos ? raw == key : Unescape(raw) == key;
 }
 
-Value Value::Find(std::string_view key) const {
-    if (!IsObject()) return {};
-    const Document& doc = *m_doc;
-    const Document::Container& k = doc.m_containers[m_container];
-    const uint32_t tag = Document::Tag(key.data(), key.size());
-    if (!(k.keys & Document::KeyBit(tag))) return {};
+Value Document::FindIn(uint32_t object, std::string_view key) const {
+    const Container& k = m_containers[object];
+    const uint32_t tag = Tag(key.data(), key.size());
+    if (!(k.keys & KeyBit(tag))) return {};
     for (uint32_t i = k.first + k.count; i-- > k.first;) {  // the last of a repeated key counts
-        const Document::Member& m = doc.m_members[i];
-        if (doc.Matches(m, tag, key)) return Value(m_doc, m.value, m.ordinal);
+        const Member& m = m_members[i];
+        if (Matches(m, tag, key)) return Value(this, m.value, m.ordinal);
     }
     return {};
 }
 
+Value Value::Find(std::string_view key) const { return IsObject() ? m_doc->FindIn(m_container, key) : Value(); }
+
 void Value::FindAll(const std::string_view* keys, size_t count, Value* found) const {
-    for (size_t j = 0; j < count; ++j) found[j] = {};
-    if (!IsObject()) return;
-    const Document& doc = *m_doc;
-    const Document::Container& k = doc.m_containers[m_container];
-    constexpr size_t kMost = 16;
-    uint32_t tags[kMost];
-    if (count > kMost) {
-        for (size_t j = 0; j < count; ++j) found[j] = Find(keys[j]);
-        return;
-    }
-    for (size_t j = 0; j < count; ++j) tags[j] = Document::Tag(keys[j].data(), keys[j].size());
-    for (uint32_t i = k.first; i < k.first + k.count; ++i) {  // a repeated key: the last one counts
-        const Document::Member& m = doc.m_members[i];
-        for (size_t j = 0; j < count; ++j)
-            if (doc.Matches(m, tags[j], keys[j])) found[j] = Value(m_doc, m.value, m.ordinal);
-    }
+    const bool object = IsObject();
+    for (size_t j = 0; j < count; ++j) found[j] = object ? m_doc->FindIn(m_container, keys[j]) : Value();
 }
 
 Value Value::Front() const { return IsArray() && !Empty() ? *begin() : Value(); }
@@ -440,8 +426,10 @@ private:
 
     // Room for `more` entries in a vector of the record, grown by half again up to what
     // the record's bound allows of it, `most` (left to double, it could take twice that).
-    template <class T> void Room(std::vector<T>& v, size_t more, size_t most) {
-        if (v.size() + more <= v.capacity()) return;
+    template <class T> MOVIE_INLINE static void Room(std::vector<T>& v, size_t more, size_t most) {
+        if (v.capacity() - v.size() < more) Grow(v, more, most);
+    }
+    template <class T> static void Grow(std::vector<T>& v, size_t more, size_t most) {
         v.reserve(std::min(most, std::max(v.size() + more, v.capacity() + v.capacity() / 2 + 16)));
     }
 

@@ -50,7 +50,7 @@ public:
 
     // An object's member by key (the last one when a key repeats), or absent.
     Value Find(std::string_view key) const;
-    // Find for each of `count` keys at once, in one pass over the members.
+    // Find for each of `count` keys at once.
     void FindAll(const std::string_view* keys, size_t count, Value* found) const;
     bool Has(std::string_view key) const { return static_cast<bool>(Find(key)); }
     // An array's first element, or absent.
@@ -151,6 +151,8 @@ private:
         return true;
     }
     MOVIE_RARELY_CALLED bool IrregularKeyIs(const Member& m, std::string_view key) const;
+    // The member `key` of the object with ordinal `object` (the last when a key repeats).
+    MOVIE_INLINE Value FindIn(uint32_t object, std::string_view key) const;
     std::string_view RawKey(const Member& m) const;  // still escaped
 
     // The offset past the value at `at`; `container` is the ordinal the value has if it is
