@@ -367,7 +367,7 @@ private:
         if (!(y1 > y0)) return;
         const int r0 = static_cast<int>(y0);
         const int r1 = std::max(r0, CeilMinusOne(y1));
-        if (r0 == r1) return AddRowSegment<true>(r0, x0, x1, dir * (y1 - y0));
+        if (r0 == r1) return AddRowSegment<true>(Cells(r0), Bits(r0), x0, x1, dir * (y1 - y0));
         const float dxdy = (x1 - x0) / (y1 - y0);
         // An edge about as wide as it is high crosses into a second cell in some rows
         // and not in others, in no order a processor foresees; a steeper or a flatter
@@ -379,23 +379,42 @@ private:
             AddRows<false>(r0, r1, x0, y0, x1, y1, dxdy, dir);
     }
 
+    float* Cells(int row) const { return m_cells + static_cast<std::ptrdiff_t>(row) * m_stride; }
+    uint64_t* Bits(int row) const { return m_touched + static_cast<std::ptrdiff_t>(row) * m_words; }
+
     template <bool kBranchless>
     MOVIE_INLINE void AddRows(int r0, int r1, float x0, float y0, float x1, float y1, float dxdy, float dir) {
         const auto xAt = [=, this](float y) { return std::clamp(x0 + (y - y0) * dxdy, 0.0f, m_width); };
+        float* c = Cells(r0);
+        uint64_t* bits = Bits(r0);
         float xa = x0;
         float xb = xAt(static_cast<float>(r0 + 1));
-        AddRowSegment<kBranchless>(r0, xa, xb, dir * (static_cast<float>(r0 + 1) - y0));
+        AddRowSegment<kBranchless>(c, bits, xa, xb, dir * (static_cast<float>(r0 + 1) - y0));
         for (int r = r0 + 1; r < r1; ++r) {
+            c += m_stride;
+            bits += m_words;
             xa = xb;
             xb = xAt(static_cast<float>(r + 1));
-            AddRowSegment<kBranchless>(r, xa, xb, dir);
+            AddRowSegment<kBranchless>(c, bits, xa, xb, dir);
         }
-        AddRowSegment<kBranchless>(r1, xb, x1, dir * (y1 - static_cast<float>(r1)));
+        AddRowSegment<kBranchless>(c + m_stride, bits + m_words, xb, x1, dir * (y1 - static_cast<float>(r1)));
     }
 
-    // Marks cells from..to (inclusive) a word at a time: long flat edges touch many.
-    MOVIE_INLINE void Touch(int row, int from, int to) {
-        uint64_t* bits = m_touched + static_cast<std::ptrdiff_t>(row) * m_words;
+    // Marks cells from..to (inclusive) of a row. Most stretches are a few cells: one
+    // unaligned read and write of the eight bytes of bits they lie in (the bits are
+    // read as bytes, so the stretch may start anywhere in a word and reach the next;
+    // the buffer has a word to spare after the last row). Long flat edges touch many:
+    // a word at a time.
+    MOVIE_INLINE static void Touch(uint64_t* bits, int from, int to) {
+        const int n = to - from + 1;
+        if (n <= 57) {
+            unsigned char* at = reinterpret_cast<unsigned char*>(bits) + (from >> 3);
+            uint64_t v;
+            std::memcpy(&v, at, sizeof v);
+            v |= (~uint64_t{0} >> (64 - n)) << (from & 7);
+            std::memcpy(at, &v, sizeof v);
+            return;
+        }
         const int w0 = from >> 6, w1 = to >> 6;
         const uint64_t first = ~uint64_t{0} << (from & 63);
         const uint64_t last = ~uint64_t{0} >> (63 - (to & 63));
@@ -409,12 +428,12 @@ private:
     }
 
     // The part of an edge inside one row: x from xa to xb, signed height h.
-    template <bool kBranchless> MOVIE_INLINE void AddRowSegment(int row, float xa, float xb, float h) {
+    template <bool kBranchless>
+    MOVIE_INLINE void AddRowSegment(float* c, uint64_t* bits, float xa, float xb, float h) {
         if (xa > xb) std::swap(xa, xb);
-        float* c = m_cells + static_cast<std::ptrdiff_t>(row) * m_stride;
         const int ia = static_cast<int>(xa);
         const int ib = std::max(ia, CeilMinusOne(xb));
-        Touch(row, ia, ib + 1);
+        Touch(bits, ia, ib + 1);
 #if MOVIE_PIXEL_SSE2
         // Most segments lie in one cell or two, the one as often as the other where an
         // edge is about as wide as it is high: both sets of shares are figured and the
@@ -720,7 +739,8 @@ void ScanConvert(const Outline& outline, FillRule rule, const IntRect& area, flo
     // Two cells more: a row segment adds four cells at once (Accumulator::AddRowSegment).
     const std::size_t cellsNeeded = static_cast<std::size_t>(stride) * bandRows + 2;
     if (s.cells.size() < cellsNeeded) s.cells.resize(cellsNeeded, 0.0f);
-    const std::size_t wordsNeeded = static_cast<std::size_t>(words) * bandRows;
+    // A word more: Accumulator::Touch writes eight bytes from wherever a stretch starts.
+    const std::size_t wordsNeeded = static_cast<std::size_t>(words) * bandRows + 1;
     if (s.touched.size() < wordsNeeded) s.touched.resize(wordsNeeded, 0);
     if (s.cover.size() < static_cast<std::size_t>(width)) s.cover.resize(width);
     const float left = static_cast<float>(area.left);

@@ -153,6 +153,25 @@ TEST(RasterFill, CombsAcrossWordsOfTouchedCellsMatchReference) {
     }
 }
 
+TEST(RasterFill, FlatEdgesWithinOneRowMatchReference) {
+    // An edge that stays inside one row touches every cell it crosses at once: stretches
+    // of about one word's length that start and end anywhere in a word, reach into the
+    // next one, or end by the row's last pixel, where the bits after the carries must stay
+    // clear (a 250-pixel row keeps 256 bits).
+    struct Sliver {
+        float from, to;
+    };
+    for (const Sliver s : {Sliver{193.2f, 249.7f}, {192.0f, 249.9f}, {128.5f, 191.5f}, {130.1f, 189.2f},
+                           {60.3f, 118.4f}, {100.7f, 160.2f}, {3.4f, 249.95f}, {200.1f, 250.0f}}) {
+        const Polygon sliver{{{s.from, 5.0f}, {s.to, 6.0f}, {s.from, 6.0f}}};
+        AlphaMask mask;
+        mask.Resize(250, 8);
+        FillOutline(mask, Outline::Build(testing::PathFromPolygon(sliver), {}, 0.2f), FillRule::NonZero, 1.0f,
+                    mask.Bounds());
+        ExpectMatchesReference(sliver, mask, FillRule::NonZero, 0, "flat sliver in one row");
+    }
+}
+
 TEST(RasterFill, CurvesMatchFineReference) {
     // A circle and an S-shaped closed curve. Flattened at 0.05 px, so that what is
     // measured is the rasterizer, not the chords (Flatten has its own test).
