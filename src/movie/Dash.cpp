@@ -61,10 +61,13 @@ bool Intervals(const std::vector<double>& on, size_t startIndex, double startRem
 }  // namespace
 
 Path DashPath(const Path& path, const std::vector<float>& pattern, float offset) {
+    return DashPath(path, PathMeasure(path), pattern, offset);
+}
+
+Path DashPath(const Path& path, const PathMeasure& m, const std::vector<float>& pattern, float offset) {
     double sum = 0;
     const std::vector<double> on = Normalized(pattern, sum);
     if (!(sum > 0) || !std::isfinite(sum)) return path;
-    const PathMeasure m(path);
     if (m.Length() / sum * static_cast<double>(on.size()) > kMaxDashes) return path;
 
     // Where in the pattern the path starts. A zero-length dash exactly at the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "movie/Path.h"
+#include "movie/Trim.h"
 
 #include <vector>
 
@@ -16,5 +17,7 @@ namespace movie {
 // dashed from their start point round to it; a dash running over the start point
 // is joined with the first dash. Curves are kept as curves (split, not flattened).
 Path DashPath(const Path& path, const std::vector<float>& pattern, float offset);
+// As above, with the path's measure made already (PathMeasure(path)).
+Path DashPath(const Path& path, const PathMeasure& measure, const std::vector<float>& pattern, float offset);
 
 }  // namespace movie

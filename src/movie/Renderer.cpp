@@ -25,6 +25,7 @@ namespace {
 constexpr float kTolerance = kFlattenTolerance;  // device pixels
 constexpr float kMaxDashes = 20000;              // dash count along a path before dashing is dropped
 constexpr float kMaxFrameDashes = 200000;        // and along all the paths of a frame
+constexpr size_t kMaxKeptStrokePoints = 16384;   // a stroke's outline kept for the next draw alike
 // Offscreen layers are as large as what they hold; nested ones are all held at once, so
 // their pixels together are capped (a masked layer's two byte masks count as half its
 // pixels). A layer past the cap is left out.
@@ -200,21 +201,53 @@ std::shared_ptr<const Outline> Renderer::OutlineFor(const DrawNode& draw, const 
     if (!draw.stroke) return Store(h.h, Outline::Build(draw.path, draw.toDevice, kTolerance, clip));
     const float scale = draw.toDevice.MaxScale();
     if (!(scale > 0) || draw.style.width <= 0 || !std::isfinite(scale)) return Store(h.h, Outline{});
+    // The stroke's outline in the path's own space depends on the matrix only through the
+    // tolerance: the copies of a repeater, turned or moved, share it.
+    const float tolerance = kTolerance / scale;
+    Hasher s;
+    s.Add(0x5354524Bu);
+    s.Add(draw.pathKey);
+    s.Float(draw.style.width);
+    s.Add(static_cast<uint64_t>(draw.style.cap) << 8 | static_cast<uint64_t>(draw.style.join));
+    s.Float(draw.style.miterLimit);
+    for (float d : draw.dashes) s.Float(d);
+    s.Float(draw.dashOffset);
+    s.Float(tolerance);
+    if (const Path* kept = KeptStroke(s.h)) return Store(h.h, Outline::Build(*kept, draw.toDevice, kTolerance, clip));
     const Path* source = &draw.path;
     Path dashed;
+    bool whole = true;  // not cut short by the frame's budget (another frame may dash it)
     if (!draw.dashes.empty()) {
         float pattern = 0;
         for (float d : draw.dashes) pattern += d;
         if (draw.dashes.size() % 2 == 1) pattern *= 2;
-        const float dashes = pattern > 0 ? PathLength(draw.path) / pattern : 0;
+        const PathMeasure measure(draw.path);
+        const float dashes = pattern > 0 ? measure.Length() / pattern : 0;
         m_frameDashes += dashes;
         if (pattern > 0 && dashes < kMaxDashes && m_frameDashes < kMaxFrameDashes) {
-            dashed = DashPath(draw.path, draw.dashes, draw.dashOffset);
+            dashed = DashPath(draw.path, measure, draw.dashes, draw.dashOffset);
             source = &dashed;
         }
+        whole = !(pattern > 0 && dashes < kMaxDashes) || source == &dashed;
     }
-    const Path outline = StrokeOutline(*source, draw.style, kTolerance / scale);
-    return Store(h.h, Outline::Build(outline, draw.toDevice, kTolerance, clip));
+    Path outline = StrokeOutline(*source, draw.style, tolerance);
+    auto built = Store(h.h, Outline::Build(outline, draw.toDevice, kTolerance, clip));
+    if (whole) KeepStroke(s.h, std::move(outline));
+    return built;
+}
+
+const Path* Renderer::KeptStroke(uint64_t key) const {
+    for (const KeptStrokeEntry& e : m_strokes)
+        if (e.key == key && e.key != 0) return &e.outline;
+    return nullptr;
+}
+
+void Renderer::KeepStroke(uint64_t key, Path&& outline) {
+    if (outline.Points().size() > kMaxKeptStrokePoints) return;
+    KeptStrokeEntry& e = m_strokes[m_nextStroke];
+    m_nextStroke = (m_nextStroke + 1) % m_strokes.size();
+    e.key = key;
+    e.outline = std::move(outline);
 }
 
 std::shared_ptr<const Outline> Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key) {

@@ -8,6 +8,7 @@
 // unchanged frame costs no rasterizing at all. Not the scene evaluation and not the Player.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -62,6 +63,8 @@ private:
     std::shared_ptr<const Outline> OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
     std::shared_ptr<const Outline> MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
     std::shared_ptr<const Outline> Lookup(uint64_t geometryKey);
+    const Path* KeptStroke(uint64_t key) const;
+    void KeepStroke(uint64_t key, Path&& outline);
     std::shared_ptr<const Outline> Store(uint64_t geometryKey, Outline&& outline);
 
     void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
@@ -73,6 +76,14 @@ private:
     AlphaMask& AcquireMask(const IntRect& area, uint8_t value);
 
     std::unordered_map<uint64_t, CacheEntry> m_cache;
+    // The last few strokes' outlines before the matrix (the copies of a repeater, turned
+    // and moved, stroke alike), keyed by path, style, dashes and tolerance.
+    struct KeptStrokeEntry {
+        uint64_t key = 0;
+        Path outline;
+    };
+    std::array<KeptStrokeEntry, 4> m_strokes;
+    size_t m_nextStroke = 0;
     uint64_t m_frame = 0;
     float m_frameDashes = 0;
     uint64_t m_lastKey = 0;

@@ -140,5 +140,67 @@ TEST(RenderCover, OpaqueLayersLeaveWhatDrawingEveryShapeLeaves) {
     }
 }
 
+// One renderer draws strokes of the same path one after the other, each differing from
+// the one before in one thing; each must show what a renderer that never drew anything
+// shows for it (a stroke's outline kept for the next one alike must not serve another).
+TEST(RenderStrokes, EachStrokeDrawsAsAFreshRendererDrawsIt) {
+    Path zigzag;
+    zigzag.MoveTo({10, 30});
+    zigzag.LineTo({22, 12});
+    zigzag.CubicTo({30, 4}, {38, 40}, {46, 16});
+    zigzag.LineTo({54, 34});
+    const Matrix about = Matrix::Translate(-32, -24).Then(Matrix::Rotate(25)).Then(Matrix::Translate(32, 24));
+    std::vector<DrawNode> strokes;
+    DrawNode d;
+    d.path = zigzag;
+    d.stroke = true;
+    d.style.width = 4;
+    d.paint.color = kRed;
+    const auto next = [&](auto change) {
+        change(d);
+        strokes.push_back(d);
+    };
+    next([](DrawNode&) {});
+    next([&](DrawNode& s) { s.toDevice = about; });  // the same outline, turned
+    next([](DrawNode& s) { s.toDevice = Matrix::Translate(0.4f, 3); });
+    next([](DrawNode& s) { s.style.width = 6; });
+    next([](DrawNode& s) { s.style.cap = LineCap::Round; });
+    next([](DrawNode& s) { s.style.join = LineJoin::Bevel; });
+    next([](DrawNode& s) {
+        s.style.join = LineJoin::Miter;
+        s.style.miterLimit = 1.2f;
+    });
+    next([](DrawNode& s) { s.dashes = {5, 3}; });
+    next([](DrawNode& s) { s.dashes = {5, 4}; });
+    next([](DrawNode& s) { s.dashOffset = 2; });
+    next([](DrawNode& s) { s.path.LineTo({40, 44}); });
+    next([&](DrawNode& s) { s.path = zigzag; });
+    next([](DrawNode& s) { s.toDevice = Matrix::Scale(0.5f, 0.5f); });  // another tolerance
+
+    const auto render = [](Renderer& renderer, const DrawNode& draw) {
+        RenderNode shape;
+        shape.draw = draw;
+        RenderNode layer;
+        layer.isGroup = true;
+        layer.children = List(std::move(shape));
+        RenderNode root;
+        root.isGroup = true;
+        root.children = List(std::move(layer));
+        Bitmap b;
+        b.Resize(kWidth, kHeight);
+        renderer.Render(root, b, b.Bounds(), 0, false);
+        return b;
+    };
+    Renderer renderer;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        Renderer fresh;
+        const Bitmap want = render(fresh, strokes[i]);
+        const Bitmap got = render(renderer, strokes[i]);
+        ASSERT_EQ(got.pixels.size(), want.pixels.size());
+        for (size_t p = 0; p < want.pixels.size(); ++p)
+            ASSERT_EQ(got.pixels[p], want.pixels[p]) << "stroke " << i << ", pixel " << p;
+    }
+}
+
 }  // namespace
 }  // namespace movie
