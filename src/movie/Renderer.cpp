@@ -181,18 +181,21 @@ std::shared_ptr<const Outline> Renderer::OutlineFor(const DrawNode& draw, const 
         p.Path(draw.path);
         draw.pathKey = p.h | 1;
     }
+    // What the outline is before the matrix: the path, and the stroke made of it.
+    Hasher shape;
+    shape.Add(draw.pathKey);
+    shape.Add(draw.stroke);
+    if (draw.stroke) {
+        shape.Float(draw.style.width);
+        shape.Add(static_cast<uint64_t>(draw.style.cap) << 8 | static_cast<uint64_t>(draw.style.join));
+        shape.Float(draw.style.miterLimit);
+        for (float d : draw.dashes) shape.Float(d);
+        shape.Float(draw.dashOffset);
+    }
     Hasher h;
-    h.Add(draw.pathKey);
+    h.Add(shape.h);
     h.Matrix(draw.toDevice);
     h.Rect(clip);
-    h.Add(draw.stroke);
-    if (draw.stroke) {
-        h.Float(draw.style.width);
-        h.Add(static_cast<uint64_t>(draw.style.cap) << 8 | static_cast<uint64_t>(draw.style.join));
-        h.Float(draw.style.miterLimit);
-        for (float d : draw.dashes) h.Float(d);
-        h.Float(draw.dashOffset);
-    }
     key ^= h.h;
     Hasher k2;
     k2.Add(key);
@@ -205,13 +208,7 @@ std::shared_ptr<const Outline> Renderer::OutlineFor(const DrawNode& draw, const 
     // tolerance: the copies of a repeater, turned or moved, share it.
     const float tolerance = kTolerance / scale;
     Hasher s;
-    s.Add(0x5354524Bu);
-    s.Add(draw.pathKey);
-    s.Float(draw.style.width);
-    s.Add(static_cast<uint64_t>(draw.style.cap) << 8 | static_cast<uint64_t>(draw.style.join));
-    s.Float(draw.style.miterLimit);
-    for (float d : draw.dashes) s.Float(d);
-    s.Float(draw.dashOffset);
+    s.Add(shape.h);
     s.Float(tolerance);
     if (const Path* kept = KeptStroke(s.h)) return Store(h.h, Outline::Build(*kept, draw.toDevice, kTolerance, clip));
     const Path* source = &draw.path;
