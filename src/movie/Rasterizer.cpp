@@ -560,6 +560,9 @@ template <bool kEvenOdd> float SumCells(float* c, uint8_t* cover, int from, int 
 // of ones (two touched cells kJoinGap apart make one run), which ends kJoinGap - 1
 // cells after its last touched cell; the runs' starts and ends are where the smeared
 // bits change.
+// Whether a sink's Span leaves what its Run leaves wherever the coverage is constant.
+template <typename Sink> constexpr bool kWholeFours = requires { requires Sink::kWholeFours; };
+
 template <bool kEvenOdd, typename Sink>
 void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink) {
     constexpr int kJoinGap = 16;  // untouched cells a stretch takes in
@@ -572,6 +575,11 @@ void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, i
         float acc = 0;
         int x = 0;  // first pixel not handed over yet
         const auto flush = [&](int from, int to) {
+            // Up to three untouched cells more make the stretch a whole number of fours (no
+            // pixel by pixel tail) where the sink's Span draws a constant coverage as its Run
+            // would: they have the coverage the run after it gives them, and the next
+            // stretch starts kJoinGap cells on at the nearest.
+            if constexpr (kWholeFours<Sink>) to = std::min(width, from + ((to - from + 3) & ~3));
             if (from > x) {
                 const uint8_t v = CoverageByte<kEvenOdd>(acc, scale);
                 if (v != 0) sink.Run(y, left + x, from - x, v);
@@ -864,6 +872,7 @@ namespace {
 // Passes the scan converter's output on to a sink and onto a tape, until the tape would
 // take more than `room`.
 template <typename Sink> struct TapeRecorder {
+    static constexpr bool kWholeFours = movie::kWholeFours<Sink>;
     Sink& sink;
     CoverageTape& tape;
     std::size_t room;
@@ -908,6 +917,7 @@ float ClampOpacity(float opacity) { return opacity < 1 ? opacity : 1; }  // call
 
 // Source-over of one colour.
 struct SolidSink {
+    static constexpr bool kWholeFours = true;  // a pixel's blend is Run's, four at a time or one
     Bitmap& target;
     uint32_t src;
     bool opaque;
