@@ -224,20 +224,31 @@ TEST(RasterFill, BitmapCoverageEqualsMaskCoverage) {
 }
 
 TEST(RasterFill, ClipRectangleLimitsThePixelsTouched) {
-    const Polygon square{{{-5, -5}, {70, -5}, {70, 70}, {-5, 70}}};
-    const Outline outline = Outline::Build(testing::PathFromPolygon(square), {}, 0.2f);
-    Bitmap bitmap;
-    bitmap.Resize(64, 64);
-    bitmap.Clear(0xff000000u);
+    const IntRect clip{10, 20, 30, 25};
     Paint red;
     red.color = {1, 0, 0, 1};
-    const IntRect clip{10, 20, 30, 25};
-    FillOutline(bitmap, outline, FillRule::NonZero, red, 1.0f, clip);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
-            ASSERT_EQ(bitmap.Row(y)[x], inside ? 0xffff0000u : 0xff000000u) << x << "," << y;
-        }
+    // A square over all of the clip, and shapes the scan converter fills whose edges end
+    // a pixel or three inside the clip's right side, or cross it.
+    const Polygon shapes[] = {
+        {{{-5, -5}, {70, -5}, {70, 70}, {-5, 70}}},
+        {{{11.2f, 20.3f}, {28.6f, 21.1f}, {27.1f, 24.8f}}},
+        {{{12.5f, 19.0f}, {40.0f, 22.4f}, {13.0f, 26.0f}}},
+        {{{9.0f, 20.0f}, {29.2f, 20.0f}, {29.9f, 25.0f}, {9.0f, 25.0f}}},
+    };
+    for (const Polygon& shape : shapes) {
+        const Outline outline = Outline::Build(testing::PathFromPolygon(shape), {}, 0.2f);
+        Bitmap bitmap;
+        bitmap.Resize(64, 64);
+        bitmap.Clear(0xff000000u);
+        FillOutline(bitmap, outline, FillRule::NonZero, red, 1.0f, clip);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                if (&shape == &shapes[0] || !inside) {
+                    ASSERT_EQ(bitmap.Row(y)[x], inside ? 0xffff0000u : 0xff000000u) << x << "," << y;
+                }
+            }
+    }
 }
 
 TEST(RasterFill, ShapeSpanningManyBandsMatchesReference) {
