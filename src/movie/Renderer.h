@@ -1,7 +1,8 @@
 // Rasterizing a display list (Scene.h) into a Bitmap with the rasterizer and compositing
 // primitives, with a cache of device outlines between frames: a path whose points,
 // matrix and stroke are unchanged is not flattened or stroked again (and, filled alike
-// frame after frame, not scan converted again either: see FillOutline). What it works out
+// frame after frame, not scan converted again either: see FillOutline); a stroke alike
+// under another matrix (a repeater's copies) is not stroked again either. What it works out
 // for a node (outline, bounds, a key of what it shows) stays with the node (Derived), so a
 // node the scene carries over from the last frame is not worked out again. A cheap key of
 // the whole list tells whether a frame would differ from the previous one, so an
