@@ -428,8 +428,7 @@ private:
     }
 
     // The part of an edge inside one row: x from xa to xb, signed height h.
-    template <bool kBranchless>
-    MOVIE_INLINE void AddRowSegment(float* c, uint64_t* bits, float xa, float xb, float h) {
+    template <bool kBranchless> MOVIE_INLINE void AddRowSegment(float* c, uint64_t* bits, float xa, float xb, float h) {
         if (xa > xb) std::swap(xa, xb);
         const int ia = static_cast<int>(xa);
         const int ib = std::max(ia, CeilMinusOne(xb));

@@ -161,8 +161,9 @@ TEST(RasterFill, FlatEdgesWithinOneRowMatchReference) {
     struct Sliver {
         float from, to;
     };
-    for (const Sliver s : {Sliver{193.2f, 249.7f}, {192.0f, 249.9f}, {128.5f, 191.5f}, {130.1f, 189.2f},
-                           {60.3f, 118.4f}, {100.7f, 160.2f}, {3.4f, 249.95f}, {200.1f, 250.0f}}) {
+    const Sliver slivers[] = {{193.2f, 249.7f}, {192.0f, 249.9f}, {128.5f, 191.5f}, {130.1f, 189.2f},
+                              {60.3f, 118.4f},  {100.7f, 160.2f}, {3.4f, 249.95f},  {200.1f, 250.0f}};
+    for (const Sliver s : slivers) {
         const Polygon sliver{{{s.from, 5.0f}, {s.to, 6.0f}, {s.from, 6.0f}}};
         AlphaMask mask;
         mask.Resize(250, 8);
