@@ -548,6 +548,9 @@ template <bool kEvenOdd> float SumCells(float* c, uint8_t* cover, int from, int 
     return acc;
 }
 
+// Whether a sink's Span leaves what its Run leaves wherever the coverage is constant.
+template <typename Sink> constexpr bool kWholeFours = requires { requires Sink::kWholeFours; };
+
 // Hands the sink every row's coverage: Span(y, x, n, coverage[]) over the stretches of
 // touched cells, Run(y, x, n, coverage) for the constant stretches between and after
 // them. A stretch takes in the few untouched cells between two touched ones (their
@@ -559,9 +562,6 @@ template <bool kEvenOdd> float SumCells(float* c, uint8_t* cover, int from, int 
 // of ones (two touched cells kJoinGap apart make one run), which ends kJoinGap - 1
 // cells after its last touched cell; the runs' starts and ends are where the smeared
 // bits change.
-// Whether a sink's Span leaves what its Run leaves wherever the coverage is constant.
-template <typename Sink> constexpr bool kWholeFours = requires { requires Sink::kWholeFours; };
-
 template <bool kEvenOdd, typename Sink>
 void ScanBand(Scratch& s, int stride, int words, int width, int left, int top, int rows, float scale, Sink& sink) {
     constexpr int kJoinGap = 16;  // untouched cells a stretch takes in
