@@ -697,7 +697,14 @@ void RasterizeRing(const Rect& r, const Rect& hole, const IntRect& area, float s
     const int b = at(static_cast<int>(std::floor(hole.left)), a), c = at(static_cast<int>(std::ceil(hole.left)), b);
     const int d = at(static_cast<int>(std::floor(hole.right)), c), e = at(static_cast<int>(std::ceil(hole.right)), d);
     const int f = at(static_cast<int>(std::floor(r.right)), e);
-    const int edges[4][2] = {{area.left, a}, {b, c}, {d, e}, {f, area.right}};
+    // A thin frame (a stroke a few pixels wide) is mostly rims: where the sink's Span draws
+    // a constant coverage as its Run would, each side goes to it as one stretch, its whole
+    // columns among the bytes, instead of as a rim, a run of a pixel or two and a rim.
+    constexpr int kMergedSide = 32;
+    const bool merged = kWholeFours<Sink> && b - a <= kMergedSide && f - e <= kMergedSide;
+    const int plain[4][2] = {{area.left, a}, {b, c}, {d, e}, {f, area.right}};
+    const int sides[4][2] = {{area.left, c}, {c, c}, {d, d}, {d, area.right}};
+    const auto& edges = merged ? sides : plain;
     std::vector<uint8_t>& bytes = ThreadScratch().cover;
     size_t total = 0;
     for (const auto& edge : edges) total += static_cast<size_t>(edge[1] - edge[0]);
@@ -726,11 +733,11 @@ void RasterizeRing(const Rect& r, const Rect& hole, const IntRect& area, float s
             next += n;
         };
         pixels(edges[0]);
-        run(a, b, cy);
+        if (!merged) run(a, b, cy);
         pixels(edges[1]);
         run(c, d, cy - hy);
         pixels(edges[2]);
-        run(e, f, cy);
+        if (!merged) run(e, f, cy);
         pixels(edges[3]);
     }
 }

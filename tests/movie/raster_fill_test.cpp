@@ -380,6 +380,7 @@ TEST(RasterFill, StrokedRectanglesFillAsTheScanConverterDoes) {
         {"clipped on all sides", {-20.5f, -10.1f, 90.4f, 80}, {-15.5f, -5.3f, 85.2f, 70.7f}, false, {3, 4, 60, 50}},
         {"thin hole", {10, 10, 50, 50}, {29.7f, 12.2f, 30.1f, 47.9f}, false, {0, 0, 64, 64}},
         {"doubling back", {8.62f, 5.24f, 40.38f, 30.76f}, {9.87f, 6.49f, 39.13f, 29.51f}, false, {0, 0, 64, 64}, true},
+        {"wide sides", {2.3f, 3.6f, 61.5f, 60.2f}, {40.4f, 20.5f, 44.7f, 40.1f}, false, {0, 0, 64, 64}},
     };
     for (const RingCase& c : cases) {
         const Rect h = c.hole;
@@ -396,6 +397,23 @@ TEST(RasterFill, StrokedRectanglesFillAsTheScanConverterDoes) {
         ASSERT_FALSE(scanned.IsRing()) << c.name;
         const FillRule rule = c.evenOdd ? FillRule::EvenOdd : FillRule::NonZero;
         ASSERT_NO_FATAL_FAILURE(ExpectSameCoverage(fast, scanned, rule, c.clip, c.name));
+        // In colour over a background, as a stroke is drawn: the same pixels, each channel
+        // within the one step the coverage may differ by.
+        for (const Color colour : {Color{0.1f, 0.6f, 0.9f, 1}, Color{0.9f, 0.3f, 0.2f, 0.55f}}) {
+            Bitmap a, b;
+            for (Bitmap* m : {&a, &b}) {
+                m->Resize(64, 64);
+                m->Clear(0x80402010u);
+            }
+            Paint paint;
+            paint.color = colour;
+            FillOutline(a, fast, rule, paint, 1.0f, c.clip);
+            FillOutline(b, scanned, rule, paint, 1.0f, c.clip);
+            for (size_t i = 0; i < a.pixels.size(); ++i)
+                for (int shift = 0; shift < 32; shift += 8)
+                    ASSERT_NEAR(a.pixels[i] >> shift & 0xffu, b.pixels[i] >> shift & 0xffu, 1)
+                        << c.name << " pixel " << i << " alpha " << colour.a;
+        }
     }
     // Not rings: a hole going the same way round (winding 2 there), a hole reaching out
     // of the rectangle, two rectangles side by side.
