@@ -279,8 +279,8 @@ void MemoryOfLoadedMovie(benchmark::State& state, const std::string& path) {
     state.counters["rlottie_KB"] = static_cast<double>(theirs) / 1024;
 }
 
-// Collects the CPU time per run name for the summary (the players are single-threaded;
-// CPU time is what a shared machine measures fairly). With repetitions
+// Collects the CPU time per run name for the summary (CPU time is what a shared machine
+// measures fairly; the whole process's, see main). With repetitions
 // (--benchmark_repetitions=3 --benchmark_enable_random_interleaving=true on a busy
 // machine) the best repetition counts: other work only ever adds time.
 class Summary : public benchmark::ConsoleReporter {
@@ -305,28 +305,32 @@ int main(int argc, char** argv) {
     if (tvg::Initializer::init(0) != tvg::Result::Success) return 1;
 #endif
     const std::vector<std::string> files = CorpusFiles();
+    // The CPU time of all the process's threads: ours and ThorVG (here) draw on the calling
+    // thread, but rlottie hands its rasterizing to worker threads of its own, whose time the
+    // calling thread's clock leaves out.
+    const auto timed = [](benchmark::internal::Benchmark* b) { return b->MeasureProcessCPUTime(); };
     for (const std::string& f : files) {
         for (Size s : kSizes) {
             const std::string tag = Stem(f) + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
-            benchmark::RegisterBenchmark(("ours/" + tag).c_str(), Ours, f, s, false)
+            timed(benchmark::RegisterBenchmark(("ours/" + tag).c_str(), Ours, f, s, false))
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
-            benchmark::RegisterBenchmark(("full/" + tag).c_str(), Ours, f, s, true)
+            timed(benchmark::RegisterBenchmark(("full/" + tag).c_str(), Ours, f, s, true))
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
-            benchmark::RegisterBenchmark(("rlottie/" + tag).c_str(), Rlottie, f, s)
+            timed(benchmark::RegisterBenchmark(("rlottie/" + tag).c_str(), Rlottie, f, s))
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
 #if DESKDANCER_WITH_THORVG
-            benchmark::RegisterBenchmark(("thorvg/" + tag).c_str(), Thorvg, f, s)
+            timed(benchmark::RegisterBenchmark(("thorvg/" + tag).c_str(), Thorvg, f, s))
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
 #endif
         }
-        benchmark::RegisterBenchmark(("cold_ours/" + Stem(f)).c_str(), OursCold, f)
+        timed(benchmark::RegisterBenchmark(("cold_ours/" + Stem(f)).c_str(), OursCold, f))
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(0.1);
-        benchmark::RegisterBenchmark(("cold_rlottie/" + Stem(f)).c_str(), RlottieCold, f)
+        timed(benchmark::RegisterBenchmark(("cold_rlottie/" + Stem(f)).c_str(), RlottieCold, f))
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(0.1);
         benchmark::RegisterBenchmark(("memory/" + Stem(f)).c_str(), MemoryOfLoadedMovie, f)->Iterations(1);
