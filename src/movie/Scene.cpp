@@ -13,6 +13,7 @@
 #include "movie/Scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <unordered_map>
@@ -100,11 +101,33 @@ using Modifiers = std::vector<Modifier>;
 using Plans = std::vector<std::pair<const ShapeItem*, TrimPlan*>>;
 
 // The layer matrices of one composition instance, each made once however many layers
-// share a parent chain.
-struct LayerMatrices {
-    std::vector<Matrix> matrix;
-    std::vector<uint8_t> known;
-    explicit LayerMatrices(size_t layers) : matrix(layers), known(layers, 0) {}
+// share a parent chain. Its room is used again by the next instance: an entry is known
+// when it was made in the current instance (a precomp shown a thousand times with
+// thousands of layers neither allocates nor clears a matrix per layer each time).
+class LayerMatrices {
+public:
+    // Nothing known, room for `layers` layers.
+    void Start(size_t layers) {
+        if (m_matrix.size() < layers) {
+            m_matrix.resize(layers);
+            m_made.resize(layers, 0);
+        }
+        if (++m_instance == 0) {  // wrapped around: no entry may look made in this instance
+            std::fill(m_made.begin(), m_made.end(), 0);
+            m_instance = 1;
+        }
+    }
+    bool Known(size_t i) const { return m_made[i] == m_instance; }
+    const Matrix& operator[](size_t i) const { return m_matrix[i]; }
+    void Set(size_t i, const Matrix& m) {
+        m_matrix[i] = m;
+        m_made[i] = m_instance;
+    }
+
+private:
+    std::vector<Matrix> m_matrix;
+    std::vector<uint32_t> m_made;  // the instance each entry was made in
+    uint32_t m_instance = 0;
 };
 
 // Nodes carried over from the last build (SceneCache): each composition instance (the
@@ -183,7 +206,9 @@ public:
         } else if (m_carry.instances) {
             m_carry.instances->erase(place);
         }
-        LayerMatrices matrices(comp.layers.size());
+        // One composition at each depth is being built at a time: its matrices use that depth's room.
+        LayerMatrices& matrices = m_matrices[static_cast<size_t>(depth)];
+        matrices.Start(comp.layers.size());
         for (size_t k = comp.layers.size(); k-- > 0 && !Exhausted();) {
             const Layer& layer = comp.layers[k];
             // Never shown by itself (a matte shows through the layer that uses it): nothing
@@ -274,8 +299,9 @@ public:
     // The layer's matrix to its composition, parents included; false when the budget ran out.
     bool LayerMatrix(const movie::Composition& comp, size_t index, float frame, LayerMatrices& cache, Matrix& out) {
         // The chain up to the first layer whose matrix is known, then down it once.
-        std::vector<size_t> chain;
-        for (size_t i = index; !cache.known[i];) {
+        std::vector<size_t>& chain = m_chain;
+        chain.clear();
+        for (size_t i = index; !cache.Known(i);) {
             chain.push_back(i);
             const int p = comp.layers[i].parent;
             if (p < 0 || chain.size() > comp.layers.size()) break;
@@ -286,12 +312,11 @@ public:
             const size_t i = chain[k];
             const Layer& layer = comp.layers[i];
             Matrix m = TransformMatrix(layer.transform, frame, nullptr);
-            if (layer.parent >= 0 && cache.known[static_cast<size_t>(layer.parent)])
-                m = m.Then(cache.matrix[static_cast<size_t>(layer.parent)]);
-            cache.matrix[i] = m;
-            cache.known[i] = 1;
+            if (layer.parent >= 0 && cache.Known(static_cast<size_t>(layer.parent)))
+                m = m.Then(cache[static_cast<size_t>(layer.parent)]);
+            cache.Set(i, m);
         }
-        out = cache.matrix[index];
+        out = cache[index];
         return true;
     }
 
@@ -830,6 +855,9 @@ private:
     size_t m_recorded = 0;  // records of the instances built
     bool m_geometryOnly = false;
     Matrix m_device;  // the matrix to device pixels of the shape layer being built
+    // The layer matrices of the composition being built at each depth, and LayerMatrix's chain.
+    std::array<LayerMatrices, kMaxDepth + 1> m_matrices;
+    std::vector<size_t> m_chain;
     std::deque<TrimPlan> m_plans;
     BezierShape m_shape;  // each shape's geometry is made here in turn, in the room of the last
 };
@@ -886,7 +914,8 @@ std::vector<HoverArea> BuildHoverAreas(const Model& model, float frame, const Ma
     const Composition& comp = model.compositions[0];
     DigitOverrides none;
     Builder builder(model, none);
-    LayerMatrices matrices(comp.layers.size());
+    LayerMatrices matrices;
+    matrices.Start(comp.layers.size());
     for (size_t i = 0; i < comp.layers.size(); ++i) {
         const Layer& layer = comp.layers[i];
         if (!layer.hover || !Builder::InRange(layer, frame)) continue;

@@ -255,6 +255,17 @@ TEST(Layers, ParentingAndPrecompTimeRemap) {
     EXPECT_EQ(Alpha(PixelAt(remapped, 25, 5, 0)), 255u);
     EXPECT_EQ(Alpha(PixelAt(remapped, 25, 5, 70)), 255u);  // whatever the outer time
     EXPECT_EQ(Alpha(PixelAt(remapped, 5, 5, 70)), 0u);
+    // Two instances of that precomp, at 2 s and at 5 s, and another precomp whose square
+    // stands at (40,60): each square is where its own instance's layer matrices put it.
+    const std::string standing = R"({"ty":4,"ip":0,"op":100,"ks":{"p":{"a":0,"k":[40,60]}},"shapes":[)" +
+                                 Group(Rect(0, 0, 10, 10) + "," + Fill(kBlue)) + "]}";
+    const std::string instances =
+        Movie100(R"({"ty":0,"refId":"c","ip":0,"op":100,"w":100,"h":100,"ks":{},"tm":{"a":0,"k":2}},)"
+                 R"({"ty":0,"refId":"c","ip":0,"op":100,"w":100,"h":100,"ks":{},"tm":{"a":0,"k":5}},)"
+                 R"({"ty":0,"refId":"d","ip":0,"op":100,"w":100,"h":100,"ks":{}})",
+                 R"(,"assets":[{"id":"c","layers":[)" + moving + R"(]},{"id":"d","layers":[)" + standing + "]}]");
+    for (const auto& [x, y] : {std::pair{25, 5}, std::pair{55, 5}, std::pair{45, 65}})
+        EXPECT_EQ(Alpha(PixelAt(instances, x, y)), 255u) << "at " << x << "," << y;
 }
 
 TEST(Layers, PrecompsShowOnlyTheirStageEvenWhenTurned) {
