@@ -281,7 +281,7 @@ void MemoryOfLoadedMovie(benchmark::State& state, const std::string& path) {
 
 // Collects the CPU time per run name for the summary (CPU time is what a shared machine
 // measures fairly; the whole process's, see main). With repetitions
-// (--benchmark_repetitions=3 --benchmark_enable_random_interleaving=true on a busy
+// (--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a busy
 // machine) the best repetition counts: other work only ever adds time.
 class Summary : public benchmark::ConsoleReporter {
 public:
