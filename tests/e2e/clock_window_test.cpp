@@ -263,12 +263,14 @@ TEST_F(RunningClock, ThePointerOverTheHeadMakesTheDancerBlush) {
         return POINT{client.left + static_cast<int>(x * scale), client.top + static_cast<int>(y * scale)};
     };
     constexpr std::uint32_t kBlush = 0xf28480;
-    // The hour's celebration blushes too: keep clear of it.
+    // The hour's celebration blushes too, and it and the minute's reaction (1.5 s from the
+    // minute's start) come before a hover: one playing refuses it, one starting ends it.
+    // Keep the next three seconds clear of both.
     WaitFor(
         [] {
             SYSTEMTIME now;
             GetLocalTime(&now);
-            return !(now.wMinute == 59 && now.wSecond >= 55) && !(now.wMinute == 0 && now.wSecond < 5);
+            return now.wSecond >= 3 && now.wSecond <= 54 && !(now.wMinute == 0 && now.wSecond < 5);
         },
         12000);
     const POINT away = toScreen(150, 70), head = toScreen(80, 35);
