@@ -47,7 +47,8 @@ inline constexpr FormStyle fsNormal = FormStyle::Normal;
 inline constexpr FormStyle fsStayOnTop = FormStyle::StayOnTop;
 
 // Where a form appears when first shown: at its designed place, or centred on the
-// rectangle spanning all monitors (kept within its left and top edges).
+// rectangle spanning all monitors (kept within its left and top edges), or on one
+// monitor where that would put it across two (see PlacementRule.h).
 enum class FormPosition { Designed, DesktopCenter };
 
 // Docking: none (designed place), to the bottom edge at full width (stacked in the

@@ -17,6 +17,8 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"DeskDancerForm";
 constexpr int kFirstControlId = 100;
+// Our note to ourselves, posted on a display change.
+constexpr UINT kBringBackMessage = WM_APP + 0x120;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
@@ -122,7 +124,8 @@ void Form::CreateWindowForDesign(bool mainOnTaskBar, HWND owner) {
     int x = ui::Scale(m_settings.left96, dpi);
     int y = ui::Scale(m_settings.top96, dpi);
     if (m_settings.position == FormPosition::DesktopCenter) {
-        const POINT corner = CenteredIn(DesktopRect(), {frame.right - frame.left, frame.bottom - frame.top});
+        // Made where it will be shown, so that it starts at that monitor's DPI.
+        const POINT corner = FirstPlaceFor({frame.right - frame.left, frame.bottom - frame.top});
         x = corner.x;
         y = corner.y;
     }
@@ -198,11 +201,17 @@ void Form::SizeToDesign() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::CenterOnDesktop() {
-    RECT frame{};
-    GetWindowRect(m_window, &frame);
-    const POINT corner = CenteredIn(DesktopRect(), {frame.right - frame.left, frame.bottom - frame.top});
-    SetWindowPos(m_window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void Form::PlaceFirst() {
+    // A move onto a monitor of another DPI resizes the window (WM_DPICHANGED):
+    // placed again at its new size, it is centred where it now is.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const UINT dpi = m_dpi;
+        RECT frame{};
+        GetWindowRect(m_window, &frame);
+        const POINT corner = FirstPlaceFor({frame.right - frame.left, frame.bottom - frame.top});
+        SetWindowPos(m_window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (m_dpi == dpi) break;
+    }
 }
 
 void Form::Layout() {
@@ -250,8 +259,10 @@ void Form::OnDpiChanged(UINT dpi, const RECT* suggested) {
 void Form::Show() {
     HandleNeeded();
     if (!m_positioned) {
-        if (m_settings.position == FormPosition::DesktopCenter) CenterOnDesktop();
+        if (m_settings.position == FormPosition::DesktopCenter) PlaceFirst();
         m_positioned = true;
+    } else {
+        BringBackOnScreen(m_window);  // where it was left may be gone
     }
     if (IsIconic(m_window))
         ShowWindow(m_window, SW_RESTORE);
@@ -377,7 +388,17 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_DISPLAYCHANGE:
+        // Monitors came, went or changed: once the system has settled, no window of
+        // ours is left where nobody can reach it.
+        PostMessageW(m_window, kBringBackMessage, 0, 0);
+        break;
+    case kBringBackMessage:
+        if (m_positioned) BringBackOnScreen(m_window);
+        return 0;
     case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA) PostMessageW(m_window, kBringBackMessage, 0, 0);
+        [[fallthrough]];
     case WM_SYSCOLORCHANGE:
         // Top-level windows hear of a high-contrast theme coming or going; the
         // message goes on to the controls.

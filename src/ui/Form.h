@@ -29,9 +29,12 @@ public:
     int Scale(int value96) const;
     bool IsMain() const { return m_isMain; }
 
-    // Shows the form (centred on the desktop the first time, if so designed) or, if
-    // it is on screen already, brings it to the front. A hidden form other than the
-    // main one gets its window and controls then, or at HandleNeeded if sooner.
+    // Shows the form (centred on the desktop the first time, if so designed, or on
+    // one monitor where that would put it across two) or, if it is on screen
+    // already, brings it to the front. After a display change, and when shown
+    // again, a form left where no monitor shows it comes back onto one. A hidden
+    // form other than the main one gets its window and controls then, or at
+    // HandleNeeded if sooner.
     void Show();
     void HandleNeeded();
     void Hide();
@@ -82,7 +85,7 @@ private:
     void ApplyTabOrder();
     void RebuildFont();
     void SizeToDesign();
-    void CenterOnDesktop();
+    void PlaceFirst();
     void Layout();
     void OnDpiChanged(UINT dpi, const RECT* suggested);
     bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
