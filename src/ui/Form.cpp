@@ -406,6 +406,18 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (Application* application = Application::Current())
                 application->FollowHighContrast(SystemHighContrast());
         break;
+    case WM_QUERYENDSESSION:
+        if (m_isMain) return TRUE;  // nothing to save: the session may end
+        break;
+    case WM_ENDSESSION:
+        // The session ends: go at once, as Exit goes (the icon removed, an armed
+        // alarm dropped), whatever box or menu is open. The quit ends any loop that
+        // runs meanwhile, a reminder's included.
+        if (m_isMain && wParam) {
+            DestroyWindow(m_window);
+            PostQuitMessage(0);
+        }
+        return 0;
     case WM_CLOSE:
         if (m_isMain)
             DestroyWindow(m_window);

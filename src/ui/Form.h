@@ -40,6 +40,8 @@ public:
     void Hide();
     bool Visible() const;
     // Asks the form to close: the main form ends the program, any other only hides.
+    // The main form lets the session end (log-off, shutdown) and ends the program
+    // with it.
     void Close();
 
     // Moves the window into or out of the topmost band; nothing else about it changes.
