@@ -31,13 +31,31 @@ void TrayIcon::Create(Form& form, const ResolvedRow& row) {
     m_hint = row.text;
     if (m_hint.empty())
         if (Application* application = Application::Current()) m_hint = application->Title();
-    // The program's icon at the small-icon size of the form's DPI; the system's
-    // application icon (shared, not ours to destroy) when the program has none.
-    int size = SystemMetricForDpi(SM_CXSMICON, form.Dpi());
-    m_ownIcon.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0)));
-    m_icon = m_ownIcon ? m_ownIcon.get() : LoadIconW(nullptr, IDI_APPLICATION);
+    LoadIconFor(form.Dpi());
     (void)TaskbarCreatedMessage();
     if (m_visible) Add();
+}
+
+// The program's icon at the small-icon size of that DPI (the image of the icon
+// nearest that size, scaled if none is exactly it); the system's application icon
+// (shared, not ours to destroy) when the program has none.
+void TrayIcon::LoadIconFor(UINT dpi) {
+    const int size = SystemMetricForDpi(SM_CXSMICON, dpi);
+    UniqueIcon loaded(
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0)));
+    m_icon = loaded ? loaded.get() : LoadIconW(nullptr, IDI_APPLICATION);
+    // The old one goes only now that nothing hands it to the shell any more.
+    m_ownIcon = std::move(loaded);
+}
+
+// A new scale: the shell is given the icon drawn for it, not a blurred resize.
+void TrayIcon::OnDpiChanged() {
+    if (!m_form) return;
+    LoadIconFor(m_form->Dpi());
+    if (!m_added) return;
+    NOTIFYICONDATAW data = Data();
+    data.uFlags = NIF_ICON;
+    Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
 NOTIFYICONDATAW TrayIcon::Data() const {

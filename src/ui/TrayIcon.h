@@ -1,7 +1,8 @@
 // Notification-area icon: the program's icon with the title as its tooltip (at most
 // 127 characters), its popup menu on right-button release and from the keyboard
 // (Enter, Space or the context-menu key on the icon, with the shell's version-4
-// notifications), nothing on left clicks, no balloons. It comes back when the task bar is re-created and goes when its
+// notifications), nothing on left clicks, no balloons. It is drawn anew at the size
+// a new DPI asks for, comes back when the task bar is re-created and goes when its
 // form is destroyed.
 #pragma once
 
@@ -22,6 +23,9 @@ public:
     void SetVisible(bool visible) override;
     bool Visible() const override { return m_visible; }
 
+    // The icon the notification area shows, at the small-icon size of the form's DPI.
+    HICON Icon() const { return m_icon; }
+
     // The window message the icon reports pointer events with.
     static constexpr UINT kCallbackMessage = WM_APP + 0x200;
 
@@ -29,8 +33,10 @@ protected:
     void Create(Form& form, const ResolvedRow& row) override;
     bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnDestroy() override { Remove(); }
+    void OnDpiChanged() override;
 
 private:
+    void LoadIconFor(UINT dpi);
     NOTIFYICONDATAW Data() const;
     void Add();
     void Remove();

@@ -84,6 +84,31 @@ TEST_F(FormLayout, Dpi96) {
     CheckLayout(*form, 144, false);
 }
 
+// Width of an icon's picture, in pixels.
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+TEST_F(FormLayout, TheTrayIconIsDrawnAnewAtTheSizeEachDpiAsksFor) {
+    TestForm* form = nullptr;
+    app.CreateForm(form);
+    ASSERT_TRUE(form && form->Handle());
+    EXPECT_EQ(IconWidth(form->TrayIcon1.Icon()), ui::SystemMetricForDpi(SM_CXSMICON, form->Dpi()));
+    for (UINT dpi : {120u, 144u, 168u, 288u, 96u}) {
+        RECT suggested = WindowRect(form->Handle());
+        SendMessageW(form->Handle(), ui::kWmDpiChanged, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const int expected = ui::SystemMetricForDpi(SM_CXSMICON, dpi);
+        EXPECT_EQ(IconWidth(form->TrayIcon1.Icon()), expected) << dpi << " dpi";
+        EXPECT_GT(expected, 0);
+    }
+}
+
 TEST_F(FormLayout, Dpi144) {
     TestForm* form = nullptr;
     app.CreateForm(form);
