@@ -33,13 +33,15 @@ void MoviePlayer::Create(ui::Form& form, const ui::ResolvedRow& row) {
     MovieHost::Create(form, row);
     m_pacer.SetTarget(m_window);
     m_audience.Attach(m_window);
-    FollowAnimationSetting();
+    m_powerSaving.Attach(m_window);
+    FollowMotionSettings();
     SetSurface(this);
 }
 
 void MoviePlayer::OnDestroy() {
     m_pacer.SetTarget(nullptr);
     m_audience.Detach();
+    m_powerSaving.Detach();
     SetSurface(nullptr);
 }
 
@@ -157,7 +159,10 @@ LRESULT MoviePlayer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     bool handled = false;
     LRESULT result = 0;
-    if (m_audience.OnMessage(message, wParam, lParam, handled, result)) UpdatePacing();
+    if (m_audience.OnMessage(message, wParam, lParam, handled, result))
+        UpdatePacing();
+    else if (m_powerSaving.OnMessage(message, wParam, lParam, handled, result))
+        FollowMotionSettings();
     return handled ? result : MovieHost::OnMessage(message, wParam, lParam);
 }
 
@@ -169,16 +174,18 @@ bool MoviePlayer::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     // The digits are read from the local time at every frame: one now shows the new time.
     if (message == WM_TIMECHANGE || intl || (message == WM_POWERBROADCAST && wParam == PBT_APMRESUMEAUTOMATIC))
         FrameNow();
-    if (message == WM_SETTINGCHANGE) FollowAnimationSetting();
+    if (message == WM_SETTINGCHANGE) FollowMotionSettings();
     return false;
 }
 
-// When the user turned animations off, the figure keeps its idle pose.
-void MoviePlayer::FollowAnimationSetting() {
+// When the user turned animations off, or Windows asks to save power (battery or
+// energy saver), the figure keeps its idle pose.
+void MoviePlayer::FollowMotionSettings() {
     BOOL animations = TRUE;
     if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) animations = TRUE;
-    if (m_movie.Calm() == !animations) return;
-    m_movie.SetCalm(!animations);
+    const bool calm = !animations || m_powerSaving.On();
+    if (m_movie.Calm() == calm) return;
+    m_movie.SetCalm(calm);
     FrameNow();
 }
 

@@ -9,8 +9,8 @@
 // stepped aside for a full-screen program it renders nothing either and wakes once
 // a second only to run OnSecond. A new system time, time zone or time format and a
 // resume from sleep bring the next frame at once; when the user turned Windows'
-// animations off, the figure keeps its idle pose (the digits still change), following
-// the setting live.
+// animations off, or battery or energy saver is on, the figure keeps its idle pose
+// (the digits still change), following the settings live.
 // Not here: the movie itself (src/movie), frame pacing (ui::FramePacer), who is
 // watching (ui::Audience), the window (ui::MovieHost).
 #pragma once
@@ -21,6 +21,7 @@
 #include "ui/MovieHost.h"
 #include "ui/MovieSurface.h"
 #include "ui/Pixels.h"
+#include "ui/PowerSaving.h"
 
 #include <windows.h>
 
@@ -48,7 +49,7 @@ public:
     // aside, its once-a-second wake runs only this.
     std::function<void()> OnSecond;
 
-    // Whether the figure keeps its idle pose because the user turned animations off.
+    // Whether the figure keeps its idle pose: animations off, or saving power.
     bool Calm() const { return m_movie.Calm(); }
 
     // Frames rendered and blitted so far (for diagnostics and tests).
@@ -82,7 +83,7 @@ private:
     void UpdatePacing();
     void FrameSoon();
     void FrameNow();
-    void FollowAnimationSetting();
+    void FollowMotionSettings();
 
     movie::Movie m_movie;
     ui::DibCanvas m_canvas;  // the frame's pixels, selected into a memory DC to blit from
@@ -91,6 +92,7 @@ private:
     std::uint64_t m_framesShown = 0;
     ui::FramePacer m_pacer;
     ui::Audience m_audience;
+    ui::PowerSaving m_powerSaving;
     double m_lastFrame = -1;   // when the last paced frame was rendered
     double m_lastSecond = -1;  // when OnSecond last ran
 };

@@ -41,8 +41,12 @@ bool Audience::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handl
             m_sessionLocked = false;
         return true;
     }
-    if (message == WM_POWERBROADCAST && wParam == PBT_POWERSETTINGCHANGE) {
+    if (message == WM_POWERBROADCAST && wParam == PBT_POWERSETTINGCHANGE && lParam) {
         const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
+        // The window may hear of other settings too (battery saver, say): not ours.
+        if (!IsEqualGUID(setting->PowerSetting, kConsoleDisplayState) &&
+            !IsEqualGUID(setting->PowerSetting, kMonitorPowerOn))
+            return false;
         if (setting->DataLength >= sizeof(DWORD)) {
             DWORD state;
             std::memcpy(&state, setting->Data, sizeof state);
