@@ -149,18 +149,26 @@ std::wstring FolderOf(const std::wstring& path) {
     return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
 }
 
-// Another process may hold the target open for a moment (it is reading the
-// previous copy); give it time before calling the move a failure. The time is
-// counted, not the attempts: a busy machine may let a reader hold the file through
-// many of them.
+// Another process may hold the target open for a moment (a virus scanner or an
+// indexer reading the previous copy, another copy of ours replacing it); give it
+// that moment before calling the move a failure. A folder of that name, or a file
+// held open for good, does not go away: the start of the clock is not held up for
+// it. The time is counted, not the attempts.
+constexpr ULONGLONG kReplacePatience = 250;  // milliseconds
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool MoveOver(const std::wstring& from, const std::wstring& to, DWORD& error) {
-    const ULONGLONG until = GetTickCount64() + 5000;
+    const ULONGLONG until = GetTickCount64() + kReplacePatience;
     for (;;) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
         error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() >= until)
-            return false;
-        Sleep(20);
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+        if (IsFolder(to) || GetTickCount64() >= until) return false;
+        Sleep(10);
     }
 }
 

@@ -2,6 +2,8 @@
 #include "E2eSupport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -85,11 +87,18 @@ TEST(ClockWindow, ASecondCopyRunsAlongsideTheFirst) {
     EXPECT_EQ(ReadBytes(temp.Path() + kMovieFile), MovieAsset());
 }
 
-// The error names the movie file; after OK the clock window shows and its
-// picture moves: the movie plays although its file could not be written.
-void ExpectMessageThenADancingClock(const App& app, const wchar_t* screenshot) {
+// The error names the movie file and comes at once, not after a wait for the file
+// to come free; after OK the clock window shows and its picture moves: the movie
+// plays although its file could not be written.
+void ExpectMessageThenADancingClock(const App& app, std::chrono::steady_clock::time_point started,
+                                    const wchar_t* screenshot) {
     HWND box = WaitForMessageBox(app.Id());
     ASSERT_TRUE(box) << "the error is reported";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("the error box %.2f s after the start\n", seconds);
+    // The emulated 32-bit release takes longer to start at all (about 1.5 s to its
+    // first frame); the 64-bit build shows its clock in 0.6 s.
+    EXPECT_LT(seconds, sizeof(void*) == 4 ? 3.0 : 1.0) << "within a second of the start";
     const std::wstring text = MessageBoxText(box);
     EXPECT_NE(text.find(kMovieFile), std::wstring::npos) << Narrow(text);
     SavePng(Capture([&] {
@@ -129,8 +138,10 @@ TEST(ClockWindow, AMovieFileThatCannotBeWrittenGivesAMessageYetTheClockDances) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
-        App app(c.prepare(temp.Path()));
-        ExpectMessageThenADancingClock(app, c.screenshot);
+        const std::wstring folder = c.prepare(temp.Path());
+        const auto started = std::chrono::steady_clock::now();
+        App app(folder);
+        ExpectMessageThenADancingClock(app, started, c.screenshot);
         RemoveDirectoryW((temp.Path() + kMovieFile).c_str());
     }
 }
@@ -143,8 +154,9 @@ TEST(ClockWindow, AMovieFileHeldOpenWithoutSharingGivesAMessageYetTheClockDances
     DWORD written = 0;
     WriteFile(held, "not a movie", 11, &written, nullptr);
     {
+        const auto started = std::chrono::steady_clock::now();
         App app(temp.Path());
-        ExpectMessageThenADancingClock(app, L"e2e_movie_file_held_message");
+        ExpectMessageThenADancingClock(app, started, L"e2e_movie_file_held_message");
     }
     CloseHandle(held);
 }
