@@ -1,6 +1,8 @@
 // Accessible; see Accessible.h.
 #include "ui/Accessible.h"
 
+#include "ui/SystemLibrary.h"
+
 #include <oleacc.h>
 
 #include <new>
@@ -20,17 +22,13 @@ struct AccessibilityFunctions {
     BSTR(WINAPI* sysAllocStringLen)(const OLECHAR*, UINT) = nullptr;
 
     AccessibilityFunctions() {
-        HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        HMODULE oleaut32 = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        Load(oleacc, "CreateStdAccessibleObject", createStdAccessibleObject);
-        Load(oleacc, "LresultFromObject", lresultFromObject);
-        Load(oleaut32, "SysAllocStringLen", sysAllocStringLen);
+        HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
+        HMODULE oleaut32 = LoadSystemLibrary(L"oleaut32.dll");
+        LoadFunction(oleacc, "CreateStdAccessibleObject", createStdAccessibleObject);
+        LoadFunction(oleacc, "LresultFromObject", lresultFromObject);
+        LoadFunction(oleaut32, "SysAllocStringLen", sysAllocStringLen);
     }
     bool Complete() const { return createStdAccessibleObject && lresultFromObject && sysAllocStringLen; }
-
-    template <class F> static void Load(HMODULE module, const char* name, F& function) {
-        if (module) function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    }
 };
 
 // Loaded once, on the window thread that answers screen readers.

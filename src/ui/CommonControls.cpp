@@ -1,6 +1,8 @@
 // The common controls library, loaded on first use; see CommonControls.h.
 #include "ui/CommonControls.h"
 
+#include "ui/SystemLibrary.h"
+
 namespace ui::commoncontrols {
 
 namespace {
@@ -12,23 +14,20 @@ struct Library {
     bool loaded = false;
 };
 
-template <typename F> F Function(HMODULE module, const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // The version the manifest asks for (6 where there is one) comes with the process's
-// activation context.
+// activation context, which a plain load by name follows.
 const Library& TheLibrary() {
     static const Library library = [] {
         Library l;
         HMODULE module = LoadLibraryW(L"comctl32.dll");
         if (!module) return l;
-        const auto init = Function<decltype(&::InitCommonControlsEx)>(module, "InitCommonControlsEx");
+        decltype(&::InitCommonControlsEx) init = nullptr;
+        LoadFunction(module, "InitCommonControlsEx", init);
         INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_WIN95_CLASSES};
         if (init) init(&classes);
-        l.setSubclass = Function<decltype(l.setSubclass)>(module, "SetWindowSubclass");
-        l.removeSubclass = Function<decltype(l.removeSubclass)>(module, "RemoveWindowSubclass");
-        l.defSubclassProc = Function<decltype(l.defSubclassProc)>(module, "DefSubclassProc");
+        LoadFunction(module, "SetWindowSubclass", l.setSubclass);
+        LoadFunction(module, "RemoveWindowSubclass", l.removeSubclass);
+        LoadFunction(module, "DefSubclassProc", l.defSubclassProc);
         l.loaded = init && l.setSubclass && l.removeSubclass && l.defSubclassProc;
         return l;
     }();

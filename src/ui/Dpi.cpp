@@ -3,6 +3,7 @@
 #include "ui/Dpi.h"
 
 #include "ui/Handles.h"
+#include "ui/SystemLibrary.h"
 
 #include <initializer_list>
 
@@ -27,17 +28,13 @@ struct DpiFunctions {
 
     DpiFunctions() {
         HMODULE user32 = GetModuleHandleW(L"user32.dll");
-        Load(user32, "GetDpiForWindow", getDpiForWindow);
-        Load(user32, "GetDpiForSystem", getDpiForSystem);
-        Load(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
-        Load(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
-        Load(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
-        Load(user32, "SetProcessDpiAwarenessContext", setProcessDpiAwarenessContext);
-        Load(user32, "SetProcessDPIAware", setProcessDpiAware);
-    }
-
-    template <class F> static void Load(HMODULE module, const char* name, F& function) {
-        if (module) function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+        LoadFunction(user32, "GetDpiForWindow", getDpiForWindow);
+        LoadFunction(user32, "GetDpiForSystem", getDpiForSystem);
+        LoadFunction(user32, "AdjustWindowRectExForDpi", adjustWindowRectExForDpi);
+        LoadFunction(user32, "GetSystemMetricsForDpi", getSystemMetricsForDpi);
+        LoadFunction(user32, "SystemParametersInfoForDpi", systemParametersInfoForDpi);
+        LoadFunction(user32, "SetProcessDpiAwarenessContext", setProcessDpiAwarenessContext);
+        LoadFunction(user32, "SetProcessDPIAware", setProcessDpiAware);
     }
 };
 
@@ -100,9 +97,9 @@ void EnableDpiAwareness() {
         if (f.setProcessDpiAwarenessContext(kPerMonitorV2) || f.setProcessDpiAwarenessContext(kPerMonitorV1)) return;
         if (GetLastError() == ERROR_ACCESS_DENIED) return;  // already set, by the manifest or earlier
     }
-    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+    if (HMODULE shcore = LoadSystemLibrary(L"shcore.dll")) {
         decltype(f.setProcessDpiAwareness) setAwareness = nullptr;
-        DpiFunctions::Load(shcore, "SetProcessDpiAwareness", setAwareness);
+        LoadFunction(shcore, "SetProcessDpiAwareness", setAwareness);
         // PROCESS_PER_MONITOR_DPI_AWARE; shcore stays loaded for the process's life.
         if (setAwareness) {
             setAwareness(2);
