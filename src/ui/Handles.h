@@ -135,8 +135,9 @@ public:
     ComPtr& operator=(const ComPtr&) = delete;
     ComPtr(ComPtr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
     ComPtr& operator=(ComPtr&& other) noexcept {
-        reset();
-        m_ptr = std::exchange(other.m_ptr, nullptr);
+        // Taken before the old one goes: moving into itself keeps the reference.
+        T* taken = std::exchange(other.m_ptr, nullptr);
+        if (T* old = std::exchange(m_ptr, taken)) old->Release();
         return *this;
     }
     ~ComPtr() { reset(); }
