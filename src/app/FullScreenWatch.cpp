@@ -16,7 +16,7 @@ constexpr UINT kForegroundChanged = WM_APP + 0x211;
 // that set the hook (out-of-context events arrive on that thread).
 thread_local HWND t_foregroundListener = nullptr;
 
-void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) noexcept {
     // Looked at once the event's caller is done; a post cannot throw.
     if (t_foregroundListener) PostMessageW(t_foregroundListener, kForegroundChanged, 0, 0);
 }

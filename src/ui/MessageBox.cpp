@@ -59,7 +59,7 @@ private:
     std::vector<WORD> m_words;
 };
 
-INT_PTR CALLBACK BoxDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK BoxDialogProc(HWND, UINT message, WPARAM, LPARAM) noexcept {
     return message == WM_INITDIALOG;  // everything else goes through ThemedBox::OnMessage
 }
 
@@ -81,16 +81,21 @@ public:
     }
 
 private:
-    static BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
+    static BOOL CALLBACK DisableOne(HWND window, LPARAM param) noexcept {
         auto* self = reinterpret_cast<ModalScope*>(param);
-        if (window != self->m_box) self->Disable(window);
-        return TRUE;
+        return window == self->m_box || self->Disable(window);
     }
-    void Disable(HWND window) {
-        if (IsWindowEnabled(window) && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0) {
-            EnableWindow(window, FALSE);
+    // False when there is no room to remember the window: it is then left enabled,
+    // and so are the ones after it.
+    bool Disable(HWND window) noexcept {
+        if (!IsWindowEnabled(window) || (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) != 0) return true;
+        try {
             m_disabled.push_back(window);
+        } catch (...) {
+            return false;
         }
+        EnableWindow(window, FALSE);
+        return true;
     }
     HWND m_box;
     std::vector<HWND> m_disabled;
@@ -308,7 +313,7 @@ void ThemedBox::Copy() const {
 // that drop MB_TOPMOST.
 thread_local HWND t_topmostBox = nullptr;
 
-LRESULT CALLBACK TopmostHook(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TopmostHook(int code, WPARAM wParam, LPARAM lParam) noexcept {
     if (code == HCBT_ACTIVATE && !t_topmostBox) {
         t_topmostBox = reinterpret_cast<HWND>(wParam);
         SetWindowPos(t_topmostBox, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

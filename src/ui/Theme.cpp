@@ -52,7 +52,7 @@ void ReadThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LoadContext& c
 }
 
 // A Win32 callback: nothing may leave it by an exception.
-BOOL CALLBACK OnThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param) {
+BOOL CALLBACK OnThemeResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param) noexcept {
     auto& context = *reinterpret_cast<LoadContext*>(param);
     try {
         ReadThemeResource(module, type, name, context);
