@@ -151,6 +151,15 @@ void Application::Terminate() {
     if (m_mainForm) m_mainForm->Close();
 }
 
+void Application::EndSession() noexcept {
+    ReleaseForms();
+    ExitProcess(0);
+}
+
+void Application::ReleaseForms() noexcept {
+    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it) (*it)->ReleaseControls();
+}
+
 void Application::OnMainFormDestroyed() {
     if (m_running) PostQuitMessage(0);
 }

@@ -63,6 +63,14 @@ public:
     void ProcessMessages();
     // Closes the main form.
     void Terminate();
+    // The session ends (log-off, shutdown): the program goes at once, from whatever
+    // loop runs, with its tray icon removed and nothing saved, as after Exit. The
+    // windows are not destroyed one by one: the end of the process takes them.
+    [[noreturn]] void EndSession() noexcept;
+    // What the forms' controls hold of the system (the tray icon, hooks, timers)
+    // goes back, as when the forms are destroyed; the windows stay. The first step
+    // of EndSession.
+    void ReleaseForms() noexcept;
 
     Form* MainForm() const { return m_mainForm; }
     bool StartupFailed() const { return m_startupFailed; }

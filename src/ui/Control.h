@@ -22,6 +22,9 @@ class Control : public Window {
 public:
     // Handle(): the control's child window; nullptr for a control without one, or before creation.
     Form* Owner() const { return m_form; }
+    // The control's identifier in its form: its child window's, or the one a control
+    // without a window is known by to the system (the tray icon's, say).
+    int Id() const { return m_id; }
 
     virtual void SetEnabled(bool enabled);
     virtual bool Enabled() const;

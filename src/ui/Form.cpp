@@ -256,6 +256,16 @@ void Form::OnDpiChanged(UINT dpi, const RECT* suggested) {
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
+void Form::ReleaseControls() noexcept {
+    for (Entry& entry : m_entries) {
+        try {
+            entry.control->OnDestroy();
+        } catch (...) {
+            // Going anyway.
+        }
+    }
+}
+
 void Form::Show() {
     HandleNeeded();
     if (!m_positioned) {
@@ -410,13 +420,8 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (m_isMain) return TRUE;  // nothing to save: the session may end
         break;
     case WM_ENDSESSION:
-        // The session ends: go at once, as Exit goes (the icon removed, an armed
-        // alarm dropped), whatever box or menu is open. The quit ends any loop that
-        // runs meanwhile, a reminder's included.
-        if (m_isMain && wParam) {
-            DestroyWindow(m_window);
-            PostQuitMessage(0);
-        }
+        if (m_isMain && wParam)
+            if (Application* application = Application::Current()) application->EndSession();
         return 0;
     case WM_CLOSE:
         if (m_isMain)

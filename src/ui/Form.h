@@ -90,6 +90,9 @@ private:
     void PlaceFirst();
     void Layout();
     void OnDpiChanged(UINT dpi, const RECT* suggested);
+    // What the controls hold of the system (the tray icon, hooks) goes back, as
+    // when the window is destroyed; the window itself stays.
+    void ReleaseControls() noexcept;
     bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
     FormSettings m_settings{};

@@ -1,6 +1,7 @@
 // Handlers bound by the design table: the check box on user and program changes,
 // errors in handlers (shown, and the loop goes on), errors while forms are created,
-// and the popup menu with a hidden item, driven by the keyboard.
+// the popup menu with a hidden item, driven by the keyboard, and the end of the
+// session.
 #include "UiFixture.h"
 
 using namespace uitest;
@@ -225,4 +226,30 @@ TEST_F(UiTest, AnErrorInAnyWindowsHandlerReachesTheApplicationAndTheWindowGoesOn
     SendMessageW(form->Edit1.Handle(), EM_SETSEL, 5, 5);
     SendMessageW(form->Edit1.Handle(), WM_CHAR, L'!', 1);
     EXPECT_EQ(form->Edit1.Text(), L"again!");
+}
+
+// At the end of the session the process goes at once (ExitProcess, not tested
+// here); what it first gives back is tested in-process: the shell no longer holds
+// the tray icon.
+TEST_F(UiTest, EndingTheSessionTakesTheTrayIconOutOfTheNotificationArea) {
+    TestForm* form = nullptr;
+    app.CreateForm(form);
+    ASSERT_TRUE(form && form->Handle());
+    NOTIFYICONDATAW probe{};
+    probe.cbSize = sizeof probe;
+    probe.hWnd = form->Handle();
+    probe.uID = static_cast<UINT>(form->TrayIcon1.Id());
+    probe.uFlags = NIF_TIP;
+    lstrcpynW(probe.szTip, kTitle, ARRAYSIZE(probe.szTip));
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the shell holds the icon";
+
+    DWORD_PTR mayEnd = 0;
+    SendMessageTimeoutW(form->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, 0, 2000, &mayEnd);
+    EXPECT_EQ(mayEnd, TRUE) << "the main form lets the session end";
+    SendMessageW(form->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "a session that goes on changes nothing";
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+
+    app.ReleaseForms();
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon is gone before the process goes";
 }
