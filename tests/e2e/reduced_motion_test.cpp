@@ -1,9 +1,12 @@
-// The clock when the user turned Windows' animations off, with the real executable
-// under Wine: the figure keeps its idle pose while the digits go on changing; with
-// animations on it dances. The user's setting is restored after each test.
+// The clock when the user turned Windows' animations off, or while battery saver
+// or energy saver is on, with the real executable under Wine: the figure keeps its
+// idle pose while the digits go on changing; otherwise it dances. The user's
+// setting is restored after each test.
 #include "E2eSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
 
 namespace {
 
@@ -84,6 +87,65 @@ TEST(ReducedMotion, WithAnimationsOnTheFigureDances) {
     ASSERT_TRUE(clock);
     Sleep(1000);
     EXPECT_TRUE(Watch(clock, 2500).figureMoved) << "the figure dances each second";
+}
+
+// Windows' notification of a power setting's new value, as it reaches the window
+// registered for it: the setting in the program's own memory.
+void SendPowerSetting(const App& app, HWND window, const GUID& setting, DWORD value) {
+    struct Setting {
+        GUID guid;
+        DWORD length;
+        DWORD value;
+    } data{setting, sizeof(DWORD), value};
+    static_assert(offsetof(Setting, value) == offsetof(POWERBROADCAST_SETTING, Data));
+    void* remote = VirtualAllocEx(app.Process(), nullptr, sizeof data, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_TRUE(remote);
+    WriteProcessMemory(app.Process(), remote, &data, sizeof data, nullptr);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(remote),
+                        SMTO_ABORTIFHUNG, 5000, &result);
+    EXPECT_EQ(result, TRUE) << "the notification is answered";
+    VirtualFreeEx(app.Process(), remote, 0, MEM_RELEASE);
+}
+
+// Wine's power status never says that battery saver is on and it sends no power
+// notifications, so the test sends the one Windows sends, to the window that
+// registered for it (the clock's movie), where the program learns of the setting.
+TEST(ReducedMotion, WhileBatteryOrEnergySaverIsOnTheFigureKeepsStill) {
+    BeDpiAware();
+    AnimationSetting setting;
+    ASSERT_TRUE(AnimationSetting::Set(true));
+    struct Case {
+        const char* what;
+        GUID setting;
+        DWORD on;
+    };
+    const Case cases[] = {
+        {"battery saver (Windows 10)",
+         {0xe00958c0, 0xc213, 0x4ace, {0xac, 0x77, 0xfe, 0xcc, 0xed, 0x2e, 0xee, 0xa5}},
+         1},
+        {"energy saver (Windows 11)",
+         {0x550e8400, 0xe29b, 0x41d4, {0xa7, 0x16, 0x44, 0x66, 0x55, 0x44, 0x00, 0x00}},
+         1},
+    };
+    TempFolder temp;
+    App app(temp.Path());
+    const HWND clock = app.MainWindow();
+    ASSERT_TRUE(clock);
+    const HWND movie = ChildOfClass(clock, L"DeskDancerMovieHost");
+    ASSERT_TRUE(movie);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendPowerSetting(app, movie, c.setting, c.on);
+        // A jiggle under way when the setting came ends in the idle pose.
+        EXPECT_TRUE(WaitFor([&] { return !Watch(clock, 200).figureMoved; }, 3000));
+        const Motion saving = Watch(clock, 3500);
+        EXPECT_FALSE(saving.figureMoved) << "saving power: the idle pose";
+        EXPECT_TRUE(saving.digitsChanged) << "the time still shows";
+        SendPowerSetting(app, movie, c.setting, 0);
+        EXPECT_TRUE(Watch(clock, 2500).figureMoved) << "saver off: it dances again";
+    }
+    EXPECT_TRUE(app.Running());
 }
 
 }  // namespace

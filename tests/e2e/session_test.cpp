@@ -65,8 +65,8 @@ TEST(Session, EndingTheSessionEndsTheClockAtOnceWithItsIconWhateverIsOnScreen) {
         ASSERT_TRUE(c.prepare(app));
 
         DWORD_PTR mayEnd = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(clock, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
-                                        &mayEnd));
+        ASSERT_TRUE(
+            SendMessageTimeoutW(clock, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &mayEnd));
         EXPECT_EQ(mayEnd, TRUE) << "nothing to save: the session may end";
         const auto ending = std::chrono::steady_clock::now();
         SendMessageTimeoutW(clock, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, nullptr);
