@@ -2,8 +2,9 @@
 # Builds every preset and runs every test: the code format, the portable
 # libraries natively (and again under AddressSanitizer and UBSan), the
 # Windows-side and end-to-end tests under 64-bit Wine on a private Xvfb display,
-# the inspection of the 32-bit release and its end-to-end tests under 32-bit
-# Wine (emulated), and a short fuzzing run. Exits non-zero on any failure.
+# the two-monitor tests on a private X server with two monitors, the inspection
+# of the 32-bit release and its end-to-end tests under 32-bit Wine (emulated),
+# and a short fuzzing run. Exits non-zero on any failure.
 # Installs what is missing first (Debian 12, as root or with sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,7 +68,18 @@ run_tests asan -j"$jobs"
 wine_bench_start_display
 wine_bench_prefix 96
 run_tests win64
+# Desks of two monitors, on a private X server of their own (Xvfb gives one).
+for layout in equal wide; do
+    wine_bench_stop_prefixes
+    wine_bench_stop_display
+    echo "== two monitors: $layout"
+    wine_bench_start_two_monitors "$layout"
+    wine_bench_prefix 96 two
+    run_tests "win64-two-monitors-$layout"
+done
 wine_bench_stop_prefixes
+wine_bench_stop_display
+wine_bench_start_display
 echo "== 32-bit Wine"
 wine_bench_i386
 wine_bench_prefix 96

@@ -459,3 +459,99 @@ protected:
 };
 
 }  // namespace e2e
+
+namespace e2e {
+
+inline bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+// Waits like WaitFor, running this thread's windows meanwhile.
+inline bool PumpUntil(const std::function<bool()>& condition, int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+inline void Pump(int milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+// The monitors of the desk, the primary first; each its whole area and work area.
+struct Screen {
+    RECT area, work;
+};
+inline std::vector<Screen> Monitors() {
+    std::vector<Screen> found;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM param) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            GetMonitorInfoW(monitor, &info);
+            auto& list = *reinterpret_cast<std::vector<Screen>*>(param);
+            const Screen screen{info.rcMonitor, info.rcWork};
+            if (info.dwFlags & MONITORINFOF_PRIMARY)
+                list.insert(list.begin(), screen);
+            else
+                list.push_back(screen);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+inline RECT PrimaryMonitor() { return Monitors().front().area; }
+
+// A window of this test program in front of everything else on a monitor: a
+// borderless one covering all of it (a game, a video), or a maximised one with a
+// title bar.
+class FrontWindow {
+public:
+    enum Kind { kFullScreen, kMaximised };
+    FrontWindow(Kind kind, const RECT& monitor) {
+        static const ATOM windowClass = [] {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+            wc.lpszClassName = L"DeskDancerTestFrontWindow";
+            return RegisterClassExW(&wc);
+        }();
+        (void)windowClass;
+        if (kind == kFullScreen) {
+            m_window =
+                CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A full-screen program", WS_POPUP, monitor.left,
+                                monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+            ShowWindow(m_window, SW_SHOW);
+        } else {
+            m_window = CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A maximised program", WS_OVERLAPPEDWINDOW,
+                                       monitor.left + 100, monitor.top + 100, 400, 300, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+            ShowWindow(m_window, SW_SHOWMAXIMIZED);
+        }
+        SetForegroundWindow(m_window);
+        PumpUntil([&] { return GetForegroundWindow() == m_window; }, 2000);
+    }
+    ~FrontWindow() { Close(); }
+    FrontWindow(const FrontWindow&) = delete;
+    FrontWindow& operator=(const FrontWindow&) = delete;
+
+    void Close() {
+        if (m_window) DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    HWND Handle() const { return m_window; }
+
+private:
+    HWND m_window = nullptr;
+};
+
+}  // namespace e2e

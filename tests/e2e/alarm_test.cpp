@@ -8,8 +8,6 @@ namespace {
 
 using namespace e2e;
 
-bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
 HWND ChooseAlarmClock(const App& app) {
     if (!WaitFor([] { return TrayWindow() != nullptr; })) return nullptr;
     Sleep(300);

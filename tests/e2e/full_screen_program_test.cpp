@@ -7,73 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
 using namespace e2e;
-
-// Waits like WaitFor, running this thread's windows meanwhile.
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
-void Pump(int milliseconds) {
-    PumpUntil([] { return false; }, milliseconds);
-}
-
-// A window of this test program in front of everything else: a borderless one
-// covering the whole screen (a game, a video), or a maximised one with a title bar.
-class FrontWindow {
-public:
-    explicit FrontWindow(bool fullScreen) {
-        static const ATOM windowClass = [] {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.hInstance = GetModuleHandleW(nullptr);
-            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-            wc.lpszClassName = L"DeskDancerTestFrontWindow";
-            return RegisterClassExW(&wc);
-        }();
-        (void)windowClass;
-        if (fullScreen) {
-            m_window = CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A full-screen program", WS_POPUP, 0, 0,
-                                       GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr);
-            ShowWindow(m_window, SW_SHOW);
-        } else {
-            m_window = CreateWindowExW(0, L"DeskDancerTestFrontWindow", L"A maximised program", WS_OVERLAPPEDWINDOW,
-                                       100, 100, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            ShowWindow(m_window, SW_SHOWMAXIMIZED);
-        }
-        SetForegroundWindow(m_window);
-        Pump(200);
-    }
-    ~FrontWindow() { Close(); }
-    FrontWindow(const FrontWindow&) = delete;
-    FrontWindow& operator=(const FrontWindow&) = delete;
-
-    void Close() {
-        if (m_window) DestroyWindow(m_window);
-        m_window = nullptr;
-    }
-    HWND Handle() const { return m_window; }
-
-private:
-    HWND m_window = nullptr;
-};
-
-bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 // CPU time the process has used so far, user and kernel, in seconds: what a task
 // manager reads.
@@ -96,7 +34,7 @@ TEST_F(RunningClock, StepsAsideForAFullScreenProgramAndSleepsThenComesBackOnTopA
     ASSERT_TRUE(Topmost(m_clock));
     Pump(1500);  // the start-up's work done
 
-    FrontWindow program(true);
+    FrontWindow program(FrontWindow::kFullScreen, PrimaryMonitor());
     ASSERT_EQ(GetForegroundWindow(), program.Handle()) << "the full-screen window has the foreground";
     EXPECT_TRUE(PumpUntil([&] { return !Topmost(m_clock); }, 2500)) << "the clock left the topmost band";
     Pump(1200);
@@ -128,7 +66,7 @@ TEST_F(RunningClock, StepsAsideForAFullScreenProgramAndSleepsThenComesBackOnTopA
 }
 
 TEST_F(RunningClock, AMaximisedWindowInFrontChangesNothing) {
-    FrontWindow program(false);
+    FrontWindow program(FrontWindow::kMaximised, PrimaryMonitor());
     ASSERT_EQ(GetForegroundWindow(), program.Handle());
     ASSERT_TRUE(IsZoomed(program.Handle()));
     Pump(2500);  // two looks at least

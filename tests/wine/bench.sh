@@ -1,7 +1,13 @@
+# shellcheck shell=bash
 # The Wine test bench, sourced by the scripts that run Windows programs here.
 #
-#   wine_bench_prefix DPI        export WINEPREFIX for a prefix with that screen DPI,
-#                                making it first if needed (wineboot, about 15 s, once)
+#   wine_bench_prefix DPI [two]  export WINEPREFIX for a prefix with that screen DPI,
+#                                making it first if needed (wineboot, about 15 s, once);
+#                                "two": one that sees the monitors of the display below
+#   wine_bench_start_two_monitors LAYOUT
+#                                start a private X server with two monitors side by
+#                                side (equal, or wide: see two-monitors.sh) and export
+#                                DISPLAY; wine_bench_stop_display ends it
 #   wine_bench_i386              switch to the loader that also runs 32-bit programs
 #                                (tests/wine/i386-root.sh, made once): WINE and the
 #                                prefixes that wine_bench_prefix gives from then on
@@ -21,8 +27,9 @@ WINESERVER=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 # No Mono or Gecko installers, no desktop menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-_bench_xvfb_pid=
+_bench_display_pid=
 _bench_prefixes=()
+_bench_desk_root=$DESKDANCER_WINE_ROOT/two-monitors
 # Prefixes for 32-bit programs are apart: wineboot must run through the 32-bit
 # half too, to fill their syswow64 folder.
 _bench_prefix_suffix=
@@ -41,8 +48,8 @@ wine_bench_i386() {
 }
 
 wine_bench_prefix() {
-    local dpi=$1
-    export WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi$_bench_prefix_suffix
+    local dpi=$1 desk=${2:-}
+    export WINEPREFIX=$DESKDANCER_WINE_ROOT/prefix-$dpi${desk:+-$desk}$_bench_prefix_suffix
     _bench_prefixes+=("$WINEPREFIX")
     [ -f "$WINEPREFIX/$_bench_ready" ] && return 0
     mkdir -p "$DESKDANCER_WINE_ROOT"
@@ -62,6 +69,11 @@ wine_bench_prefix() {
         # No window manager runs on the bench's display: Wine draws the title
         # bars itself, so that they show in screenshots.
         "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+        # With RandR off, Wine reads the monitors from Xinerama only when told not to
+        # ask XF86VidMode, which knows of one.
+        if [ "$desk" = two ]; then
+            "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXVidMode /t REG_SZ /d N /f >/dev/null 2>&1
+        fi
         # A window Wine hands to a window manager waits for one at every show and
         # hide, to the end of its time limit when none runs. The shell's windows and
         # those of the form-layer tests go unmanaged; the program's own, which the
@@ -78,27 +90,49 @@ wine_bench_prefix() {
             exit 1
         fi
         touch "$WINEPREFIX/$_bench_ready"
-    ) 9>"$DESKDANCER_WINE_ROOT/.lock-$dpi$_bench_prefix_suffix"
+    ) 9>"$DESKDANCER_WINE_ROOT/.lock-$dpi${desk:+-$desk}$_bench_prefix_suffix"
 }
 
 wine_bench_start_display() {
-    local n
+    _bench_open_display _bench_xvfb
+}
+
+wine_bench_start_two_monitors() {
+    _bench_layout=$1
+    mkdir -p "$DESKDANCER_WINE_ROOT"
+    _bench_open_display _bench_two_monitors
+}
+
+_bench_xvfb() {
+    Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    echo $!
+}
+
+_bench_two_monitors() {
+    (
+        flock 9
+        "$(dirname "${BASH_SOURCE[0]}")/two-monitors.sh" "$_bench_desk_root" "$1" "$_bench_layout"
+    ) 9>"$DESKDANCER_WINE_ROOT/.lock-two-monitors"
+}
+
+# Starts an X server with STARTER (a function given the display, printing the
+# server's pid) on the first free display from :90, and exports DISPLAY.
+_bench_open_display() {
+    local starter=$1 n
     for n in $(seq 90 140); do
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        _bench_xvfb_pid=$!
-        local i
-        for i in $(seq 50); do
+        _bench_display_pid=$("$starter" ":$n")
+        for _ in $(seq 100); do
             [ -e "/tmp/.X11-unix/X$n" ] && break
-            kill -0 "$_bench_xvfb_pid" 2>/dev/null || break
+            kill -0 "$_bench_display_pid" 2>/dev/null || break
             sleep 0.1
         done
-        if kill -0 "$_bench_xvfb_pid" 2>/dev/null; then
+        if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$_bench_display_pid" 2>/dev/null; then
             export DISPLAY=":$n"
             return 0
         fi
     done
-    echo "wine bench: could not start Xvfb" >&2
+    echo "wine bench: could not start an X server with $starter" >&2
     return 1
 }
 
@@ -107,10 +141,13 @@ wine_bench_screenshot() {
 }
 
 wine_bench_stop_display() {
-    if [ -n "$_bench_xvfb_pid" ]; then
-        kill "$_bench_xvfb_pid" 2>/dev/null || true
-        wait "$_bench_xvfb_pid" 2>/dev/null || true
-        _bench_xvfb_pid=
+    if [ -n "$_bench_display_pid" ]; then
+        kill "$_bench_display_pid" 2>/dev/null || true
+        for _ in $(seq 50); do
+            kill -0 "$_bench_display_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        _bench_display_pid=
     fi
 }
 
