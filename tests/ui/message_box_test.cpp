@@ -6,6 +6,7 @@
 // keyboard, as a person would.
 #include "UiFixture.h"
 
+#include "ui/Dpi.h"
 #include "ui/MessageBox.h"
 #include "ui/Placement.h"
 #include "ui/Theme.h"
@@ -118,6 +119,23 @@ BoxSeen ShowAndAnswer(const std::wstring& text, const ui::MessageOptions& option
     return seen;
 }
 
+// The text on one line in the message font at the screen's DPI, and that font's
+// line height.
+struct TextSize {
+    int width = 0, lineHeight = 1;
+};
+TextSize MessageFontSize(const std::wstring& text) {
+    NONCLIENTMETRICSW metrics = ui::NonClientMetricsForDpi(ui::SystemDpi());
+    ui::UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+    ui::WindowDc screen(nullptr);
+    ui::SelectGuard select(screen.get(), font.get());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(screen.get(), &tm);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    return {extent.cx, std::max<int>(1, tm.tmHeight)};
+}
+
 bool Near(COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
            std::abs(GetBValue(a) - GetBValue(b)) <= 2;
@@ -157,10 +175,19 @@ TEST_F(UiTest, MessageBoxReadsAsASystemBoxDrawsInTheThemeAndSitsCentredInFront) 
         const RECT work = ui::WorkAreaOf(nullptr);
         EXPECT_NEAR(seen.frame.left + seen.frame.right, work.left + work.right, 2) << "centred on the screen";
         EXPECT_NEAR(seen.frame.top + seen.frame.bottom, work.top + work.bottom, 2);
-        // Long texts wrap within the screen instead of running off it.
+        // Long texts wrap within the screen instead of running off it: whole lines
+        // of the message font, as many as the text needs at the width it was given.
         EXPECT_LE(seen.frame.right - seen.frame.left, work.right - work.left);
+        const TextSize size = MessageFontSize(c.text);
+        const int height = seen.textRect.bottom - seen.textRect.top;
+        const int width = seen.textRect.right - seen.textRect.left;
+        EXPECT_EQ(height % size.lineHeight, 0) << height << " px in lines of " << size.lineHeight;
+        const int lines = height / size.lineHeight;
+        EXPECT_GE(lines * width, size.width) << "all of it shows";
         if (c.text.size() > 200) {
-            EXPECT_GT(seen.textRect.bottom - seen.textRect.top, 3 * 13);
+            EXPECT_GE(lines, 3) << "it wraps";
+        } else {
+            EXPECT_EQ(lines, 1);
         }
     }
 }

@@ -34,7 +34,7 @@ _bench_desk_root=$DESKDANCER_WINE_ROOT/two-monitors
 # half too, to fill their syswow64 folder.
 _bench_prefix_suffix=
 # Marks a prefix as made with the settings below; a new setting takes a new mark.
-_bench_ready=.deskdancer-ready-4
+_bench_ready=.deskdancer-ready-5
 
 wine_bench_i386() {
     local root=$DESKDANCER_WINE_ROOT/i386
@@ -63,6 +63,14 @@ wine_bench_prefix() {
             own_display=1
         fi
         "$WINE" wineboot -i >/dev/null 2>&1 || true
+        # Wine's own fonts (Debian's fonts-wine: Tahoma, the design's font, and the
+        # system fonts Wine expects), where every Windows program finds them, so
+        # that what the tests see does not depend on the fonts the machine has.
+        # Debian's Wine does not look in their folder by itself.
+        local font
+        for font in /usr/share/wine/fonts/*.ttf; do
+            ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+        done
         "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
         "$WINE" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
             /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
