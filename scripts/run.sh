@@ -10,6 +10,7 @@ scripts/deps.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j"$(nproc)" --target DeskDancer
 
+# shellcheck source=tests/wine/bench.sh
 source tests/wine/bench.sh
 exe=build/win64/bin/DeskDancer.exe
 if [ -n "${DISPLAY:-}" ]; then

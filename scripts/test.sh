@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every test: the code format, the portable
-# libraries natively (and again under AddressSanitizer and UBSan), the
-# Windows-side and end-to-end tests under 64-bit Wine on a private Xvfb display,
-# the two-monitor tests on a private X server with two monitors, the inspection
-# of the 32-bit release and its end-to-end tests under 32-bit Wine (emulated),
-# and a short fuzzing run. Exits non-zero on any failure.
+# Builds every preset and runs every test: the code format, shellcheck on the
+# scripts, the portable libraries natively (and again under AddressSanitizer
+# and UBSan), the Windows-side and end-to-end tests under 64-bit Wine on a
+# private Xvfb display, the two-monitor tests on a private X server with two
+# monitors, the inspection of the 32-bit release and its end-to-end tests under
+# 32-bit Wine (emulated), and a short fuzzing run. Exits non-zero on any failure.
 # Installs what is missing first (Debian 12, as root or with sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +12,7 @@ root=$(pwd)
 
 scripts/deps.sh
 
+# shellcheck source=tests/wine/bench.sh
 source tests/wine/bench.sh
 trap 'wine_bench_stop' EXIT
 
@@ -29,6 +30,8 @@ check() {
 
 echo "== format"
 check format scripts/check-format.sh
+echo "== shell scripts"
+check shellcheck shellcheck -x .ci/run scripts/*.sh bench/*/*.sh tests/wine/*.sh tests/wine/wine-run tests/wine/screenshot
 
 jobs=$(nproc)
 for preset in native asan win64 win32; do

@@ -28,14 +28,19 @@ while [ "$i" -lt "$runs" ]; do
   done
   i=$((i + 1))
 done
+load_ours='' load_rlottie='' load_thorvg=''
 for player in $players; do
   load=$(sed 's/.*load_ms=\([0-9.]*\).*/\1/' "$results/$player" | median)
   frame=$(sed 's/.*frame_ms=\([0-9.]*\).*/\1/' "$results/$player" | median)
   printf '%-8s load %8.3f   first frame %8.3f\n' "$player" "$load" "$frame"
-  eval "load_$player=$load"
+  case "$player" in
+  ours) load_ours=$load ;;
+  rlottie) load_rlottie=$load ;;
+  thorvg) load_thorvg=$load ;;
+  esac
 done
 printf 'ours/rlottie load %.2f' "$(echo "$load_ours $load_rlottie" | awk '{ print $1 / $2 }')"
-if [ -n "${load_thorvg:-}" ]; then
+if [ -n "$load_thorvg" ]; then
   printf ', ours/ThorVG load %.2f' "$(echo "$load_ours $load_thorvg" | awk '{ print $1 / $2 }')"
 fi
 printf '\n'

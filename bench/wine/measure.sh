@@ -16,6 +16,7 @@ for f in DeskDancer.exe BlitFloor.exe BenchProbe.exe; do
     [ -f "$bin/$f" ] || { echo "build the win64 preset first ($bin/$f missing)" >&2; exit 1; }
 done
 
+# shellcheck source=tests/wine/bench.sh
 source tests/wine/bench.sh
 trap 'wine_bench_stop' EXIT
 wine_bench_start_display
@@ -71,7 +72,7 @@ mean_of() {  # LABEL: the mean of the rounds' lines with that label
 echo "== CPU over ${seconds} s each (Wine $("$WINE" --version), $(nproc) cores)"
 : > build/bench-cpu-rounds.txt
 seconds=$slice
-for round in $(seq "$rounds"); do
+for _ in $(seq "$rounds"); do
     measure "floor 603x295" 96 none -- "$bin/BlitFloor.exe" 603 295
     measure "DeskDancer 603x295" 96 none -- "$bin/DeskDancer.exe"
     measure "floor 1206x590" 96 none -- "$bin/BlitFloor.exe" 1206 590

@@ -40,6 +40,7 @@ mkdir -p "$root"
 
 # qemu-i386 from bookworm-backports, through apt lists of our own. The mirror
 # is the one apt already uses for bookworm.
+# shellcheck disable=SC2016 # apt's own placeholders, not the shell's
 mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
     awk '$2 == "bookworm" { print $1; exit }')
 [ -n "$mirror" ] || die "apt has no bookworm source to take bookworm-backports from"
