@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -56,11 +57,39 @@ protected:
         s_application = nullptr;
     }
     void SetUp() override { ASSERT_FALSE(s_application->StartupFailed()); }
+
+public:
+    static void Pump() { s_application->ProcessMessages(); }
+
+protected:
     static ui::Application* s_application;
     static bool s_startedLean;
 };
 ui::Application* ProgramForms::s_application = nullptr;
 bool ProgramForms::s_startedLean = false;
+
+// Runs the program's loop until `done`, for at most `milliseconds`; whether it came true.
+bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        ProgramForms::Pump();
+        if (done()) return true;
+        if (GetTickCount() - start > static_cast<DWORD>(milliseconds)) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// The client area on screen once it has settled: the same in two looks in a row.
+e2e::Picture Settled(HWND window) {
+    e2e::Picture last, now;
+    PumpUntil([&] {
+        now = e2e::Capture(e2e::ClientOnScreen(window));
+        const bool same = !now.pixels.empty() && now.pixels == last.pixels;
+        last = now;
+        return same;
+    });
+    return now;
+}
 
 // The poster and the alarm dialog get their windows when first needed; until then
 // not even the common controls library is loaded.
@@ -103,14 +132,10 @@ TEST_F(ProgramForms, AlarmDialogStartsDisarmedWithItsDesignedValuesAndTabOrder) 
 // Between the dancer's moves nothing is drawn: the next frame is the next second.
 // The pointer brings it forward, since it may have entered or left a hover area.
 TEST_F(ProgramForms, TheClockSleepsUntilTheNextSecondAndThePointerWakesIt) {
-    ui::Application& application = *s_application;
     MoviePlayer& player = Form1->MoviePlayer1;
     ASSERT_TRUE(Form1->Visible());
     auto waitForStillness = [&] {
-        for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.1); ++i) {
-            application.ProcessMessages();
-            Sleep(10);
-        }
+        PumpUntil([&] { return player.SecondsToNextFrame() > 0.1; });
         return player.SecondsToNextFrame();
     };
     const double asleep = waitForStillness();
@@ -130,7 +155,6 @@ TEST_F(ProgramForms, TheClockSleepsUntilTheNextSecondAndThePointerWakesIt) {
 // size (the window squeezed to nothing) there is no section and nothing breaks; back
 // at its size, the movie shows again.
 TEST_F(ProgramForms, TheClockDrawsIntoTheSectionItShowsAtAnySize) {
-    ui::Application& application = *s_application;
     MoviePlayer& player = Form1->MoviePlayer1;
     HWND window = player.Handle();
     SetWindowPos(Form1->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -138,22 +162,19 @@ TEST_F(ProgramForms, TheClockDrawsIntoTheSectionItShowsAtAnySize) {
     MapWindowPoints(nullptr, Form1->Handle(), reinterpret_cast<POINT*>(&place), 2);
     const auto resize = [&](int width, int height) {
         SetWindowPos(window, nullptr, place.left, place.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-        for (int i = 0; i < 10; ++i) {
-            application.ProcessMessages();
-            Sleep(20);
-        }
+        PumpUntil([&] {
+            const SIZE client = player.ClientSize();
+            const movie::Bitmap& frame = player.Frame();
+            const bool framed = width > 0 && height > 0 ? frame.width == width && frame.height == height
+                                                        : frame.pixels.empty();
+            return client.cx == width && client.cy == height && framed;
+        });
     };
     // Between two frames, with Wine's copy of the window on the screen brought up to date.
     const auto settle = [&] {
-        for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.3); ++i) {
-            application.ProcessMessages();
-            Sleep(10);
-        }
+        PumpUntil([&] { return player.SecondsToNextFrame() > 0.3; });
         const std::uint64_t shown = player.FramesShown();
-        for (int i = 0; i < 5; ++i) {
-            application.ProcessMessages();
-            Sleep(20);
-        }
+        Settled(window);
         return player.FramesShown() == shown;
     };
     const auto showsItsFrame = [&](const char* when) {
@@ -196,7 +217,6 @@ TEST_F(ProgramForms, TheClockDrawsIntoTheSectionItShowsAtAnySize) {
 // are read at every frame, so the next frame comes at once rather than at the next
 // second. WM_TIMECHANGE and the resume reach top-level windows only.
 TEST_F(ProgramForms, ANewTimeOrTimeFormatOrAResumeBringsTheNextFrameAtOnce) {
-    ui::Application& application = *s_application;
     MoviePlayer& player = Form1->MoviePlayer1;
     struct Change {
         const char* what;
@@ -208,19 +228,13 @@ TEST_F(ProgramForms, ANewTimeOrTimeFormatOrAResumeBringsTheNextFrameAtOnce) {
                               {"time zone or format", WM_SETTINGCHANGE, 0, L"intl"},
                               {"resume from sleep", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, nullptr}};
     for (const Change& change : changes) {
-        for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.1); ++i) {
-            application.ProcessMessages();
-            Sleep(10);
-        }
+        PumpUntil([&] { return player.SecondsToNextFrame() > 0.1; });
         ASSERT_GT(player.SecondsToNextFrame(), 0.1) << change.what << ": the figure stands still first";
         SendMessageW(Form1->Handle(), change.message, change.wParam, reinterpret_cast<LPARAM>(change.text));
         EXPECT_LE(player.SecondsToNextFrame(), 0.0) << change.what;
     }
     // Other settings leave the pace alone.
-    for (int i = 0; i < 500 && !(player.SecondsToNextFrame() > 0.1); ++i) {
-        application.ProcessMessages();
-        Sleep(10);
-    }
+    PumpUntil([&] { return player.SecondsToNextFrame() > 0.1; });
     SendMessageW(Form1->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
     EXPECT_GT(player.SecondsToNextFrame(), 0.0) << "another setting";
 }
@@ -258,18 +272,10 @@ TEST_F(ProgramForms, TheClockFollowsTheAnimationSettingLive) {
         }
     } restore;
     // The form hears the broadcast through its own message loop.
-    const auto settle = [] {
-        for (int i = 0; i < 10; ++i) {
-            s_application->ProcessMessages();
-            Sleep(20);
-        }
-    };
     Restore::Set(FALSE);
-    settle();
-    EXPECT_TRUE(Form1->MoviePlayer1.Calm()) << "animations off";
+    EXPECT_TRUE(PumpUntil([] { return Form1->MoviePlayer1.Calm(); })) << "animations off";
     Restore::Set(TRUE);
-    settle();
-    EXPECT_FALSE(Form1->MoviePlayer1.Calm()) << "animations on again";
+    EXPECT_TRUE(PumpUntil([] { return !Form1->MoviePlayer1.Calm(); })) << "animations on again";
 }
 
 // With a high-contrast theme on, the dialog is drawn in the system's colours, its
@@ -278,12 +284,7 @@ TEST_F(ProgramForms, TheClockFollowsTheAnimationSettingLive) {
 TEST_F(ProgramForms, HighContrastDrawsTheDialogInTheSystemsColoursAndBack) {
     ui::Application& application = *s_application;
     const auto pixelAt = [&](int x96, int y96) {
-        for (int i = 0; i < 10; ++i) {
-            application.ProcessMessages();
-            Sleep(30);
-        }
-        const RECT client = e2e::ClientOnScreen(Form3->Handle());
-        const e2e::Picture picture = e2e::Capture(client);
+        const e2e::Picture picture = Settled(Form3->Handle());
         const std::uint32_t rgb =
             picture.pixels[static_cast<size_t>(Form3->Scale(y96)) * picture.width + Form3->Scale(x96)];
         return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -308,8 +309,6 @@ TEST_F(ProgramForms, HighContrastDrawsTheDialogInTheSystemsColoursAndBack) {
 }
 
 TEST_F(ProgramForms, PosterShowsWholeCentredWithItsProportionsAtAnyShape) {
-    ui::Application& application = *s_application;
-
     // As designed nothing shows it: its menu item is hidden, its timer off.
     EXPECT_FALSE(Form2->Visible());
     EXPECT_FALSE(Form1->N1.Visible());
@@ -317,7 +316,7 @@ TEST_F(ProgramForms, PosterShowsWholeCentredWithItsProportionsAtAnyShape) {
 
     Form1->N1Click();
     Form1->Timer1Timer();  // showing it twice makes no second window
-    application.ProcessMessages();
+    Pump();
     ASSERT_TRUE(Form2->Visible());
     EXPECT_EQ(e2e::TopLevelWindows(GetCurrentProcessId()).size(), 2u) << "the clock and one poster";
 
@@ -330,11 +329,7 @@ TEST_F(ProgramForms, PosterShowsWholeCentredWithItsProportionsAtAnyShape) {
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(Form2->Handle(), GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongW(Form2->Handle(), GWL_EXSTYLE)));
         SetWindowPos(Form2->Handle(), HWND_TOPMOST, 40, 40, frame.right - frame.left, frame.bottom - frame.top, 0);
-        for (int i = 0; i < 10; ++i) {
-            application.ProcessMessages();
-            Sleep(30);
-        }
-        const e2e::Picture picture = e2e::Capture(e2e::ClientOnScreen(Form2->Handle()));
+        const e2e::Picture picture = Settled(Form2->Handle());
         e2e::SavePng(picture, L"poster_" + std::to_wstring(shape.width) + L"x" + std::to_wstring(shape.height));
         const Box box = PictureBounds(picture);
         const int w = box.right - box.left, h = box.bottom - box.top;

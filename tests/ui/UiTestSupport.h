@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,26 +22,33 @@
 
 namespace uitest {
 
-inline void PumpFor(DWORD milliseconds) {
-    DWORD start = GetTickCount();
-    do {
-        ui::LoopWatch::Poll();  // as the application's loop does
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        Sleep(5);
-    } while (GetTickCount() - start < milliseconds);
+// Runs the messages (and the watched handles) waiting now, as the application's
+// loop does, then returns.
+inline void PumpPending() {
+    ui::LoopWatch::Poll();
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
 }
 
+// Runs this thread's messages until `done`, for at most `timeout` milliseconds;
+// whether it came true.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD timeout = 5000) {
-    DWORD start = GetTickCount();
-    while (!done()) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (done()) return true;
         if (GetTickCount() - start > timeout) return false;
-        PumpFor(10);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
-    return true;
+}
+
+// Runs this thread's messages for that long: for what must not happen meanwhile,
+// the window of time in which it would have.
+inline void PumpFor(DWORD milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
 }
 
 inline std::wstring WindowText(HWND window) {
@@ -182,6 +190,59 @@ inline void SaveScreenshot(const std::wstring& path, RECT area) {
     ui::ThrowIfFailed(encoder->Commit(), L"IWICBitmapEncoder::Commit");
 }
 
+// The pixels of a screen rectangle, rows top to bottom.
+inline std::vector<std::uint32_t> ScreenPixels(const RECT& area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    ui::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) return {};
+    {
+        ui::WindowDc screen(nullptr);
+        ui::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+        ui::SelectGuard select(memory.get(), bitmap.get());
+        BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
+    }
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    return std::vector<std::uint32_t>(first, first + static_cast<size_t>(width) * height);
+}
+
+// Whether the window and its children have nothing left to paint.
+inline bool Painted(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return false;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (!Painted(child)) return false;
+    return true;
+}
+
+// Waits until the window has painted and its pixels on screen have settled (the
+// same in two looks in a row), running this thread's messages when the window is
+// this thread's; another thread's window paints on its own. Whether it settled.
+inline bool WaitPainted(HWND window, DWORD timeout = 3000) {
+    const bool ours = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+    RECT area{};
+    GetWindowRect(window, &area);
+    std::vector<std::uint32_t> last;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start <= timeout) {
+        if (ours) PumpPending();
+        std::vector<std::uint32_t> now;
+        if (Painted(window)) {
+            now = ScreenPixels(area);
+            if (!now.empty() && now == last) return true;
+        }
+        last = std::move(now);
+        if (ours)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        else
+            Sleep(20);
+    }
+    return false;
+}
+
 // Waits on a thread of its own for a popup menu of this process, lets `act` look
 // at it (the menu window), then sends it the keys given.
 class MenuDriver {
@@ -191,7 +252,7 @@ public:
               for (int i = 0; i < 500 && !m_stop; ++i) {
                   std::vector<HWND> menus = OwnWindows(L"#32768");
                   if (!menus.empty()) {
-                      Sleep(300);  // let it paint
+                      WaitPainted(menus.front());
                       act(menus.front());
                       for (auto [message, key] : keys) PostMessageW(menus.front(), message, key, 0);
                       return;

@@ -17,7 +17,7 @@ TEST_F(UiTest, CheckBoxHandlerRunsOnUserClicksAndOnProgramChanges) {
     // A click with the mouse.
     SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, inside);
     SendMessageW(box, WM_LBUTTONUP, 0, inside);
-    PumpFor(20);
+    PumpUntil([&] { return form->clickStates.size() == 1; });
     EXPECT_EQ(form->clickStates, std::vector<bool>{true});
     EXPECT_TRUE(form->Edit1.Enabled());
     EXPECT_TRUE(form->DateTimePicker1.Enabled());
@@ -27,7 +27,7 @@ TEST_F(UiTest, CheckBoxHandlerRunsOnUserClicksAndOnProgramChanges) {
     SetFocus(box);
     SendMessageW(box, WM_KEYDOWN, VK_SPACE, 0x00390001);
     SendMessageW(box, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
-    PumpFor(20);
+    PumpUntil([&] { return form->clickStates.size() == 2; });
     EXPECT_EQ(form->clickStates, (std::vector<bool>{true, false}));
     EXPECT_FALSE(form->Timer1.Enabled());
 
@@ -95,7 +95,9 @@ TEST_F(UiTest, APictureIsDecodedWhenItsWindowIsFirstShownAndAFailureIsReportedOn
     app.CreateForm(form);
     ASSERT_TRUE(form);
     EXPECT_FALSE(app.StartupFailed()) << "the resource is there";
-    PumpFor(300);
+    // A failed decode would show its box from within a message it handles: every
+    // message waiting runs, and the box (dismissed by the watcher) is counted.
+    PumpPending();
     EXPECT_EQ(boxes.Count(), 0u) << "nothing decoded while the window is hidden";
 
     form->Show();
@@ -103,7 +105,7 @@ TEST_F(UiTest, APictureIsDecodedWhenItsWindowIsFirstShownAndAFailureIsReportedOn
     EXPECT_NE(boxes.Seen()[0].text.find(L"NOT_A_PICTURE"), std::wstring::npos) << ui::Narrow(boxes.Seen()[0].text);
     InvalidateRect(form->Handle(), nullptr, TRUE);
     RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    PumpFor(300);
+    PumpPending();
     EXPECT_EQ(boxes.Count(), 1u) << "a picture that cannot be decoded is reported once";
 }
 

@@ -49,39 +49,39 @@ int ThreadsOfThisProcess() {
     return count;
 }
 
-// A loop like a menu's or a message box's: messages only.
-void ForeignPumpFor(DWORD milliseconds) {
+// A loop like a menu's or a message box's: messages only, until `done`.
+bool ForeignPumpUntil(const std::function<bool()>& done, DWORD timeout = 5000) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
+    while (!done()) {
+        if (GetTickCount() - start > timeout) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     }
+    return true;
 }
 
 TEST_F(UiTest, ThePacerWakesItsWindowFromOurLoopWithoutAThreadAndFromItsTimerInOtherLoops) {
     const int threadsBefore = ThreadsOfThisProcess();
     PacedWindow window;
     window.pacer.Start();
-    PumpFor(400);
-    EXPECT_GE(window.frames, 5) << "frames through the application's loop";
+    EXPECT_TRUE(PumpUntil([&] { return window.frames >= 5; })) << "frames through the application's loop";
     EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore) << "pacing started no thread";
 
     const int before = window.frames;
     {
         ui::LoopWatch::ForeignLoop loop;
         EXPECT_FALSE(ui::LoopWatch::Serviced());
-        ForeignPumpFor(400);
+        EXPECT_TRUE(ForeignPumpUntil([&] { return window.frames - before >= 5; }))
+            << "frames while a loop that is not ours runs";
     }
-    EXPECT_GE(window.frames - before, 5) << "frames while a loop that is not ours runs";
 
     const int after = window.frames;
-    PumpFor(400);
-    EXPECT_GE(window.frames - after, 5) << "frames through our loop again";
+    EXPECT_TRUE(PumpUntil([&] { return window.frames - after >= 5; })) << "frames through our loop again";
     window.pacer.Stop();
-    PumpFor(100);
+    PumpPending();  // a frame already posted
     const int stopped = window.frames;
-    PumpFor(200);
+    PumpFor(100);  // five of its 20 ms periods
     EXPECT_EQ(window.frames, stopped) << "no frame after Stop";
 }
 

@@ -162,14 +162,14 @@ TEST_F(UiTest, StayOnTopSwitchKeepsTheSameWindowPlaceAndSizeAndDoesNotActivate) 
     form->SetFormStyle(ui::fsStayOnTop);
     ASSERT_TRUE(topmost());
     other->Show();
-    PumpFor(50);
+    PumpUntil([&] { return GetForegroundWindow() == other->Handle(); });
     HWND active = GetForegroundWindow();
     ASSERT_EQ(active, other->Handle());
     RECT before = WindowRect(window);
 
     for (ui::FormStyle style : {ui::fsNormal, ui::fsStayOnTop, ui::fsNormal, ui::fsStayOnTop}) {
         form->SetFormStyle(style);
-        PumpFor(20);
+        PumpPending();
         EXPECT_EQ(form->Handle(), window);
         EXPECT_TRUE(IsWindow(window));
         EXPECT_EQ(topmost(), style == ui::fsStayOnTop);

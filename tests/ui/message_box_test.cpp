@@ -41,7 +41,7 @@ HWND WaitForBox() {
 BoxSeen Read(HWND box) {
     BoxSeen seen;
     seen.box = box;
-    Sleep(300);  // painted
+    WaitPainted(box);
     seen.className = ClassOf(box);
     seen.caption = WindowText(box);
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -87,7 +87,6 @@ void Key(WORD key, bool control = false) {
     add(key, true);
     if (control) add(VK_CONTROL, true);
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
-    Sleep(100);
 }
 
 std::wstring ClipboardText() {

@@ -17,13 +17,13 @@ protected:
         InflateRect(&area, 16, 16);
         std::wstring suffix = std::to_wstring(dpi) + L".png";
         // As designed: disarmed, the picker and the edit disabled.
-        PumpFor(500);
+        WaitPainted(form->Handle());
         EXPECT_GT(form->surface.paints, 0) << "the movie host hands painting over";
         SaveScreenshot(ScreenshotPath(L"disabled-" + suffix), area);
 
         form->CheckBox1.SetChecked(true);
         SetFocus(form->Edit1.Handle());
-        PumpFor(500);
+        WaitPainted(form->Handle());
         SaveScreenshot(ScreenshotPath(L"form-" + suffix), area);
 
         // With the popup menu open over the form.
@@ -31,7 +31,7 @@ protected:
             MenuDriver driver(
                 [&](HWND menu) {
                     PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);  // the first item highlighted
-                    Sleep(300);
+                    WaitPainted(menu);
                     RECT shot = area, menuRect = WindowRect(menu);
                     UnionRect(&shot, &shot, &menuRect);
                     SaveScreenshot(ScreenshotPath(L"menu-" + suffix), shot);
@@ -39,7 +39,6 @@ protected:
                 {{WM_KEYDOWN, VK_ESCAPE}});
             form->PopupMenu1.Popup(frame.left + form->Scale(150), frame.top + form->Scale(60));
         }
-        PumpFor(100);
     }
 };
 

@@ -60,7 +60,7 @@ TEST(ThemeFormat, TheProgramCarriesAuric) {
 TEST_F(UiTest, ThemeFoundColoursTheFormsAndThemeNotFoundIsReported) {
     TestForm* form = nullptr;
     app.CreateForm(form);
-    PumpFor(200);
+    WaitPainted(form->Handle());
     const ui::Theme* auric = ui::CurrentTheme();
     ASSERT_TRUE(auric);
     EXPECT_EQ(auric->name, L"Auric");
@@ -85,7 +85,7 @@ TEST_F(UiTest, ThemeFoundColoursTheFormsAndThemeNotFoundIsReported) {
     EXPECT_EQ(seen[0].text, L"Style \"Nonesuch\" not found.");
     // The program goes on with the system's look.
     EXPECT_EQ(ui::CurrentTheme(), nullptr);
-    PumpFor(200);
+    WaitPainted(form->Handle());
     EXPECT_EQ(PixelOf(window, form->Scale(6), form->Scale(6)), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(PixelOf(form->Label3.Handle(), 2, 2), RGB(192, 220, 192));
 }
