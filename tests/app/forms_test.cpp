@@ -165,8 +165,8 @@ TEST_F(ProgramForms, TheClockDrawsIntoTheSectionItShowsAtAnySize) {
         PumpUntil([&] {
             const SIZE client = player.ClientSize();
             const movie::Bitmap& frame = player.Frame();
-            const bool framed = width > 0 && height > 0 ? frame.width == width && frame.height == height
-                                                        : frame.pixels.empty();
+            const bool framed =
+                width > 0 && height > 0 ? frame.width == width && frame.height == height : frame.pixels.empty();
             return client.cx == width && client.cy == height && framed;
         });
     };

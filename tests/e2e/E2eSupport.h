@@ -283,6 +283,27 @@ inline double DifferingShare(const Picture& a, const Picture& b) {
     return static_cast<double>(differing) / static_cast<double>(a.pixels.size());
 }
 
+// The screen rectangle once what it shows has settled: the same in two looks in a
+// row (for windows that do not animate: a dialog, a box, a menu, the tray).
+inline Picture Settled(const RECT& area, int milliseconds = 5000) {
+    Picture last, now;
+    WaitFor(
+        [&] {
+            now = Capture(area);
+            const bool same = !now.pixels.empty() && now.pixels == last.pixels;
+            last = now;
+            return same;
+        },
+        milliseconds);
+    return now;
+}
+
+inline RECT FrameOf(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    return frame;
+}
+
 }  // namespace e2e
 
 namespace e2e {
@@ -304,6 +325,13 @@ inline UINT ScreenDpi() {
 // Wine's notification area when no desktop panel offers one: a small window of
 // its own, showing the icons in a row.
 inline HWND TrayWindow() { return FindWindowW(L"__winex11_standalone_tray", nullptr); }
+
+// Waits until the notification area shows an icon and has drawn it.
+inline bool WaitForTrayIcon() {
+    if (!WaitFor([] { return TrayWindow() && IsWindowVisible(TrayWindow()); })) return false;
+    Settled(ClientOnScreen(TrayWindow()));
+    return true;
+}
 
 // Clicks on the first icon of the notification area with the given button,
 // through the system's input queue as a user's click would arrive.
@@ -333,6 +361,16 @@ inline void PressKey(WORD key) {
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
     Sleep(60);
+}
+
+// Chooses "Alarm Clock" from the tray menu, as a user would; the dialog once it shows.
+inline HWND ChooseAlarmClock(const App& app) {
+    if (!WaitForTrayIcon()) return nullptr;
+    ClickTrayIcon(true);
+    if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000)) return nullptr;
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    return app.WaitForWindowTitled(L"Alarm Clock", 5000);
 }
 
 // A message box (#32770) of the process, once it is on screen.
@@ -366,12 +404,13 @@ namespace e2e {
 inline int CountMenuItemsByKeyboard(HWND menu) {
     RECT area{};
     GetWindowRect(menu, &area);
-    std::vector<Picture> seen;
+    std::vector<Picture> seen{Settled(area)};  // nothing highlighted yet
     for (int step = 0; step < 12; ++step) {
         PressKey(VK_DOWN);
-        Sleep(150);
-        Picture now = Capture(area);
-        if (!seen.empty() && DifferingShare(now, seen.front()) == 0.0) return static_cast<int>(seen.size());
+        Picture now;
+        // The highlight moves on every step, round to the first item too.
+        WaitFor([&] { return DifferingShare(now = Settled(area), seen.back()) > 0.0; }, 2000);
+        if (seen.size() > 1 && DifferingShare(now, seen[1]) == 0.0) return static_cast<int>(seen.size()) - 1;
         seen.push_back(std::move(now));
     }
     return -1;

@@ -102,7 +102,7 @@ TEST_F(RunningClock, TheTrayMenuOpensFromTheKeyboardAndTheDialogIsNamedAndCloses
     }
 
     SetForegroundWindow(dialog);
-    Sleep(200);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 3000));
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 3000)) << "Esc hides the dialog";
     EXPECT_TRUE(m_app.Running()) << "and only hides it";

@@ -8,16 +8,6 @@ namespace {
 
 using namespace e2e;
 
-HWND ChooseAlarmClock(const App& app) {
-    if (!WaitFor([] { return TrayWindow() != nullptr; })) return nullptr;
-    Sleep(300);
-    ClickTrayIcon(true);
-    if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000)) return nullptr;
-    PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    return app.WaitForWindowTitled(L"Alarm Clock", 5000);
-}
-
 struct Dialog {
     HWND window, check, picker, edit;
 };
@@ -79,8 +69,7 @@ TEST_F(RunningClock, AlarmFromTheTrayMenuToTheReminderAndBack) {
     EXPECT_EQ(TextOf(d.edit), L"");
     const SYSTEMTIME initial = RemotePicker(m_app.Process(), d.picker).Get();
     EXPECT_EQ(initial.wHour * 10000 + initial.wMinute * 100 + initial.wSecond, 143650);
-    Sleep(400);  // let the title bar paint
-    SavePng(Capture(frame), L"e2e_alarm_dialog");
+    SavePng(Settled(frame), L"e2e_alarm_dialog");
 
     // Choosing "Alarm Clock" again leaves one dialog, in front.
     ASSERT_EQ(ChooseAlarmClock(m_app), window);

@@ -18,7 +18,7 @@ const wchar_t kMovieFile[] = L"jigglety_clock01.json";
 std::string MovieAsset() { return ReadBytes(HostPath(DESKDANCER_MOVIE_ASSET)); }
 
 TEST_F(RunningClock, IsTheOneVisibleWindowTopmostToolWindowCentredOnTheDesktop) {
-    Sleep(500);
+    // The start-up is over: the program waits for input in its loop (WaitForInputIdle).
     EXPECT_EQ(m_app.VisibleWindows(), std::vector<HWND>{m_clock}) << "only the clock is visible after start";
 
     // The program under test is the build of this test program: the 32-bit
@@ -65,14 +65,14 @@ TEST(ClockWindow, ReplacesALargerOldMovieFileWithExactlyTheEmbeddedMovie) {
 }
 
 TEST_F(RunningClock, TheMovieMovesAndShowsTheTime) {
-    Sleep(800);
     const Picture first = Capture(ClientOnScreen(m_clock));
-    Sleep(1100);
-    const Picture second = Capture(ClientOnScreen(m_clock));
+    Picture second;
+    double changed = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] { return (changed = DifferingShare(first, second = Capture(ClientOnScreen(m_clock)))) > 0.001; }, 3000))
+        << "the seconds move on";
     SavePng(first, L"e2e_movie_1");
     SavePng(second, L"e2e_movie_2");
-    const double changed = DifferingShare(first, second);
-    EXPECT_GT(changed, 0.001) << "a second later the seconds have moved on";
     EXPECT_LT(changed, 0.9) << "but the picture is still the clock";
 }
 
@@ -110,11 +110,9 @@ void ExpectMessageThenADancingClock(const App& app, std::chrono::steady_clock::t
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HWND main = app.MainWindow();
     ASSERT_TRUE(main) << "the window is still shown";
-    Sleep(800);
     const Picture first = Capture(ClientOnScreen(main));
-    Sleep(1100);
-    const Picture second = Capture(ClientOnScreen(main));
-    EXPECT_GT(DifferingShare(first, second), 0.001) << "the clock dances";
+    EXPECT_TRUE(WaitFor([&] { return DifferingShare(first, Capture(ClientOnScreen(main))) > 0.001; }, 3000))
+        << "the clock dances";
     EXPECT_TRUE(app.Running()) << "and the program carries on";
 }
 
@@ -162,8 +160,7 @@ TEST(ClockWindow, AMovieFileHeldOpenWithoutSharingGivesAMessageYetTheClockDances
 }
 
 HWND OpenTrayMenu() {
-    if (!WaitFor([] { return TrayWindow() != nullptr; })) return nullptr;
-    Sleep(300);
+    if (!WaitForTrayIcon()) return nullptr;
     ClickTrayIcon(true);
     HWND menu = nullptr;
     WaitFor([&] { return (menu = OpenMenuWindow()) != nullptr; }, 5000);
@@ -176,7 +173,7 @@ TEST_F(RunningClock, TrayMenuOffersAlarmClockThenExitAndExitEndsTheProgram) {
     ASSERT_TRUE(menu) << "a right click on the icon opens the menu";
     RECT menuRect{};
     GetWindowRect(menu, &menuRect);
-    SavePng(Capture(menuRect), L"e2e_tray_menu");
+    SavePng(Settled(menuRect), L"e2e_tray_menu");
     EXPECT_EQ(CountMenuItemsByKeyboard(menu), 2) << "two items: the poster's stays hidden";
 
     PressKey(VK_RETURN);  // the first item
@@ -199,11 +196,10 @@ TEST_F(RunningClock, TrayMenuOffersAlarmClockThenExitAndExitEndsTheProgram) {
 }
 
 TEST_F(RunningClock, TrayMenuALeftClickOrDoubleClickShowsNothing) {
-    ASSERT_TRUE(WaitFor([] { return TrayWindow() != nullptr; }));
-    Sleep(300);
+    ASSERT_TRUE(WaitForTrayIcon());
     ClickTrayIcon(false);
     ClickTrayIcon(false, true);
-    Sleep(700);
+    Sleep(700);  // what must not happen would have happened by now
     EXPECT_EQ(OpenMenuWindow(), nullptr);
     EXPECT_EQ(m_app.VisibleWindows(), std::vector<HWND>{m_clock});
 }
@@ -244,22 +240,30 @@ TEST_F(RunningClock, ResizingRescalesTheWholeStageWithItsProportions) {
     };
     for (const Shape shape : {Shape{900, 295}, Shape{603, 600}, Shape{1206, 590}}) {
         SetClientSize(m_clock, shape.width, shape.height);
-        Sleep(600);
-        const Picture picture = Capture(ClientOnScreen(m_clock));
-        ASSERT_EQ(picture.width, shape.width);
-        ASSERT_EQ(picture.height, shape.height);
-        SavePng(picture, L"e2e_resized_" + std::to_wstring(shape.width) + L"x" + std::to_wstring(shape.height));
         // The 2:1 stage, as large as fits, centred; the rest in the movie's colour.
         const int stageWidth = std::min(shape.width, shape.height * 2);
         const int stageHeight = stageWidth / 2;
         const int left = (shape.width - stageWidth) / 2, top = (shape.height - stageHeight) / 2;
+        Picture picture;
         int outside = 0, outsideCharcoal = 0;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-                if (x < left - 1 || x > left + stageWidth || y < top - 1 || y > top + stageHeight) {
-                    ++outside;
-                    outsideCharcoal += picture.pixels[static_cast<size_t>(y) * picture.width + x] == kCharcoal;
-                }
+        // Until the window shows the movie at its new size.
+        WaitFor(
+            [&] {
+                picture = Capture(ClientOnScreen(m_clock));
+                if (picture.width != shape.width || picture.height != shape.height) return false;
+                outside = outsideCharcoal = 0;
+                for (int y = 0; y < picture.height; ++y)
+                    for (int x = 0; x < picture.width; ++x)
+                        if (x < left - 1 || x > left + stageWidth || y < top - 1 || y > top + stageHeight) {
+                            ++outside;
+                            outsideCharcoal += picture.pixels[static_cast<size_t>(y) * picture.width + x] == kCharcoal;
+                        }
+                return outsideCharcoal == outside;
+            },
+            3000);
+        ASSERT_EQ(picture.width, shape.width);
+        ASSERT_EQ(picture.height, shape.height);
+        SavePng(picture, L"e2e_resized_" + std::to_wstring(shape.width) + L"x" + std::to_wstring(shape.height));
         EXPECT_EQ(outsideCharcoal, outside) << shape.width << "x" << shape.height;
         // The digits scale with the stage: gold covers about the same share of it.
         const double gold = CountNear(picture, kGold, 24) / static_cast<double>(stageWidth * stageHeight);
@@ -287,11 +291,11 @@ TEST_F(RunningClock, ThePointerOverTheHeadMakesTheDancerBlush) {
         12000);
     const POINT away = toScreen(150, 70), head = toScreen(80, 35);
     SetCursorPos(away.x, away.y);
-    Sleep(800);
-    const int before = CountNear(Capture(client), kBlush, 12);
+    int before = 0;
+    WaitFor([&] { return (before = CountNear(Capture(client), kBlush, 12)) < 8; }, 3000);
     SetCursorPos(head.x, head.y);
     const POINT nudge = {head.x + 1, head.y};
-    Sleep(100);
+    Sleep(100);                      // two moves, not one the input queue merges
     SetCursorPos(nudge.x, nudge.y);  // a move inside the window
     // The cheeks show from 0.2 s to 0.7 s into the reaction. Look until they do:
     // the emulated 32-bit build and a busy machine can start it a little late.

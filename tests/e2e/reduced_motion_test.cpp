@@ -70,7 +70,8 @@ TEST(ReducedMotion, WithAnimationsOffTheFigureKeepsStillWhileTheDigitsChange) {
     App app(temp.Path());
     const HWND clock = app.MainWindow();
     ASSERT_TRUE(clock);
-    Sleep(1000);
+    // The first frames of the start drawn.
+    EXPECT_TRUE(WaitFor([&] { return !Watch(clock, 200).figureMoved; }, 3000));
     const Motion calm = Watch(clock, 3500);
     EXPECT_FALSE(calm.figureMoved) << "animations off: the idle pose";
     EXPECT_TRUE(calm.digitsChanged) << "the time still shows";
@@ -85,7 +86,6 @@ TEST(ReducedMotion, WithAnimationsOnTheFigureDances) {
     App app(temp.Path());
     const HWND clock = app.MainWindow();
     ASSERT_TRUE(clock);
-    Sleep(1000);
     EXPECT_TRUE(Watch(clock, 2500).figureMoved) << "the figure dances each second";
 }
 

@@ -15,19 +15,9 @@ namespace {
 
 using namespace e2e;
 
-// Opens the alarm dialog from the tray menu, as a user would.
-HWND OpenAlarmDialog(const App& app) {
-    if (!WaitFor([] { return TrayWindow() != nullptr; })) return nullptr;
-    ClickTrayIcon(true);
-    if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000)) return nullptr;
-    PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    return app.WaitForWindowTitled(L"Alarm Clock", 5000);
-}
-
 // Arms the alarm for two seconds from now and waits for its reminder.
 HWND ShowReminder(const App& app) {
-    HWND dialog = OpenAlarmDialog(app);
+    HWND dialog = ChooseAlarmClock(app);
     if (!dialog) return nullptr;
     HWND check = ChildOfClass(dialog, L"Button"), picker = ChildOfClass(dialog, L"SysDateTimePick32");
     ClickOn(check);
@@ -52,7 +42,7 @@ TEST(Session, EndingTheSessionEndsTheClockAtOnceWithItsIconWhateverIsOnScreen) {
     };
     const Case cases[] = {
         {"the clock alone", [](const App&) { return true; }},
-        {"the alarm dialog open", [](const App& app) { return OpenAlarmDialog(app) != nullptr; }},
+        {"the alarm dialog open", [](const App& app) { return ChooseAlarmClock(app) != nullptr; }},
         {"an alarm's reminder on screen", [](const App& app) { return ShowReminder(app) != nullptr; }},
     };
     for (const Case& c : cases) {
@@ -61,7 +51,7 @@ TEST(Session, EndingTheSessionEndsTheClockAtOnceWithItsIconWhateverIsOnScreen) {
         App app(temp.Path());
         const HWND clock = app.MainWindow();
         ASSERT_TRUE(clock);
-        ASSERT_TRUE(WaitFor([] { return TrayWindow() && IsWindowVisible(TrayWindow()); })) << "the icon shows";
+        ASSERT_TRUE(WaitForTrayIcon()) << "the icon shows";
         ASSERT_TRUE(c.prepare(app));
 
         DWORD_PTR mayEnd = 0;

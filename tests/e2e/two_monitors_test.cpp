@@ -21,12 +21,6 @@ std::wstring Desk() {
     return desk;
 }
 
-RECT FrameOf(HWND window) {
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    return frame;
-}
-
 bool Inside(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -61,15 +55,6 @@ void ExpectFirstPlace(const std::vector<Screen>& monitors, HWND window, const ch
     }
 }
 
-HWND OpenAlarmDialog(const App& app) {
-    if (!WaitFor([] { return TrayWindow() != nullptr; })) return nullptr;
-    ClickTrayIcon(true);
-    if (!WaitFor([] { return OpenMenuWindow() != nullptr; }, 5000)) return nullptr;
-    PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    return app.WaitForWindowTitled(L"Alarm Clock", 5000);
-}
-
 class TwoMonitors : public RunningClock {
 protected:
     void SetUp() override {
@@ -83,7 +68,7 @@ protected:
 
 TEST_F(TwoMonitors, TheClockAndTheAlarmDialogFirstAppearWhollyOnOneMonitor) {
     ExpectFirstPlace(m_monitors, m_clock, "the clock");
-    HWND dialog = OpenAlarmDialog(m_app);
+    HWND dialog = ChooseAlarmClock(m_app);
     ASSERT_TRUE(dialog);
     ExpectFirstPlace(m_monitors, dialog, "the alarm dialog");
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 2000));
