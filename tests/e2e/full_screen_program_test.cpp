@@ -32,12 +32,10 @@ bool Drawing(HWND clock) {
 
 TEST_F(RunningClock, StepsAsideForAFullScreenProgramAndSleepsThenComesBackOnTopAtOnce) {
     ASSERT_TRUE(Topmost(m_clock));
-    Pump(1500);  // the start-up's work done
-
     FrontWindow program(FrontWindow::kFullScreen, PrimaryMonitor());
     ASSERT_EQ(GetForegroundWindow(), program.Handle()) << "the full-screen window has the foreground";
     EXPECT_TRUE(PumpUntil([&] { return !Topmost(m_clock); }, 2500)) << "the clock left the topmost band";
-    Pump(1200);
+    Pump(1200);  // the frame under way when it stepped aside, and the start's last work, done
 
     // Measured from outside, as a task manager would, over a few seconds.
     const double cpuBefore = CpuSeconds(m_app.Process());
