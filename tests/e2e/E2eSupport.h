@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -298,6 +299,23 @@ inline Picture Settled(const RECT& area, int milliseconds = 5000) {
     return now;
 }
 
+// The window's client area once it shows a picture: more than a few colours, not
+// the one colour of a window not yet painted.
+inline Picture Drawn(HWND window, int milliseconds = 5000) {
+    Picture now;
+    WaitFor(
+        [&] {
+            now = Capture(ClientOnScreen(window));
+            std::vector<std::uint32_t> colours;
+            for (size_t i = 0; i < now.pixels.size() && colours.size() <= 10; i += 7)
+                if (std::find(colours.begin(), colours.end(), now.pixels[i]) == colours.end())
+                    colours.push_back(now.pixels[i]);
+            return colours.size() > 10;
+        },
+        milliseconds);
+    return now;
+}
+
 inline RECT FrameOf(HWND window) {
     RECT frame{};
     GetWindowRect(window, &frame);
@@ -526,23 +544,21 @@ inline void Pump(int milliseconds) {
 struct Screen {
     RECT area, work;
 };
+inline BOOL CALLBACK AddScreen(HMONITOR monitor, HDC, RECT*, LPARAM param) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    auto& list = *reinterpret_cast<std::vector<Screen>*>(param);
+    const Screen screen{info.rcMonitor, info.rcWork};
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+        list.insert(list.begin(), screen);
+    else
+        list.push_back(screen);
+    return TRUE;
+}
 inline std::vector<Screen> Monitors() {
     std::vector<Screen> found;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, RECT*, LPARAM param) -> BOOL {
-            MONITORINFO info{};
-            info.cbSize = sizeof info;
-            GetMonitorInfoW(monitor, &info);
-            auto& list = *reinterpret_cast<std::vector<Screen>*>(param);
-            const Screen screen{info.rcMonitor, info.rcWork};
-            if (info.dwFlags & MONITORINFOF_PRIMARY)
-                list.insert(list.begin(), screen);
-            else
-                list.push_back(screen);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumDisplayMonitors(nullptr, nullptr, &AddScreen, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 inline RECT PrimaryMonitor() { return Monitors().front().area; }

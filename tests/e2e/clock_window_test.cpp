@@ -65,7 +65,7 @@ TEST(ClockWindow, ReplacesALargerOldMovieFileWithExactlyTheEmbeddedMovie) {
 }
 
 TEST_F(RunningClock, TheMovieMovesAndShowsTheTime) {
-    const Picture first = Capture(ClientOnScreen(m_clock));
+    const Picture first = Drawn(m_clock);
     Picture second;
     double changed = 0;
     EXPECT_TRUE(WaitFor(
@@ -110,7 +110,7 @@ void ExpectMessageThenADancingClock(const App& app, std::chrono::steady_clock::t
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HWND main = app.MainWindow();
     ASSERT_TRUE(main) << "the window is still shown";
-    const Picture first = Capture(ClientOnScreen(main));
+    const Picture first = Drawn(main);
     EXPECT_TRUE(WaitFor([&] { return DifferingShare(first, Capture(ClientOnScreen(main))) > 0.001; }, 3000))
         << "the clock dances";
     EXPECT_TRUE(app.Running()) << "and the program carries on";
