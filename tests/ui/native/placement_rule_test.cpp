@@ -27,14 +27,22 @@ Monitor Screen(int left, int top, int width, int height, bool primary = false, i
 // The clock window at 96 dpi: 603 x 295 inside a thin tool-window frame.
 constexpr int kClockWidth = 611, kClockHeight = 320;
 
+struct FirstPlaceCase {
+    const char* what;
+    std::vector<Monitor> monitors;
+    int width, height;
+    Spot expected;
+};
+
+void CheckFirstPlaces(const std::vector<FirstPlaceCase>& cases) {
+    for (const FirstPlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui::FirstPlace(c.monitors, c.width, c.height), c.expected);
+    }
+}
+
 TEST(PlacementRule, FirstPlaceIsTheDesktopsCentreWhereverThatIsOnOneMonitor) {
-    struct Case {
-        const char* what;
-        std::vector<Monitor> monitors;
-        int width, height;
-        Spot expected;
-    };
-    const Case cases[] = {
+    CheckFirstPlaces({
         {"one monitor: the design's place, though the task bar is not counted",
          {Screen(0, 0, 1280, 1024, true)},
          kClockWidth,
@@ -60,21 +68,11 @@ TEST(PlacementRule, FirstPlaceIsTheDesktopsCentreWhereverThatIsOnOneMonitor) {
          1000,
          700,
          {0, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ui::FirstPlace(c.monitors, c.width, c.height), c.expected);
-    }
+    });
 }
 
 TEST(PlacementRule, FirstPlaceThatWouldStraddleMonitorsIsTheWorkAreaCentreOfTheOneHoldingMost) {
-    struct Case {
-        const char* what;
-        std::vector<Monitor> monitors;
-        int width, height;
-        Spot expected;
-    };
-    const Case cases[] = {
+    CheckFirstPlaces({
         {"two equal monitors: 306 pixels on the left one, 305 on the right",
          {Screen(0, 0, 1280, 800, true), Screen(1280, 0, 1280, 800)},
          kClockWidth,
@@ -105,11 +103,7 @@ TEST(PlacementRule, FirstPlaceThatWouldStraddleMonitorsIsTheWorkAreaCentreOfTheO
          3000,
          700,
          {1280, 30}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ui::FirstPlace(c.monitors, c.width, c.height), c.expected);
-    }
+    });
 }
 
 TEST(PlacementRule, FirstPlaceTieGoesToTheMonitorNearestTheDesktopsCentreBeforeThePrimary) {
