@@ -152,7 +152,7 @@ private:
         if (withShapes)
             for (const ShapeItem& s : layer.shapes) AddShape(s, out);
         if (layer.kind != LayerKind::Precomp || layer.composition < 0) return;
-        if (m_digitsFromClock && layer.digitSlot >= 0) return;  // shows a fixed frame per digit
+        if (m_digitsFromClock && layer.digitSlot >= 0) return;  // a fixed frame per digit, or hidden
         const Spans& inner = Composition(static_cast<size_t>(layer.composition));
         if (inner.empty()) return;
         if (layer.hasTimeRemap) {  // the content is still wherever the remapped time is

@@ -72,8 +72,9 @@ uint32_t ParseHexColor(const std::string& s) {
 }
 
 int DigitSlotOf(const std::string& name) {
-    static const char* const kSlots[] = {"clock.h10", "clock.h1", "clock.m10", "clock.m1", "clock.s10", "clock.s1"};
-    for (int i = 0; i < 6; ++i)
+    static const char* const kSlots[] = {"clock.h10", "clock.h1", "clock.m10", "clock.m1",
+                                         "clock.s10", "clock.s1", "clock.ampm"};
+    for (int i = 0; i < 7; ++i)
         if (name == kSlots[i]) return i;
     return -1;
 }

@@ -289,7 +289,7 @@ struct Layer {
     MatteKind matte = MatteKind::None;
     int matteLayer = -1;  // index of the matte source layer
     // Clock extension
-    int digitSlot = -1;  // 0..5 for clock.h10 .. clock.s1
+    int digitSlot = -1;  // 0..5 for clock.h10 .. clock.s1, 6 for clock.ampm
     bool hover = false;  // hover.NAME: its name is `name`
 };
 

@@ -41,14 +41,6 @@ LocalTime SystemLocalTime() {
     return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms)};
 }
 
-DigitOverrides DigitsOf(const LocalTime& t) {
-    DigitOverrides d;
-    const int h = std::clamp(t.hour, 0, 99), m = std::clamp(t.minute, 0, 99), s = std::clamp(t.second, 0, 99);
-    const int values[6] = {h / 10, h % 10, m / 10, m % 10, s / 10, s % 10};
-    std::copy(values, values + 6, d.digits);
-    return d;
-}
-
 uint32_t Premultiply(uint32_t argb) {
     const uint32_t a = argb >> 24;
     auto ch = [a](uint32_t c) { return (c * a + 127) / 255; };
@@ -357,7 +349,7 @@ bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
     m.lastSeconds = seconds;
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
-    const DigitOverrides digits = m.clock ? DigitsOf(now) : DigitOverrides{};
+    const DigitOverrides digits = m.clock ? ClockSlots(now) : DigitOverrides{};
     const RenderNode& scene = m.scene.Build(*m.model, m.frame, fit, digits, m.ChangesByLayer(m.clock != nullptr));
     m.lastWidth = target.width;
     m.lastHeight = target.height;
@@ -390,7 +382,7 @@ bool Movie::RenderFrameUnguarded(float frame, Bitmap& target, uint32_t backgroun
     }
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
-    const DigitOverrides digits = clock ? DigitsOf(*clock) : DigitOverrides{};
+    const DigitOverrides digits = clock ? ClockSlots(*clock) : DigitOverrides{};
     const RenderNode& scene = m.scene.Build(*m.model, frame, fit, digits, m.ChangesByLayer(clock != nullptr));
     // The target is any buffer, not the last frame (a new one may even sit at
     // the old one's address): draw all of it.

@@ -6,7 +6,9 @@
 //
 // Clock extension, in an ordinary Lottie file:
 //  - precomp layers clock.h10, clock.h1, clock.m10, clock.m1, clock.s10, clock.s1 show
-//    digit n by playing frame n of their composition;
+//    digit n by playing frame n of their composition; on a 12-hour clock the hours run
+//    1 to 12 and a precomp layer clock.ampm shows frame 0 for AM and 1 for PM (on a
+//    24-hour clock it is not shown);
 //  - markers idle, second, minute, hour of the top composition: idle loops, the others
 //    play once when the local second, minute or hour changes, then idle again;
 //  - layers hover.NAME: their filled area; entering plays marker hover.NAME.over,
@@ -29,8 +31,11 @@ namespace movie {
 struct Model;
 struct LoadResult;
 
+// The time of day the clock shows; `twelveHour`: as the user's 12-hour clock does
+// (hours 1 to 12 and the AM/PM mark), else 24-hour (no mark).
 struct LocalTime {
     int hour = 0, minute = 0, second = 0, millisecond = 0;
+    bool twelveHour = false;
 };
 using ClockSource = std::function<LocalTime()>;
 

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "movie/Animation.h"
+#include "movie/Movie.h"
 #include "movie/ShapeBuild.h"
 #include "movie/Trim.h"
 
@@ -422,6 +423,7 @@ private:
             float childFrame = (frame - layer.startTime) / layer.stretch;
             if (layer.hasTimeRemap)
                 childFrame = EvaluateScalar(layer.timeRemap, local) * m_model.frameRate / layer.stretch;
+            if (layer.digitSlot >= 0 && m_digits.digits[layer.digitSlot] == kSlotHidden) return false;
             if (layer.digitSlot >= 0 && m_digits.digits[layer.digitSlot] >= 0)
                 childFrame = static_cast<float>(m_digits.digits[layer.digitSlot]);
             // A precomp shows only its own stage (0, 0, w, h): a pixel clip when that stays
@@ -863,6 +865,21 @@ private:
 };
 
 }  // namespace
+
+DigitOverrides ClockSlots(const LocalTime& t) {
+    DigitOverrides d;
+    int h = std::clamp(t.hour, 0, 99);
+    const int m = std::clamp(t.minute, 0, 99), s = std::clamp(t.second, 0, 99);
+    int mark = kSlotHidden;
+    if (t.twelveHour) {
+        // 12 at noon and midnight, never 0: 12 AM, 1 AM .. 11 AM, 12 PM, 1 PM .. 11 PM.
+        mark = h % 24 < 12 ? 0 : 1;
+        h = h % 12 == 0 ? 12 : h % 12;
+    }
+    const int values[kClockSlots] = {h / 10, h % 10, m / 10, m % 10, s / 10, s % 10, mark};
+    std::copy(values, values + kClockSlots, d.digits);
+    return d;
+}
 
 RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits) {
     RenderNode root;

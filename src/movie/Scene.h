@@ -86,15 +86,27 @@ struct RenderNode {
     mutable Derived derived;
 };
 
-// The clock digits shown by the six digit slots, -1 where the slot plays as authored.
+// The frames the clock's slots show: the six digits (h10 .. s1) and the AM/PM mark
+// (0 AM, 1 PM); kSlotAsAuthored where a slot plays as authored, kSlotHidden where it
+// is not shown at all (the mark on a 24-hour clock).
+inline constexpr int kSlotAsAuthored = -1;
+inline constexpr int kSlotHidden = -2;
+inline constexpr int kClockSlots = 7;
+inline constexpr int kAmPmSlot = 6;
 struct DigitOverrides {
-    int digits[6] = {-1, -1, -1, -1, -1, -1};
+    int digits[kClockSlots] = {kSlotAsAuthored, kSlotAsAuthored, kSlotAsAuthored, kSlotAsAuthored,
+                               kSlotAsAuthored, kSlotAsAuthored, kSlotAsAuthored};
 };
 
 // Evaluates the top composition at `frame` (in the top composition's frames).
 // `toDevice` maps stage units to pixels. Work is bounded by an internal budget, so a
 // hostile file cannot make a frame explode (precomps of precomps, nested repeaters).
 RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits);
+
+struct LocalTime;  // Movie.h
+// What the clock's slots show at that time of day: 24-hour digits and no AM/PM mark,
+// or, on a 12-hour clock, hours 1 to 12 and the mark.
+DigitOverrides ClockSlots(const LocalTime& time);
 
 // The scene of the last frame built, kept to build the next one from, in the top
 // composition and in every precomp instance: the nodes of the layers whose picture cannot

@@ -1,8 +1,7 @@
 // The Player and its clock extension on tests/movie/data/tiny_clock.json: digits follow
-// the injected clock, segments play on second/minute/hour changes with their
-// priorities, hover areas react to the pointer, unchanged frames are detected (and a
-// new buffer at the old one's address is not taken for one), and the letterbox takes
-// the movie's background colour.
+// the injected clock (on a 24-hour and a 12-hour clock, with its AM/PM mark), segments play on second/minute/hour
+// changes with their priorities, hover areas react to the pointer, unchanged frames are detected (and a new buffer at
+// the old one's address is not taken for one), and the letterbox takes the movie's background colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +36,16 @@ protected:
         return static_cast<int>(std::lround(white / 6.0)) - 1;
     }
 
+    // The AM/PM slot (tiny_clock.json): a white bar on the left for AM, on the right
+    // for PM; -1 when neither shows.
+    int MarkShown() const {
+        const auto white = [&](int stageX) {
+            return target.pixels[static_cast<size_t>(2 * 50 * target.width + 2 * stageX)] == 0xFFFFFFFFu;
+        };
+        if (white(159) == white(181)) return -1;
+        return white(159) ? 0 : 1;
+    }
+
     movie::Movie movie;
     movie::LocalTime now{12, 34, 56, 0};
     movie::Bitmap target;
@@ -50,6 +59,33 @@ TEST_F(TinyClock, DigitsFollowTheInjectedClock) {
     EXPECT_TRUE(RenderAt(0.01));
     const int later[6] = {0, 9, 0, 5, 0, 7};
     for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(DigitShown(slot), later[slot]) << "slot " << slot;
+}
+
+TEST_F(TinyClock, TwelveHourClockShowsHoursOneToTwelveAndTheMark) {
+    struct Case {
+        int hour;
+        int h10, h1, mark;  // mark: 0 AM, 1 PM
+    };
+    const Case cases[] = {{0, 1, 2, 0}, {1, 0, 1, 0}, {11, 1, 1, 0}, {12, 1, 2, 1}, {13, 0, 1, 1}, {23, 1, 1, 1}};
+    double t = 0;
+    for (const Case& c : cases) {
+        now = {c.hour, 5, 9, 0, /*twelveHour=*/true};
+        RenderAt(t += 0.01);
+        EXPECT_EQ(DigitShown(0), c.h10) << c.hour << ":05";
+        EXPECT_EQ(DigitShown(1), c.h1) << c.hour << ":05";
+        EXPECT_EQ(MarkShown(), c.mark) << c.hour << ":05";
+        EXPECT_EQ(DigitShown(2), 0) << "the minutes as on a 24-hour clock";
+        EXPECT_EQ(DigitShown(3), 5);
+    }
+    // A 24-hour clock: the hours as they are and no mark.
+    now = {13, 5, 9, 0, /*twelveHour=*/false};
+    RenderAt(t += 0.01);
+    EXPECT_EQ(DigitShown(0), 1);
+    EXPECT_EQ(DigitShown(1), 3);
+    EXPECT_EQ(MarkShown(), -1) << "no mark on a 24-hour clock";
+    // Without a clock the slot plays as authored, as other players show it: AM.
+    movie.RenderFrame(0, target, 0xFF000000u);
+    EXPECT_EQ(MarkShown(), 0);
 }
 
 TEST_F(TinyClock, SegmentsPlayOnClockEventsWithPriorities) {

@@ -3,9 +3,11 @@
 // cleared), or with --bench renders every frame repeatedly and prints the time per frame
 // (as the window draws, reusing the last frame's pixels, and drawn in full).
 //
-//   movie-render FILE.json --size WxH --frame N --out OUT.png [--time HH:MM:SS.mmm]
-//   movie-render FILE.json --size WxH --bench [--time HH:MM:SS.mmm]
+//   movie-render FILE.json --size WxH --frame N --out OUT.png [--time HH:MM:SS.mmm [--12h]]
+//   movie-render FILE.json --size WxH --bench [--time HH:MM:SS.mmm [--12h]]
 //
+// --time (24-hour) sets the clock's digit slots; with --12h they show it as a
+// 12-hour clock does, hours 1 to 12 with the AM/PM mark.
 // N is a plain decimal frame number counted from the in point (0 to the movie's length),
 // W and H whole numbers from 1 to 16384; anything else exits with code 2 and says why.
 #include <chrono>
@@ -22,7 +24,8 @@ namespace {
 int Usage(const char* why) {
     std::fprintf(stderr,
                  "movie-render: %s\n"
-                 "usage: movie-render FILE.json --size WxH (--frame N --out OUT.png | --bench) [--time HH:MM:SS.mmm]\n",
+                 "usage: movie-render FILE.json --size WxH (--frame N --out OUT.png | --bench) "
+                 "[--time HH:MM:SS.mmm [--12h]]\n",
                  why);
     return 2;
 }
@@ -69,7 +72,7 @@ bool ParseTime(const std::string& s, movie::LocalTime& t) {
 
 int main(int argc, char** argv) {
     std::string file, out, size, frameText, timeText;
-    bool bench = false;
+    bool bench = false, twelveHour = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& dst) {
@@ -85,14 +88,17 @@ int main(int argc, char** argv) {
             if (!value(out)) return Usage("--out needs a file name");
         } else if (a == "--time") {
             if (!value(timeText)) return Usage("--time needs HH:MM:SS.mmm");
-        } else if (a == "--bench")
+        } else if (a == "--bench") {
             bench = true;
-        else if (!a.empty() && a[0] == '-')
+        } else if (a == "--12h") {
+            twelveHour = true;
+        } else if (!a.empty() && a[0] == '-') {
             return Usage(("unknown option " + a).c_str());
-        else if (file.empty())
+        } else if (file.empty()) {
             file = a;
-        else
+        } else {
             return Usage("more than one input file");
+        }
     }
     if (file.empty()) return Usage("no input file");
     int width = 0, height = 0;
@@ -101,6 +107,8 @@ int main(int argc, char** argv) {
     movie::LocalTime clock;
     const bool hasClock = !timeText.empty();
     if (hasClock && !ParseTime(timeText, clock)) return Usage("--time must be HH:MM:SS or HH:MM:SS.mmm");
+    if (twelveHour && !hasClock) return Usage("--12h goes with --time");
+    clock.twelveHour = twelveHour;
 
     movie::Movie player(file);
     if (!player.Ok()) {
