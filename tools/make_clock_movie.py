@@ -6,6 +6,9 @@ any Lottie player opens; DeskDancer's player gives a few names a meaning:
 
 * the precomp layers clock.h10 ... clock.s1 show the digits of the local
   time (frame n of the "digit" composition shows digit n);
+* the precomp layer clock.ampm shows the AM/PM mark of a 12-hour clock (frame 0
+  of the "ampm" composition is AM, frame 1 PM) and is not shown on a 24-hour
+  clock;
 * the markers idle, second, minute and hour are the moves played when the
   local time changes;
 * the layers hover.head, hover.hand and hover.feet are areas that play the
@@ -173,6 +176,37 @@ def digit_composition():
     for n in range(10):
         layers.append(layer(4, f"digit {n}", shapes=[glyph(n)], ip=n, op=n + 1, index=n + 1))
     return {"id": "digit", "nm": "digit", "fr": FPS, "layers": layers}
+
+
+# The AM/PM mark: small gold letters on a plate of their own beside the seconds,
+# in a 22x13 composition so that the plate goes with the mark.
+AMPM_W, AMPM_H = 22, 13
+
+
+def letter(c, x0, y0):
+    """A, P or M, 7 units tall, drawn from (x0, y0), as stroked outlines."""
+    paths = []
+    if c == "A":
+        paths.append(PathBuilder().move(x0, y0 + 7).line(x0 + 2.5, y0).line(x0 + 5, y0 + 7))
+        paths.append(PathBuilder().move(x0 + 1.1, y0 + 4.4).line(x0 + 3.9, y0 + 4.4))
+    elif c == "P":
+        paths.append(PathBuilder().move(x0 + 0.6, y0 + 7).line(x0 + 0.6, y0).line(x0 + 2.9, y0)
+                     .arc(x0 + 2.9, y0 + 1.9, 1.9, 270, 450).line(x0 + 0.6, y0 + 3.8))
+    elif c == "M":
+        paths.append(PathBuilder().move(x0, y0 + 7).line(x0, y0).line(x0 + 3.5, y0 + 4.6).line(x0 + 7, y0)
+                     .line(x0 + 7, y0 + 7))
+    return [p.shape() for p in paths]
+
+
+def ampm_composition():
+    layers = []
+    for n, word in enumerate(("AM", "PM")):
+        shapes = letter(word[0], 3.5, 3) + letter("M", 11, 3)
+        layers.append(layer(4, word, shapes=[group(word, *shapes, stroke(GOLD, 1.3))], ip=n, op=n + 1, index=n + 1))
+    plate = group("plate", rect(AMPM_W / 2, AMPM_H / 2, AMPM_W - 2, AMPM_H - 2, 2.5), fill(PLATE),
+                  stroke(DEEP_GOLD, 0.7, 60))
+    layers.append(layer(4, "plate", shapes=[plate], ip=0, op=2, index=3))
+    return {"id": "ampm", "nm": "ampm", "fr": FPS, "layers": layers}
 
 
 # ---------------------------------------------------------------- layers
@@ -456,7 +490,10 @@ def clock_face():
                             stroke(DEEP_GOLD, 0.7, 60)))
     colons = [group(f"colon {n}", ellipse(cx, cy, 2.4, 2.4), fill(GOLD))
               for n, (cx, cy) in enumerate([(61.5, 9.8), (61.5, 17.2), (97.5, 9.8), (97.5, 17.2)])]
-    return layers + [layer(4, "colons", shapes=colons), layer(4, "plates", shapes=plates)]
+    # A player without the clock shows the mark as authored: AM, for ten past ten.
+    mark = layer(0, "clock.ampm", refId="ampm", w=AMPM_W, h=AMPM_H, tm=held(0.5 / FPS))
+    mark["ks"]["p"] = static([132, 12, 0])
+    return layers + [mark, layer(4, "colons", shapes=colons), layer(4, "plates", shapes=plates)]
 
 
 def radial_glow(x, y, radius):
@@ -481,7 +518,7 @@ def stage():
 def main():
     movie = {
         "v": "5.7.4", "nm": "DeskDancer clock", "fr": FPS, "ip": 0, "op": END, "w": W, "h": H, "ddd": 0,
-        "assets": [digit_composition()],
+        "assets": [digit_composition(), ampm_composition()],
         "layers": build(),
         "markers": [{"tm": first, "cm": name, "dr": length} for name, first, length in SEGMENTS],
     }

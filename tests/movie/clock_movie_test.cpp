@@ -89,4 +89,30 @@ TEST(ClockMovie, DigitSlotsShowTheGivenTime) {
     }
 }
 
+// The AM/PM mark beside the seconds: only on a 12-hour clock, and AM and PM look
+// different.
+TEST(ClockMovie, TheAmPmMarkShowsOnATwelveHourClockOnly) {
+    movie::Movie clock = ClockMovie();
+    ASSERT_TRUE(clock.Ok()) << clock.Error();
+    const auto mark = [&](movie::LocalTime time) {
+        const movie::Bitmap frame = RenderAt(clock, time);
+        std::string pixels;
+        for (int y = 12; y < 25; ++y)
+            for (int x = 132; x < 154; ++x) {
+                const std::uint32_t p = frame.pixels[static_cast<size_t>(y) * frame.width + x];
+                pixels.append(reinterpret_cast<const char*>(&p), sizeof p);
+            }
+        return pixels;
+    };
+    const std::string none = mark({14, 36, 50, 0, /*twelveHour=*/false});
+    const std::string pm = mark({14, 36, 50, 0, /*twelveHour=*/true});
+    const std::string am = mark({9, 36, 50, 0, /*twelveHour=*/true});
+    EXPECT_EQ(none, mark({9, 36, 50, 0, false})) << "a 24-hour clock shows no mark at any hour";
+    EXPECT_NE(pm, none) << "PM shows";
+    EXPECT_NE(am, none) << "AM shows";
+    EXPECT_NE(am, pm);
+    EXPECT_EQ(mark({0, 0, 0, 0, true}), am) << "midnight is AM";
+    EXPECT_EQ(mark({12, 0, 0, 0, true}), pm) << "noon is PM";
+}
+
 }  // namespace
