@@ -1,6 +1,7 @@
 // MoviePlayer; see MoviePlayer.h.
 #include "app/MoviePlayer.h"
 
+#include "app/HourCycle.h"
 #include "app/LocalTime.h"
 #include "movie/Loader.h"
 #include "ui/Bytes.h"
@@ -23,11 +24,25 @@ constexpr double kClockSlack = 0.002;
 // little early or late.
 constexpr double kSecondSpacing = 0.9;
 
-movie::LocalTime MovieClock() { return ToMovieTime(LocalNow()); }
+// Whether the user's clock is a 12-hour one, by the time format of their locale.
+bool UserTwelveHour() {
+    wchar_t format[96] = {};
+    if (!GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STIMEFORMAT, format, 96)) return false;
+    return TwelveHourFormat(format);
+}
 
 }  // namespace
 
-MoviePlayer::MoviePlayer() { m_movie.SetClock(&MovieClock); }
+MoviePlayer::MoviePlayer() : m_twelveHour(UserTwelveHour()) { SetMovieClock(); }
+
+// The movie reads the local time once a frame, as the user's clock shows it.
+void MoviePlayer::SetMovieClock() {
+    m_movie.SetClock([this] {
+        movie::LocalTime now = ToMovieTime(LocalNow());
+        now.twelveHour = m_twelveHour;
+        return now;
+    });
+}
 
 void MoviePlayer::Create(ui::Form& form, const ui::ResolvedRow& row) {
     MovieHost::Create(form, row);
@@ -53,7 +68,7 @@ void MoviePlayer::LoadBytes(std::string_view json, std::wstring_view source) {
     const bool calm = m_movie.Calm();  // the user's choice, not the movie's
     m_pacer.Stop();
     m_movie = movie::Movie();
-    m_movie.SetClock(&MovieClock);
+    SetMovieClock();
     m_movie.SetCalm(calm);
     m_hasFrame = false;
     movie::Movie loaded = movie::Movie::FromBytes(json);
@@ -61,7 +76,7 @@ void MoviePlayer::LoadBytes(std::string_view json, std::wstring_view source) {
         throw ui::Error(L"The clock movie \"" + std::wstring(source) + L"\" cannot be played: " +
                         ui::Widen(loaded.Error()));
     m_movie = std::move(loaded);
-    m_movie.SetClock(&MovieClock);
+    SetMovieClock();
     m_movie.SetCalm(calm);
     // The window redraws only what changed: a second frame-sized copy of the still layers
     // made no difference to its CPU use that a measurement could see, and costs a frame's
@@ -171,6 +186,8 @@ bool MoviePlayer::OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     const bool intl =
         message == WM_SETTINGCHANGE && lParam &&
         CompareStringOrdinal(reinterpret_cast<const wchar_t*>(lParam), -1, L"intl", -1, TRUE) == CSTR_EQUAL;
+    // The user's clock may have turned from 24 to 12 hours or back.
+    if (intl) m_twelveHour = UserTwelveHour();
     // The digits are read from the local time at every frame: one now shows the new time.
     if (message == WM_TIMECHANGE || intl || (message == WM_POWERBROADCAST && wParam == PBT_APMRESUMEAUTOMATIC))
         FrameNow();

@@ -8,7 +8,8 @@
 // can see it (window minimised, session locked, display off) it renders nothing;
 // stepped aside for a full-screen program it renders nothing either and wakes once
 // a second only to run OnSecond. A new system time, time zone or time format and a
-// resume from sleep bring the next frame at once; when the user turned Windows'
+// resume from sleep bring the next frame at once, and the digits follow the user's
+// 12- or 24-hour clock; when the user turned Windows'
 // animations off, or battery or energy saver is on, the figure keeps its idle pose
 // (the digits still change), following the settings live.
 // Not here: the movie itself (src/movie), frame pacing (ui::FramePacer), who is
@@ -51,6 +52,9 @@ public:
 
     // Whether the figure keeps its idle pose: animations off, or saving power.
     bool Calm() const { return m_movie.Calm(); }
+    // Whether the digits show a 12-hour clock (with the AM/PM mark), as the user's
+    // time format does; followed live.
+    bool TwelveHour() const { return m_twelveHour; }
 
     // Frames rendered and blitted so far (for diagnostics and tests).
     std::uint64_t FramesShown() const { return m_framesShown; }
@@ -84,6 +88,7 @@ private:
     void FrameSoon();
     void FrameNow();
     void FollowMotionSettings();
+    void SetMovieClock();
 
     movie::Movie m_movie;
     ui::DibCanvas m_canvas;  // the frame's pixels, selected into a memory DC to blit from
@@ -95,4 +100,5 @@ private:
     ui::PowerSaving m_powerSaving;
     double m_lastFrame = -1;   // when the last paced frame was rendered
     double m_lastSecond = -1;  // when OnSecond last ran
+    bool m_twelveHour = false;
 };

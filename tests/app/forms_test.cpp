@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -237,6 +238,48 @@ TEST_F(ProgramForms, ANewTimeOrTimeFormatOrAResumeBringsTheNextFrameAtOnce) {
     PumpUntil([&] { return player.SecondsToNextFrame() > 0.1; });
     SendMessageW(Form1->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
     EXPECT_GT(player.SecondsToNextFrame(), 0.0) << "another setting";
+}
+
+// The digits follow the user's time format live: on a 12-hour clock the hours run 1
+// to 12 with the AM/PM mark beside the seconds; on a 24-hour clock there is no mark.
+// The user's format is restored whatever happens.
+TEST_F(ProgramForms, TheClockFollowsTheUsersHourCycleLive) {
+    struct Restore {
+        wchar_t original[96] = {};
+        Restore() { GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, original, 96); }
+        ~Restore() { Set(original); }
+        static void Set(const wchar_t* format) {
+            SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, format);
+            SendMessageW(Form1->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+        }
+    } restore;
+    MoviePlayer& player = Form1->MoviePlayer1;
+    // The mark's place on the stage (160 x 80, fitted into the frame and centred).
+    const auto mark = [&] {
+        const movie::Bitmap& frame = player.Frame();
+        const double scale = std::min(frame.width / 160.0, frame.height / 80.0);
+        const int left = static_cast<int>((frame.width - 160 * scale) / 2),
+                  top = static_cast<int>((frame.height - 80 * scale) / 2);
+        std::vector<std::uint32_t> pixels;
+        for (int y = top + static_cast<int>(14 * scale); y < top + static_cast<int>(23 * scale); ++y)
+            for (int x = left + static_cast<int>(134 * scale); x < left + static_cast<int>(152 * scale); ++x)
+                pixels.push_back(frame.pixels[static_cast<size_t>(y) * frame.width + x]);
+        return pixels;
+    };
+    const auto shown = [&](const wchar_t* format) {
+        Restore::Set(format);
+        const std::uint64_t before = player.FramesShown();
+        PumpUntil([&] { return player.FramesShown() > before; });
+        return mark();
+    };
+    const std::vector<std::uint32_t> none = shown(L"HH:mm:ss");
+    EXPECT_FALSE(player.TwelveHour());
+    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [&](std::uint32_t p) { return p == none.front(); }))
+        << "no mark on a 24-hour clock";
+    EXPECT_NE(shown(L"h:mm:ss tt"), none) << "the mark on a 12-hour clock";
+    EXPECT_TRUE(player.TwelveHour());
+    EXPECT_EQ(shown(L"H:mm:ss"), none) << "and none again";
+    EXPECT_FALSE(player.TwelveHour());
 }
 
 // The alarm's reminder keeps the clock out of the topmost band whatever the
