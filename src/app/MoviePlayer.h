@@ -9,9 +9,9 @@
 // stepped aside for a full-screen program it renders nothing either and wakes once
 // a second only to run OnSecond. A new system time, time zone or time format and a
 // resume from sleep bring the next frame at once, and the digits follow the user's
-// 12- or 24-hour clock; when the user turned Windows'
-// animations off, or battery or energy saver is on, the figure keeps its idle pose
-// (the digits still change), following the settings live.
+// 12- or 24-hour clock; when the user turned Windows' animations off, or battery or
+// energy saver is on, the figure keeps its idle pose (the digits still change),
+// following the settings live.
 // Not here: the movie itself (src/movie), frame pacing (ui::FramePacer), who is
 // watching (ui::Audience), the window (ui::MovieHost).
 #pragma once
