@@ -3,8 +3,9 @@
 # scripts, the portable libraries natively (and again under AddressSanitizer
 # and UBSan), the Windows-side and end-to-end tests under 64-bit Wine on a
 # private Xvfb display, the two-monitor tests on a private X server with two
-# monitors, the inspection of the 32-bit release and its end-to-end tests under
-# 32-bit Wine (emulated), and a short fuzzing run. Exits non-zero on any failure.
+# monitors, the sound tests with a private PulseAudio server, the inspection of
+# the 32-bit release and its end-to-end tests under 32-bit Wine (emulated), and a
+# short fuzzing run. Exits non-zero on any failure.
 # Installs what is missing first (Debian 12, as root or with sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,10 +84,19 @@ done
 wine_bench_stop_prefixes
 wine_bench_stop_display
 wine_bench_start_display
+# What the program plays, recorded from a private sound server.
+echo "== sound"
+wine_bench_start_sound
+wine_bench_prefix 96 sound
+run_tests win64-sound
+wine_bench_stop_prefixes
 echo "== 32-bit Wine"
 wine_bench_i386
 wine_bench_prefix 96
 run_tests win32
+wine_bench_prefix 96 sound
+run_tests win32-sound
+wine_bench_stop_sound
 
 echo "== fuzz smoke"
 check fuzz scripts/fuzz-smoke.sh

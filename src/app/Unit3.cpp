@@ -97,8 +97,9 @@ void TForm3::Timer1Timer() {
     ShowArmed(false);
     const std::wstring text = L"Alarm:" + Edit1.Text();
     Form1->SetFormStyle(ui::fsNormal);
-    // In front of whatever the user is doing, centred on the screen, modal for all our windows.
-    ui::ShowMessage(text, ui::Application::Current()->Title(), {.inFront = true});
+    // In front of whatever the user is doing, centred on the screen, modal for all our
+    // windows, and heard.
+    ui::ShowMessage(text, ui::Application::Current()->Title(), {.inFront = true, .reminder = true});
     Form1->SetFormStyle(ui::fsStayOnTop);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/Handles.h"
 #include "ui/LoopWatch.h"
 #include "ui/Placement.h"
+#include "ui/Sound.h"
 #include "ui/Theme.h"
 #include "ui/Window.h"
 
@@ -61,6 +62,13 @@ private:
 
 INT_PTR CALLBACK BoxDialogProc(HWND, UINT message, WPARAM, LPARAM) noexcept {
     return message == WM_INITDIALOG;  // everything else goes through ThemedBox::OnMessage
+}
+
+// What the system's box would play as it appears: the error sound with the error
+// icon, and for a reminder the user's reminder sound.
+void PlaySoundOf(const MessageOptions& options) {
+    if (options.errorIcon) PlayEventSound(L"SystemHand");
+    if (options.reminder) PlayEventSound(L"Notification.Reminder", L"Notification.Default");
 }
 
 // Disables the windows a modal box stands in front of; enables them again when gone.
@@ -145,6 +153,7 @@ void ThemedBox::Run() {
     ShowWindow(box.get(), SW_SHOW);
     if (m_options.inFront) SetForegroundWindow(box.get());
     SetFocus(GetDlgItem(box.get(), IDOK));
+    PlaySoundOf(m_options);
 
     LoopWatch::ForeignLoop loop;  // ours, but it does not wait on the watched handles
     MSG message{};
@@ -330,6 +339,8 @@ void ShowSystemMessage(std::wstring_view text, std::wstring_view caption, const 
         hook.reset(SetWindowsHookExW(WH_CBT, &TopmostHook, nullptr, GetCurrentThreadId()));
     }
     LoopWatch::ForeignLoop loop;
+    // The system's box sounds its icon itself; a reminder has none.
+    if (options.reminder) PlaySoundOf({.reminder = true});
     MessageBoxW(options.owner, std::wstring(text).c_str(), std::wstring(caption).c_str(), flags);
 }
 

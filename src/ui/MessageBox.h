@@ -5,7 +5,9 @@
 // static text control holding the message and a button "OK" with the id IDOK, as
 // automation and screen readers expect; Enter, Esc and Space dismiss it; Ctrl+C
 // copies it in the system's format; long texts wrap; it is scaled for its
-// monitor's DPI and centred on the screen. Not here: what the program says.
+// monitor's DPI and centred on the screen. It sounds as the system's would: the
+// error box plays the scheme's "Critical Stop"; a reminder plays the user's
+// reminder sound. Not here: what the program says.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +24,9 @@ struct MessageOptions {
     bool errorIcon = false;
     // In the topmost band and brought to the foreground: in front of other programs.
     bool inFront = false;
+    // A reminder: it plays the user's reminder sound as it appears (the scheme's
+    // "Calendar Reminder", else its default notification sound, else nothing).
+    bool reminder = false;
 };
 
 // Shows the box and returns once the user has dismissed it. Messages of other

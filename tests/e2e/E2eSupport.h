@@ -501,6 +501,35 @@ private:
 
 namespace e2e {
 
+// The local time that many seconds from now.
+inline SYSTEMTIME LocalTimeIn(int seconds) {
+    SYSTEMTIME when;
+    GetLocalTime(&when);
+    FILETIME file;
+    SystemTimeToFileTime(&when, &file);
+    ULARGE_INTEGER t{{file.dwLowDateTime, file.dwHighDateTime}};
+    t.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ull;
+    file = {t.LowPart, t.HighPart};
+    FileTimeToSystemTime(&file, &when);
+    return when;
+}
+
+// Arms the alarm from the tray menu for `seconds` from now, with the tips as they
+// are, and waits for its reminder.
+inline HWND ShowReminder(const App& app, int seconds = 2) {
+    HWND dialog = ChooseAlarmClock(app);
+    if (!dialog) return nullptr;
+    HWND check = ChildOfClass(dialog, L"Button"), picker = ChildOfClass(dialog, L"SysDateTimePick32");
+    ClickOn(check);
+    if (!WaitFor([&] { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000)) return nullptr;
+    RemotePicker(app.Process(), picker).Set(LocalTimeIn(seconds));
+    return WaitForMessageBox(app.Id(), (seconds + 8) * 1000);
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
 // A test with DeskDancer running on a temporary folder of its own, its clock
 // window on screen.
 class RunningClock : public testing::Test {

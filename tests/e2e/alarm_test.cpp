@@ -27,14 +27,7 @@ SYSTEMTIME Arm(const App& app, const Dialog& d, const std::wstring& tips, int se
     EXPECT_TRUE(IsWindowEnabled(d.picker)) << "\"Enabled\" enables the picker";
     EXPECT_TRUE(IsWindowEnabled(d.edit)) << "and the tips";
 
-    SYSTEMTIME when;
-    GetLocalTime(&when);
-    FILETIME file;
-    SystemTimeToFileTime(&when, &file);
-    ULARGE_INTEGER t{{file.dwLowDateTime, file.dwHighDateTime}};
-    t.QuadPart += static_cast<ULONGLONG>(secondsAhead) * 10000000ull;
-    file = {t.LowPart, t.HighPart};
-    FileTimeToSystemTime(&file, &when);
+    SYSTEMTIME when = LocalTimeIn(secondsAhead);
     when.wYear = 2019;  // the date never matters
     when.wMonth = 4;
     when.wDay = 18;

@@ -15,25 +15,6 @@ namespace {
 
 using namespace e2e;
 
-// Arms the alarm for two seconds from now and waits for its reminder.
-HWND ShowReminder(const App& app) {
-    HWND dialog = ChooseAlarmClock(app);
-    if (!dialog) return nullptr;
-    HWND check = ChildOfClass(dialog, L"Button"), picker = ChildOfClass(dialog, L"SysDateTimePick32");
-    ClickOn(check);
-    if (!WaitFor([&] { return SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000)) return nullptr;
-    SYSTEMTIME when;
-    GetLocalTime(&when);
-    FILETIME file;
-    SystemTimeToFileTime(&when, &file);
-    ULARGE_INTEGER t{{file.dwLowDateTime, file.dwHighDateTime}};
-    t.QuadPart += 2 * 10000000ull;
-    file = {t.LowPart, t.HighPart};
-    FileTimeToSystemTime(&file, &when);
-    RemotePicker(app.Process(), picker).Set(when);
-    return WaitForMessageBox(app.Id(), 10000);
-}
-
 TEST(Session, EndingTheSessionEndsTheClockAtOnceWithItsIconWhateverIsOnScreen) {
     BeDpiAware();
     struct Case {

@@ -1,9 +1,11 @@
 # shellcheck shell=bash
 # The Wine test bench, sourced by the scripts that run Windows programs here.
 #
-#   wine_bench_prefix DPI [two]  export WINEPREFIX for a prefix with that screen DPI,
+#   wine_bench_prefix DPI [two|sound]
+#                                export WINEPREFIX for a prefix with that screen DPI,
 #                                making it first if needed (wineboot, about 15 s, once);
-#                                "two": one that sees the monitors of the display below
+#                                "two": one that sees the monitors of the display below,
+#                                "sound": one that plays through the sound server below
 #   wine_bench_start_two_monitors LAYOUT
 #                                start a private X server with two monitors side by
 #                                side (equal, or wide: see two-monitors.sh) and export
@@ -12,6 +14,11 @@
 #                                (tests/wine/i386-root.sh, made once): WINE and the
 #                                prefixes that wine_bench_prefix gives from then on
 #   wine_bench_start_display     start a private Xvfb and export DISPLAY
+#   wine_bench_start_sound       start a private PulseAudio server whose only sink is a
+#                                null sink (its monitor the default source, so that a
+#                                program records what is played) and export
+#                                XDG_RUNTIME_DIR, where Wine's driver finds it
+#   wine_bench_stop_sound        end it
 #   wine_bench_screenshot FILE   save the whole display as a PNG
 #   wine_bench_stop_prefixes     end the wineservers of the prefixes used so far
 #   wine_bench_stop              end what this bench started: its Xvfb and the
@@ -82,6 +89,11 @@ wine_bench_prefix() {
         if [ "$desk" = two ]; then
             "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXVidMode /t REG_SZ /d N /f >/dev/null 2>&1
         fi
+        # Wine plays through PulseAudio only when told so (and its wineserver started
+        # after the setting).
+        if [ "$desk" = sound ]; then
+            "$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d pulse /f >/dev/null 2>&1
+        fi
         # A window Wine hands to a window manager waits for one at every show and
         # hide, to the end of its time limit when none runs. The shell's windows and
         # those of the form-layer tests go unmanaged; the program's own, which the
@@ -144,6 +156,25 @@ _bench_open_display() {
     return 1
 }
 
+wine_bench_start_sound() {
+    export XDG_RUNTIME_DIR=$DESKDANCER_WINE_ROOT/pulse
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    pulseaudio --kill >/dev/null 2>&1 || true
+    pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-native-protocol-unix \
+        --load="module-null-sink sink_name=capture" --load=module-always-sink >/dev/null 2>&1
+    for _ in $(seq 50); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    pactl set-default-sink capture && pactl set-default-source capture.monitor
+}
+
+wine_bench_stop_sound() {
+    if [ -n "${XDG_RUNTIME_DIR:-}" ]; then pulseaudio --kill >/dev/null 2>&1 || true; fi
+    unset XDG_RUNTIME_DIR
+}
+
 wine_bench_screenshot() {
     import -display "$DISPLAY" -window root "$1"
 }
@@ -168,5 +199,6 @@ wine_bench_stop_prefixes() {
 
 wine_bench_stop() {
     wine_bench_stop_prefixes
+    wine_bench_stop_sound
     wine_bench_stop_display
 }
