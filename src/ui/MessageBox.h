@@ -4,8 +4,9 @@
 // box keeps what the system's does: a dialog window (#32770) with the caption, a
 // static text control holding the message and a button "OK" with the id IDOK, as
 // automation and screen readers expect; Enter, Esc and Space dismiss it; Ctrl+C
-// copies it in the system's format; long texts wrap; it is scaled for its
-// monitor's DPI and centred on the screen. It sounds as the system's would: the
+// copies it in the system's format; long texts wrap, and one taller than the work
+// area scrolls inside the box (wheel, keys, a scroll bar in the theme) with OK in
+// sight; it is scaled for its monitor's DPI and centred on the screen. It sounds as the system's would: the
 // error box plays the scheme's "Critical Stop"; a reminder plays the user's
 // reminder sound. Not here: what the program says.
 #pragma once
@@ -25,7 +26,9 @@ struct MessageOptions {
     // In the topmost band and brought to the foreground: in front of other programs.
     bool inFront = false;
     // A reminder: it plays the user's reminder sound as it appears (the scheme's
-    // "Calendar Reminder", else its default notification sound, else nothing).
+    // "Calendar Reminder", else its default notification sound, else nothing), and
+    // for a moment takes no keys, nor any key held down when it came, so that keys
+    // meant for another program do not dismiss it unseen; the mouse works at once.
     bool reminder = false;
 };
 

@@ -46,7 +46,7 @@ bool SchemeHasSound(const wchar_t* event) {
 
 void PlayEventSound(const wchar_t* event, const wchar_t* fallback) noexcept {
     try {
-        const wchar_t* sound = SchemeHasSound(event)                 ? event
+        const wchar_t* sound = SchemeHasSound(event)                  ? event
                                : fallback && SchemeHasSound(fallback) ? fallback
                                                                       : nullptr;
         PlaySoundFunction play = PlaySoundW();

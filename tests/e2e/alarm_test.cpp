@@ -83,6 +83,11 @@ TEST_F(RunningClock, AlarmFromTheTrayMenuToTheReminderAndBack) {
     RECT boxFrame{};
     GetWindowRect(box, &boxFrame);
     SavePng(Capture(boxFrame), L"e2e_alarm_message");
+    // Typing on as it appears does not dismiss it unseen; a click does.
+    PressKey(VK_RETURN);
+    PressKey(VK_SPACE);
+    Settled(boxFrame);
+    EXPECT_TRUE(IsWindowVisible(box)) << "keys at once do not dismiss the reminder";
     ClickOn(FindWindowExW(box, nullptr, L"Button", nullptr));  // OK
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
     EXPECT_TRUE(WaitFor([&] { return Topmost(m_clock); }, 3000)) << "and is back on top after OK";

@@ -37,7 +37,8 @@ void WriteTone(const std::wstring& path, double hertz) {
     bytes += "data";
     put(samples * 2, 4);
     for (int i = 0; i < samples; ++i)
-        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(16384 * std::sin(2 * 3.14159265358979 * hertz * i / kRate))),
+        put(static_cast<std::uint16_t>(
+                static_cast<std::int16_t>(16384 * std::sin(2 * 3.14159265358979 * hertz * i / kRate))),
             2);
     WriteBytes(path, bytes);
 }

@@ -253,3 +253,181 @@ TEST_F(UiTest, MessageBoxIsModalForOurWindowsAndTheSystemsOwnWithoutATheme) {
     EXPECT_EQ(seen.buttonId, IDOK);
     EXPECT_FALSE(Near(seen.surface, theme->window)) << "not in the theme's colours";
 }
+
+namespace {
+
+std::wstring FullText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The first window of that class among the box's children and theirs: a long text
+// is held by the window it scrolls in.
+HWND ChildOfClass(HWND parent, const wchar_t* name) {
+    struct Search {
+        const wchar_t* name;
+        HWND found = nullptr;
+    } search{name};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            if (_wcsicmp(ClassOf(child).c_str(), s.name) != 0) return TRUE;
+            s.found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool Inside(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A real click at the middle of a window, through the system's input queue.
+void ClickOn(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+// A key going down (or coming up) alone; down again while down is auto-repeat.
+void KeyEdge(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+std::wstring Reminder(size_t length) {
+    std::wstring text = L"Alarm:";
+    const std::wstring words = L"call the plumber about the tap in the kitchen ";
+    while (text.size() < length) text += words;
+    text.resize(length);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(UiTest, MessageBoxALongReminderStaysOnItsMonitorAndScrollsWithOKInSight) {
+    const RECT work = ui::WorkAreaOf(nullptr);
+    for (const size_t length : {size_t{18}, size_t{2000}, size_t{10000}, size_t{30000}}) {
+        SCOPED_TRACE(length);
+        const std::wstring text = Reminder(length);
+        bool scrolled = false, wheeled = false, paged = false, wholeText = false, okInSight = false, taller = false;
+        const BoxSeen seen = ShowAndAnswer(text, {.inFront = true}, [&](const BoxSeen& box) {
+            HWND ok = GetDlgItem(box.box, IDOK), shown = ChildOfClass(box.box, L"Static");
+            RECT okRect{};
+            GetWindowRect(ok, &okRect);
+            okInSight = Inside(box.frame, okRect) && Inside(work, okRect);
+            wholeText = FullText(shown) == text;  // what screen readers and automation read
+            RECT all{};
+            GetWindowRect(shown, &all);
+            taller = all.bottom - all.top > box.frame.bottom - box.frame.top;
+            if (length == 30000) SaveScreenshot(ScreenshotPath(L"message-box-30000.png"), box.frame);
+            // The end of the text: the picture of the text changes where it scrolls;
+            // and so it does with the wheel, and a click on the bar below its thumb.
+            const std::vector<std::uint32_t> top = ScreenPixels(box.frame);
+            const auto movedBy = [&](const std::function<void()>& act) {
+                Key(VK_HOME);
+                WaitPainted(box.box);
+                act();
+                WaitPainted(box.box);
+                return ScreenPixels(box.frame) != top;
+            };
+            scrolled = movedBy([] { Key(VK_END); });
+            if (scrolled) {
+                RECT view{};
+                GetWindowRect(GetParent(shown), &view);
+                wheeled = movedBy([&] {
+                    SetCursorPos((view.left + view.right) / 2, (view.top + view.bottom) / 2);
+                    INPUT wheel{};
+                    wheel.type = INPUT_MOUSE;
+                    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+                    wheel.mi.mouseData = static_cast<DWORD>(-3 * WHEEL_DELTA);
+                    SendInput(1, &wheel, sizeof wheel);
+                });
+                paged = movedBy([&] {
+                    SetCursorPos(box.frame.right - 20, view.bottom - 10);  // the bar's track, low down
+                    INPUT click[2] = {};
+                    click[0].type = click[1].type = INPUT_MOUSE;
+                    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+                    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+                    SendInput(2, click, sizeof(INPUT));
+                });
+            }
+            Key('C', true);
+            ClickOn(ok);
+        });
+        ASSERT_TRUE(seen.box);
+        EXPECT_FALSE(IsWindow(seen.box)) << "a click on OK dismissed it";
+        EXPECT_TRUE(Inside(work, seen.frame)) << Show(seen.frame) << " within " << Show(work);
+        EXPECT_TRUE(okInSight) << "OK on screen, in the box";
+        EXPECT_TRUE(wholeText) << "the box holds all of the text";
+        EXPECT_EQ(scrolled, taller) << "a text taller than the box scrolls in it, and only such a text";
+        EXPECT_EQ(wheeled, scrolled) << "with the wheel too";
+        EXPECT_EQ(paged, scrolled) << "and the scroll bar";
+        if (length <= 2000) {
+            EXPECT_FALSE(taller) << "it fits";
+        }
+        if (length >= 30000) {
+            EXPECT_TRUE(taller) << "taller than any screen";
+        }
+        EXPECT_EQ(ClipboardText(), ui::MessageClipboardText(kCaption, text)) << "Ctrl+C copies all of it";
+    }
+}
+
+// A reminder pops up while the user types elsewhere: keys held down then do not
+// reach it, nor do keys in its first moment; after it, Enter dismisses it. A click
+// works at once.
+TEST_F(UiTest, MessageBoxAReminderIsNotDismissedByKeysMeantForAnotherProgram) {
+    TestForm* form = nullptr;
+    app.CreateForm(form);
+    ASSERT_TRUE(form);
+    SetForegroundWindow(form->Handle());
+    SetFocus(form->Edit1.Handle());
+
+    // Enter held down in the form (auto-repeat) when the reminder comes.
+    KeyEdge(VK_RETURN, false);
+    PumpPending();
+    bool stayedThroughRepeats = false;
+    DWORD dismissedAfter = 0;
+    const BoxSeen held = ShowAndAnswer(L"Alarm:Tea", {.inFront = true, .reminder = true}, [&](const BoxSeen& box) {
+        const DWORD shown = GetTickCount();
+        while (GetTickCount() - shown < 1200) {  // repeats past the quiet moment
+            KeyEdge(VK_RETURN, false);
+            Sleep(33);
+        }
+        KeyEdge(VK_RETURN, true);
+        WaitPainted(box.box);
+        stayedThroughRepeats = IsWindowVisible(box.box) != FALSE;
+        Key(VK_RETURN);  // a fresh press, well after it appeared
+        dismissedAfter = GetTickCount() - shown;
+    });
+    ASSERT_TRUE(held.box);
+    EXPECT_TRUE(stayedThroughRepeats) << "a key held down when it came does not dismiss it";
+    EXPECT_FALSE(IsWindow(held.box)) << "Enter a second later does";
+    std::printf("dismissed by Enter %lu ms after it appeared\n", dismissedAfter);
+
+    // Enter at once: ignored; a click at once: dismissed.
+    bool stayedThroughEnter = false;
+    const BoxSeen clicked = ShowAndAnswer(L"Alarm:Tea", {.inFront = true, .reminder = true}, [&](const BoxSeen& box) {
+        Key(VK_RETURN);
+        Key(VK_SPACE);
+        Key(VK_ESCAPE);
+        WaitPainted(box.box);
+        stayedThroughEnter = IsWindowVisible(box.box) != FALSE;
+        ClickOn(GetDlgItem(box.box, IDOK));
+    });
+    ASSERT_TRUE(clicked.box);
+    EXPECT_TRUE(stayedThroughEnter) << "keys in its first moment do not dismiss it";
+    EXPECT_FALSE(IsWindow(clicked.box)) << "a click does, at once";
+}
