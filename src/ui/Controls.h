@@ -6,6 +6,8 @@
 
 #include "ui/Control.h"
 
+#include <memory>
+
 namespace ui {
 
 // A fixed-size text; clickable (hand cursor) when a handler is bound. Its own
@@ -61,15 +63,26 @@ private:
     Color m_textColor{};
 };
 
-// The system date-time picker in time mode (locale format, spin buttons). Its value
-// is a full date and time; it keeps the system's colours so that it stays readable.
+// The system date-time picker in time mode (locale format, fields edited in place,
+// spin buttons). Its value is a full date and time. Under a theme it is painted in
+// the theme's field colours, as the tips box is, spin buttons included; what it
+// does, answers and tells stays the system's.
 class DateTimePicker : public Control {
 public:
+    DateTimePicker();
+    ~DateTimePicker() override;
     DateTime Value() const;
     void SetValue(const DateTime& value);
 
 protected:
     void Create(Form& form, const ResolvedRow& row) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    struct Spin;
+    void PaintThemed(HDC target, const struct Theme& theme);
+    std::wstring ShownText() const;
+    std::unique_ptr<Spin> m_spin;
 };
 
 }  // namespace ui

@@ -33,17 +33,7 @@ LRESULT Edit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const Theme* theme = CurrentTheme();
     if (!theme || (message != WM_NCPAINT && message != WM_ENABLE && message != WM_SETFOCUS && message != WM_KILLFOCUS))
         return result;
-    // Over the system's sunken edge: a line in the border colour (gold when focused)
-    // and one in the field colour.
-    WindowDc dc(m_window, DCX_WINDOW);
-    if (!dc.get()) return result;
-    RECT frame{};
-    GetWindowRect(m_window, &frame);
-    OffsetRect(&frame, -frame.left, -frame.top);
-    const bool focused = GetFocus() == m_window;
-    FrameRect(dc.get(), &frame, CachedBrush(focused ? theme->accent : theme->fieldBorder));
-    InflateRect(&frame, -1, -1);
-    FrameRect(dc.get(), &frame, CachedBrush(theme->field));
+    DrawFieldFrame(m_window, *theme);
     return result;
 }
 

@@ -108,6 +108,17 @@ void ApplyThemeToTitleBar(HWND window, const Theme* theme) {
     }
 }
 
+void DrawFieldFrame(HWND window, const Theme& theme) {
+    WindowDc dc(window, DCX_WINDOW);
+    if (!dc.get()) return;
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    OffsetRect(&frame, -frame.left, -frame.top);
+    FrameRect(dc.get(), &frame, CachedBrush(GetFocus() == window ? theme.accent : theme.fieldBorder));
+    InflateRect(&frame, -1, -1);
+    FrameRect(dc.get(), &frame, CachedBrush(theme.field));
+}
+
 HBRUSH CachedBrush(COLORREF color) {
     static std::map<COLORREF, UniqueBrush> brushes;
     UniqueBrush& brush = brushes[color];

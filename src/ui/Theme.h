@@ -48,6 +48,11 @@ inline bool DesignColorApplies(const Color& color) { return color.set && !HighCo
 // where Windows lets us set them; the system's with no theme.
 void ApplyThemeToTitleBar(HWND window, const Theme* theme);
 
+// A field's border in the theme, over the system's sunken edge in the window's
+// frame: a line in the border colour (the accent while it has the focus) and one in
+// the field's colour. The tips box and the time picker have it.
+void DrawFieldFrame(HWND window, const Theme& theme);
+
 // A solid brush of that colour, cached for the life of the process: WM_CTLCOLOR*
 // answers are asked for on every paint, and creating a brush each time leaks.
 HBRUSH CachedBrush(COLORREF color);
