@@ -54,7 +54,9 @@ elseif(WIN32)
   # The shipped program is one small file: -O2 rather than -O3, and the code
   # that is not on the per-frame path is built for size (see deskdancer_small).
   set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-  add_link_options(-Wl,--gc-sections -s)
+  # No time stamp (and so the same checksum): a build of one commit is the same
+  # file wherever and whenever it is made.
+  add_link_options(-Wl,--gc-sections -s -Wl,--no-insert-timestamp)
   # Cross-built Windows tests run under Wine (the 32-bit ones under emulation).
   if(CMAKE_CROSSCOMPILING)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine/wine-run)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every preset and runs every test: the code format, shellcheck on the
-# scripts, the portable libraries natively (and again under AddressSanitizer
+# scripts, a second build of the program elsewhere that must come out byte for
+# byte the same, the portable libraries natively (and again under AddressSanitizer
 # and UBSan), the Windows-side and end-to-end tests under 64-bit Wine on a
 # private Xvfb display, the two-monitor tests on a private X server with two
 # monitors, the sound tests with a private PulseAudio server, the inspection of
@@ -61,6 +62,9 @@ run_tests() {
     failed_count=$((failed_count + f))
     [ "$f" -eq 0 ] || failed+=("$preset")
 }
+
+echo "== reproducible build"
+check reproducible scripts/check-reproducible.sh
 
 run_tests native -j"$jobs"
 run_tests asan -j"$jobs"
