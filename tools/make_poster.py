@@ -36,12 +36,15 @@ def centred(draw, y, text, fnt, fill, **kw):
 
 
 def background():
+    """The red deepening outwards in 40 even steps, and faint sharp rays: a picture
+    that stays small as PNG (a smooth gradient under blurred rays took twice the
+    bytes for no difference anybody sees at the poster's size)."""
     img = Image.new("RGBA", (W, H), RED + (255,))
     px = img.load()
     for y in range(H):
         for x in range(W):
             d = math.hypot(x - W / 2, y - H * 0.36) / (H * 0.75)
-            t = min(1.0, d)
+            t = round(min(1.0, d) * 40) / 40
             px[x, y] = tuple(int(RED[i] * (1 - t) + DEEP_RED[i] * t) for i in range(3)) + (255,)
     # Faint rays behind the envelope.
     rays = Image.new("L", (W, H), 0)
@@ -51,7 +54,7 @@ def background():
         a0, a1 = math.radians(k * 15), math.radians(k * 15 + 6)
         rd.polygon([(cx, cy), (cx + 900 * math.cos(a0), cy + 900 * math.sin(a0)),
                     (cx + 900 * math.cos(a1), cy + 900 * math.sin(a1))], fill=28)
-    img.paste(Image.new("RGBA", (W, H), GOLD + (255,)), (0, 0), rays.filter(ImageFilter.GaussianBlur(3)))
+    img.paste(Image.new("RGBA", (W, H), GOLD + (255,)), (0, 0), rays)
     return img
 
 
