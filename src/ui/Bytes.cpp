@@ -7,7 +7,7 @@
 namespace ui {
 
 std::wstring ResourceLabel(const wchar_t* name) {
-    return IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : std::wstring(name);
+    return IS_INTRESOURCE(name) ? L"#" + NumberText(reinterpret_cast<ULONG_PTR>(name)) : std::wstring(name);
 }
 
 std::string_view ResourceBytes(const wchar_t* name, const wchar_t* type, HMODULE module) {
@@ -26,8 +26,9 @@ std::string ReadWholeFile(const std::wstring& path, std::size_t limit) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) ThrowLastError(L"GetFileSizeEx", path);
     if (static_cast<unsigned long long>(size.QuadPart) > limit)
-        throw Error(L"The file \"" + path + L"\" is too large (" + std::to_wstring(size.QuadPart) + L" bytes, limit " +
-                    std::to_wstring(limit) + L").");
+        throw Error(L"The file \"" + path + L"\" is too large (" +
+                    NumberText(static_cast<unsigned long long>(size.QuadPart)) + L" bytes, limit " + NumberText(limit) +
+                    L").");
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     DWORD read = 0;
     if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))

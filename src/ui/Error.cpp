@@ -59,6 +59,14 @@ std::wstring Widen(std::string_view utf8) {
     return text;
 }
 
+std::wstring NumberText(unsigned long long value) {
+    wchar_t digits[24];
+    wchar_t* first = std::end(digits);
+    do *--first = static_cast<wchar_t>(L'0' + value % 10);
+    while (value /= 10);
+    return std::wstring(first, std::end(digits));
+}
+
 std::string Narrow(std::wstring_view text) {
     if (text.empty()) return {};
     int size =

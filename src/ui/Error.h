@@ -41,6 +41,9 @@ std::wstring SystemMessage(DWORD code);
 
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view text);
+// A whole number as text ("1024"). Not std::to_wstring, which brings a whole wide
+// printf into the executable with it.
+std::wstring NumberText(unsigned long long value);
 
 // The text to show for any exception: ui::Error's message, what() of others.
 std::wstring MessageOf(const std::exception_ptr& error);

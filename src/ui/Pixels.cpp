@@ -17,7 +17,8 @@ UniqueBitmap CreateTopDownDib(int width, int height, void** bits) {
     info.bmiHeader.biCompression = BI_RGB;
     UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
     if (!bitmap)
-        ThrowLastError(L"CreateDIBSection", std::to_wstring(width) + L" x " + std::to_wstring(height) + L" pixels");
+        ThrowLastError(L"CreateDIBSection", NumberText(static_cast<unsigned>(width)) + L" x " +
+                                                NumberText(static_cast<unsigned>(height)) + L" pixels");
     return bitmap;
 }
 
