@@ -3,8 +3,9 @@
 // reading trusts the text the parse has checked.
 #include "movie/Json.h"
 
+#include "movie/Decimal.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -90,9 +91,8 @@ double ReadNumber(const char* p, const char* end, const char*& past) {
         v = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
     } else if (exact && ExtendedRound(mantissa, exponent, v)) {
     } else {
-        const auto [stop, error] = std::from_chars(start + (negative ? 1 : 0), p, v);
-        if (error == std::errc::result_out_of_range)  // too large or too small for a double
-            v = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        const char* const magnitude = start + (negative ? 1 : 0);
+        v = DecimalToDouble({magnitude, static_cast<size_t>(p - magnitude)});
     }
     past = p;
     return negative ? -v : v;
