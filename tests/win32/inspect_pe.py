@@ -25,6 +25,14 @@ SYSTEM_DLLS = {
     "windowscodecs.dll", "msvcrt.dll", "shlwapi.dll", "msimg32.dll", "winmm.dll", "version.dll",
     "wtsapi32.dll", "oleacc.dll",
 }
+# Functions of Windows 8.1 and 10 that the program reaches for and must load at run
+# time, never import: an import of one stops the program from starting on Vista.
+NEWER_THAN_VISTA = {
+    "GetDpiForWindow", "GetDpiForSystem", "GetDpiForMonitor", "AdjustWindowRectExForDpi",
+    "GetSystemMetricsForDpi", "SystemParametersInfoForDpi", "SetProcessDpiAwarenessContext",
+    "SetThreadDpiAwarenessContext", "SetProcessDpiAwareness", "EnableNonClientDpiScaling",
+    "GetDpiForShellUIComponent", "PowerRegisterSuspendResumeNotification",
+}
 # ANSI functions that the static MinGW runtime imports on its own: the start-up
 # code (it looks up its unwinder by name), winpthreads (unnamed events and
 # semaphores, debug output) and std::system_category's messages. Every other
@@ -41,7 +49,7 @@ class PE:
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("no PE signature")
-        (self.machine, nsections, _, _, _, opt_size, self.characteristics) = struct.unpack_from(
+        (self.machine, nsections, self.timestamp, _, _, opt_size, self.characteristics) = struct.unpack_from(
             "<HHIIIHH", data, pe + 4)
         opt = pe + 24
         self.magic = struct.unpack_from("<H", data, opt)[0]
@@ -130,6 +138,7 @@ def main():
     ap.add_argument("exe")
     ap.add_argument("--machine", default="i386", choices=MACHINES)
     ap.add_argument("--require", action="append", default=[])
+    ap.add_argument("--max-bytes", type=int, default=0, help="the file's size may not pass this")
     args = ap.parse_args()
 
     pe = PE(open(args.exe, "rb").read())
@@ -146,6 +155,10 @@ def main():
     check(pe.subsystem_version == (6, 0), f"subsystem version 6.0 (found {pe.subsystem_version[0]}.{pe.subsystem_version[1]})")
     check(bool(pe.dll_characteristics & DYNAMIC_BASE), "ASLR: dynamic base")
     check(bool(pe.dll_characteristics & NX_COMPAT), "DEP: NX compatible")
+    check(pe.timestamp == 0, f"no time stamp, for builds the same byte for byte (found {pe.timestamp:#x})")
+    if args.max_bytes:
+        size = len(pe.data)
+        check(size <= args.max_bytes, f"at most {args.max_bytes} bytes with its assets (found {size})")
 
     imports = pe.imports()
     foreign = sorted(d for d in imports if d.lower() not in SYSTEM_DLLS)
@@ -153,6 +166,8 @@ def main():
     ansi = sorted(f for fs in imports.values() for f in fs
                   if f.endswith("A") and f not in RUNTIME_ANSI_IMPORTS and f[:-1] + "W" != f)
     check(not ansi, f"no ANSI API imports (found: {', '.join(ansi) or 'none'})")
+    newer = sorted(f for fs in imports.values() for f in fs if f in NEWER_THAN_VISTA)
+    check(not newer, f"imports nothing newer than Vista (found: {', '.join(newer) or 'none'})")
 
     resources = pe.resources()
     for wanted in args.require:
