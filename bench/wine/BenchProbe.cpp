@@ -5,6 +5,9 @@
 //   BenchProbe.exe minimize                     minimises DeskDancer's clock windows
 //   BenchProbe.exe display-off                  tells DeskDancer's players that
 //       the display went off, the way Windows does (WM_POWERBROADCAST)
+//   BenchProbe.exe pointer-away                 puts the pointer in the screen's top
+//       left corner, off the clock (Wine's server starts with it in the middle of the
+//       screen, over the clock, where the figure reacts and the window tracks it)
 #include <windows.h>
 #include <shellapi.h>
 
@@ -133,6 +136,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && std::wstring(argv[1]) == L"first-frame") return FirstFrame(argc, argv);
     if (argc == 2 && std::wstring(argv[1]) == L"minimize") return Minimize();
     if (argc == 2 && std::wstring(argv[1]) == L"display-off") return DisplayOff();
-    std::fputs("usage: BenchProbe first-frame PROGRAM [ARGS] | minimize | display-off\n", stderr);
+    if (argc == 2 && std::wstring(argv[1]) == L"pointer-away") return SetCursorPos(0, 0) ? 0 : 1;
+    std::fputs("usage: BenchProbe first-frame PROGRAM [ARGS] | minimize | display-off | pointer-away\n", stderr);
     return 2;
 }

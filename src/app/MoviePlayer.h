@@ -58,6 +58,9 @@ public:
 
     // Frames rendered and blitted so far (for diagnostics and tests).
     std::uint64_t FramesShown() const { return m_framesShown; }
+    // Runs after each paced frame is blitted, with the area blitted in client pixels
+    // (for diagnostics and benchmarks: bench/wine records the clock's frames so).
+    std::function<void(const movie::IntRect& area)> OnFrameShown;
     // Seconds until the next paced frame; infinity when none is due (not playing,
     // nobody can see it, or nothing will change by itself). For diagnostics and tests.
     double SecondsToNextFrame() const;
