@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr double kFramePeriod = 0.025;  // 40 frames a second
+constexpr int kFramePeriodMs = 25;  // 40 frames a second
+constexpr double kFramePeriod = kFramePeriodMs / 1000.0;
 // The host's counter and the local time's clock are read apart: wake a little after
 // the second is due, not a hair before it.
 constexpr double kClockSlack = 0.002;
@@ -46,7 +47,8 @@ void MoviePlayer::SetMovieClock() {
 
 void MoviePlayer::Create(ui::Form& form, const ui::ResolvedRow& row) {
     MovieHost::Create(form, row);
-    m_pacer.SetTarget(m_window);
+    m_pacer.SetTarget(m_window, [this] { OnFrameDue(); });
+    m_pacer.SetPeriod(kFramePeriodMs);  // the figure's moves: a train of frames
     m_audience.Attach(m_window);
     m_powerSaving.Attach(m_window);
     FollowMotionSettings();
@@ -54,7 +56,7 @@ void MoviePlayer::Create(ui::Form& form, const ui::ResolvedRow& row) {
 }
 
 void MoviePlayer::OnDestroy() {
-    m_pacer.SetTarget(nullptr);
+    m_pacer.SetTarget(nullptr, nullptr);
     m_audience.Detach();
     m_powerSaving.Detach();
     SetSurface(nullptr);
@@ -168,10 +170,7 @@ void MoviePlayer::FrameSoon() {
 }
 
 LRESULT MoviePlayer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_pacer.IsFrame(message, wParam)) {
-        OnFrameDue();
-        return 0;
-    }
+    if (m_pacer.OnMessage(message, wParam)) return 0;
     bool handled = false;
     LRESULT result = 0;
     if (m_audience.OnMessage(message, wParam, lParam, handled, result))
@@ -240,9 +239,9 @@ void MoviePlayer::OnFrameDue() {
     m_lastFrame = m_pacer.Now();
     const movie::IntRect damage = RenderFrame();
     if (!damage.Empty()) {  // nothing moved: no blit either
-        ui::WindowDc dc(m_window);
-        Blit(dc.get(), damage);
+        Blit(OwnDc(), damage);
         ++m_framesShown;
+        if (OnFrameShown) OnFrameShown(damage);
     }
     // Next: a period after this frame's due time while the movie moves (keeping the
     // pace steady), else when it can next change; never in the past.

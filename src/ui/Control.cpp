@@ -47,9 +47,9 @@ void Control::CreateChild(Form& form, const ResolvedRow& row, const wchar_t* cla
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font()), FALSE);
 }
 
-void RegisterChildClass(const wchar_t* name, HCURSOR cursor) {
+void RegisterChildClass(const wchar_t* name, HCURSOR cursor, UINT style) {
     WNDCLASSEXW windowClass{};
-    windowClass.style = CS_DBLCLKS;
+    windowClass.style = CS_DBLCLKS | style;
     windowClass.hCursor = cursor;
     windowClass.lpszClassName = name;
     Window::RegisterClass(windowClass);

@@ -74,8 +74,8 @@ protected:
     std::wstring m_accessibleName;
 };
 
-// Registers a window class of ours for child controls, once; their messages come
-// to the control's OnMessage (see Window).
-void RegisterChildClass(const wchar_t* name, HCURSOR cursor);
+// Registers a window class of ours for child controls, once, with `style` beside
+// CS_DBLCLKS; their messages come to the control's OnMessage (see Window).
+void RegisterChildClass(const wchar_t* name, HCURSOR cursor, UINT style = 0);
 
 }  // namespace ui

@@ -71,7 +71,7 @@ bool LoopWatch::Run(DWORD woke) {
     return true;
 }
 
-void LoopWatch::Wait() {
+bool LoopWatch::Wait() {
     HANDLE handles[MAXIMUM_WAIT_OBJECTS - 1];
     const std::vector<LoopWatch*>& watches = State().watches;
     const DWORD count = static_cast<DWORD>(std::min<size_t>(watches.size(), MAXIMUM_WAIT_OBJECTS - 1));
@@ -79,9 +79,9 @@ void LoopWatch::Wait() {
     const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_FAILED) {
         WaitMessage();  // a handle gone bad: messages still come
-        return;
+        return true;
     }
-    if (woke != WAIT_OBJECT_0 + count) Run(woke);
+    return woke == WAIT_OBJECT_0 + count || !Run(woke);
 }
 
 void LoopWatch::Poll() {

@@ -6,7 +6,10 @@
 // runs itself -- a menu, a message box, a window being moved or sized -- wait for
 // messages only: while one runs, Serviced() is false and every watch's owner is
 // told, so that it can use a window timer instead (every loop dispatches WM_TIMER).
-// Not here: what the handlers do.
+// A wake for a handle costs no look at the message queue; the messages wait only
+// while a watched handle is signalled, so a handler leaves its handle unsignalled
+// (an auto-reset timer is, once waited for) and does not have it signalled again
+// before the loop has waited once more. Not here: what the handlers do.
 #pragma once
 
 #include <windows.h>
@@ -29,9 +32,10 @@ public:
 
     // For the loop of ours: while `on`, Serviced() may be true.
     static void SetLoopRunning(bool on);
-    // Blocks until a message is waiting or a watched handle is signalled, then runs
-    // the handlers of the signalled handles.
-    static void Wait();
+    // Blocks until a message is waiting or a watched handle is signalled; for a
+    // handle, runs its handler. Returns whether messages may be waiting (false: a
+    // handler ran and the queue is as it was).
+    static bool Wait();
     // Runs the handlers of the handles signalled by now, without waiting.
     static void Poll();
 

@@ -14,10 +14,11 @@ constexpr wchar_t kMovieHostClass[] = L"DeskDancerMovieHost";
 }
 
 void MovieHost::Create(Form& form, const ResolvedRow& row) {
-    RegisterChildClass(kMovieHostClass, LoadCursorW(nullptr, IDC_ARROW));
+    RegisterChildClass(kMovieHostClass, LoadCursorW(nullptr, IDC_ARROW), CS_OWNDC);
     ResolvedRow bare = row;
     bare.text = L"";
     CreateChild(form, bare, kMovieHostClass, 0, 0, true);
+    m_ownDc = GetDC(m_window);
 }
 
 SIZE MovieHost::ClientSize() const {
@@ -65,6 +66,9 @@ LRESULT MovieHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (m_surface) m_surface->PointerMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
+    case WM_NCDESTROY:
+        m_ownDc = nullptr;  // it goes with the window
+        return Control::OnMessage(message, wParam, lParam);
     case WM_MOUSELEAVE:
         m_tracking = false;
         if (m_surface) m_surface->PointerLeave();

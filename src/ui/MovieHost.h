@@ -14,6 +14,9 @@ public:
     // Asks for a repaint, e.g. when the player has a new frame.
     void Invalidate() const;
     SIZE ClientSize() const;
+    // The window's own device context, kept for its lifetime: frames are blitted
+    // to it without taking and releasing a DC each time (nullptr before Create).
+    HDC OwnDc() const { return m_ownDc; }
 
 protected:
     void Create(Form& form, const ResolvedRow& row) override;
@@ -21,6 +24,7 @@ protected:
 
 private:
     MovieSurface* m_surface = nullptr;
+    HDC m_ownDc = nullptr;  // the class's CS_OWNDC: never released
     bool m_tracking = false;  // TrackMouseEvent is armed for the next leave
 };
 
