@@ -87,18 +87,41 @@ void FullScreenWatch::UnregisterAppBar() {
     m_appBar = false;
 }
 
+bool FullScreenWatch::Seen::operator==(const Seen& other) const {
+    return window == other.window && EqualRect(&frame, &other.frame) && style == other.style;
+}
+
+FullScreenWatch::Seen FullScreenWatch::Glance(HWND foreground) {
+    Seen seen{foreground, {}, 0};
+    if (foreground) {
+        GetWindowRect(foreground, &seen.frame);
+        seen.style = GetWindowLongPtrW(foreground, GWL_STYLE);
+    }
+    return seen;
+}
+
 void FullScreenWatch::Look() {
     if (!m_owner) return;
-    const bool fullScreen = IsFullScreenOn(ReadForegroundWindow(GetForegroundWindow()), MonitorOf(m_owner));
+    const HWND foreground = GetForegroundWindow();
+    const Seen seen = Glance(foreground);
+    if (m_seen == seen && m_monitor) return;  // the same as last time: the same answer
+    m_seen = seen;
+    if (!m_monitor) m_monitor = MonitorOf(m_owner);
+    const bool fullScreen = IsFullScreenOn(ReadForegroundWindow(foreground), *m_monitor);
     if (fullScreen == m_fullScreen) return;
     m_fullScreen = fullScreen;
     Fire();
 }
 
 bool FullScreenWatch::OnFormMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    // The form may be on another monitor now, or the monitors changed.
+    if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) m_monitor.reset();
     if (message != kAppBarMessage && message != kForegroundChanged) return false;
     // The shell's other app-bar notifications (positions, z-order) concern us not.
-    if (message == kForegroundChanged || wParam == ABN_FULLSCREENAPP) Look();
+    if (message == kForegroundChanged || wParam == ABN_FULLSCREENAPP) {
+        m_seen.reset();  // a look in full
+        Look();
+    }
     result = 0;
     return true;
 }

@@ -7,7 +7,10 @@
 // miss a program that goes full screen without changing the foreground, and Wine
 // raises neither signal for other processes' windows. A control without a window
 // of its own, living on its form's messages; its change event runs whenever the
-// answer changes. Not here: what the clock does about it.
+// answer changes. The once-a-second look is cheap while nothing changed: the same
+// foreground window with the same place and style, and the form on the same
+// monitor (read again only when the form moves or the displays change), give the
+// same answer. Not here: what the clock does about it.
 #pragma once
 
 #include "app/FullScreen.h"
@@ -15,6 +18,8 @@
 #include "ui/Handles.h"
 
 #include <windows.h>
+
+#include <optional>
 
 // What the clock reads about the foreground window and its own monitor now.
 ForegroundWindow ReadForegroundWindow(HWND foreground);
@@ -44,7 +49,18 @@ private:
     void RegisterAppBar();
     void UnregisterAppBar();
 
+    // What the last look saw, to tell whether another would see anything new.
+    struct Seen {
+        HWND window = nullptr;
+        RECT frame{};
+        LONG_PTR style = 0;
+        bool operator==(const Seen& other) const;
+    };
+    static Seen Glance(HWND foreground);
+
     HWND m_owner = nullptr;
+    std::optional<Seen> m_seen;
+    std::optional<ScreenRect> m_monitor;  // the form's monitor, until the form moves
     ui::UniqueHandle<WinEventHookTraits> m_foregroundHook;
     bool m_appBar = false;  // the form is registered as an app bar, for the shell's notifications
     bool m_fullScreen = false;
