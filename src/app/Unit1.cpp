@@ -64,7 +64,12 @@ void TForm1::FormCreate() {
     // The clock's once-a-second wake is when it looks for a full-screen program
     // (the first, at once, with the clock on screen).
     MoviePlayer1.OnSecond = [this] { FullScreenWatch1.Look(); };
-    ExtractResourceToFile(kMovieResource, TemporaryMoviePath());
+    // Written once the clock is on screen: the disk is no part of the first picture.
+    const auto extract = [] { ExtractResourceToFile(kMovieResource, TemporaryMoviePath()); };
+    if (ui::Application* application = ui::Application::Current())
+        application->WhenIdle(this, extract);
+    else
+        extract();
 }
 
 void TForm1::AlarmClock1Click() { Form3->Show(); }

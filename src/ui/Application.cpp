@@ -110,9 +110,10 @@ int Application::Run() {
     int exitCode = 0;
     MSG message{};
     for (;;) {
-        // One message at a time, so that a watched timer is never kept waiting long.
-        LoopWatch::Wait();
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) continue;
+        RunIdleWork();
+        // One message at a time, so that a watched timer is never kept waiting long;
+        // a wake for a watched handle (a frame) does not look at the queue.
+        if (!LoopWatch::Wait() || !PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) continue;
         if (message.message == WM_QUIT) {
             exitCode = static_cast<int>(message.wParam);
             break;
@@ -145,6 +146,30 @@ void Application::ProcessMessages() {
         }
         DispatchOne(message);
     }
+    RunIdleWork();
+}
+
+void Application::WhenIdle(const void* owner, std::function<void()> work) {
+    m_idleWork.push_back({owner, std::move(work)});
+}
+
+void Application::CancelWhenIdle(const void* owner) {
+    std::erase_if(m_idleWork, [owner](const IdleWork& w) { return w.owner == owner; });
+}
+
+// The first piece of idle work, if the queue is empty. The look at the queue is a
+// wait (of no time), where Wine puts what was drawn on the screen.
+void Application::RunIdleWork() {
+    if (m_idleWork.empty() ||
+        MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_TIMEOUT)
+        return;
+    const std::function<void()> work = std::move(m_idleWork.front().work);
+    m_idleWork.erase(m_idleWork.begin());
+    try {
+        work();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
 }
 
 void Application::Terminate() {
@@ -157,6 +182,7 @@ void Application::EndSession() noexcept {
 }
 
 void Application::ReleaseForms() noexcept {
+    m_idleWork.clear();
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it) (*it)->ReleaseControls();
 }
 
@@ -185,6 +211,7 @@ void Application::ShowException(const std::exception_ptr& error) noexcept {
 }
 
 void Application::DestroyForms() noexcept {
+    m_idleWork.clear();
     // Owned forms go with their owner; destroying in reverse order keeps that simple.
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
         if (HWND window = (*it)->Handle()) DestroyWindow(window);

@@ -61,6 +61,13 @@ public:
     int Run();
     // Runs the messages waiting in the queue, then returns.
     void ProcessMessages();
+    // Runs `work` once the thread's queue is empty -- the windows shown and painted,
+    // their pictures on the way to the screen -- from Run or ProcessMessages, one
+    // piece at a time: for what the first picture need not wait for. `owner` names
+    // it for CancelWhenIdle; its errors are reported as a callback's are.
+    void WhenIdle(const void* owner, std::function<void()> work);
+    // Drops what `owner` asked for that has not run yet.
+    void CancelWhenIdle(const void* owner);
     // Closes the main form.
     void Terminate();
     // The session ends (log-off, shutdown): the program goes at once, from whatever
@@ -92,11 +99,17 @@ private:
                    std::vector<ResolvedRow> rows);
     void FailStartup(const std::exception_ptr& error) noexcept;
     void DestroyForms() noexcept;
+    void RunIdleWork();
 
     std::optional<ComInit> m_com;
     std::wstring m_title;
     std::vector<Theme> m_themes;
     std::vector<std::unique_ptr<Form>> m_forms;
+    struct IdleWork {
+        const void* owner;
+        std::function<void()> work;
+    };
+    std::vector<IdleWork> m_idleWork;
     Form* m_mainForm = nullptr;
     bool m_mainFormOnTaskBar = false;
     bool m_running = false;

@@ -22,7 +22,12 @@ UINT TaskbarCreatedMessage() {
 
 }  // namespace
 
-TrayIcon::~TrayIcon() { Remove(); }
+TrayIcon::~TrayIcon() { OnDestroy(); }
+
+void TrayIcon::OnDestroy() {
+    if (Application* application = Application::Current()) application->CancelWhenIdle(this);
+    Remove();
+}
 
 void TrayIcon::Create(Form& form, const ResolvedRow& row) {
     m_owner = form.Handle();
@@ -33,7 +38,14 @@ void TrayIcon::Create(Form& form, const ResolvedRow& row) {
         if (Application* application = Application::Current()) m_hint = application->Title();
     LoadIconFor(form.Dpi());
     (void)TaskbarCreatedMessage();
-    if (m_visible) Add();
+    // The icon joins the notification area once the form is on screen: the shell's
+    // round trip is no part of the first picture.
+    if (Application* application = Application::Current())
+        application->WhenIdle(this, [this] {
+            if (m_visible) Add();
+        });
+    else if (m_visible)
+        Add();
 }
 
 // The program's icon at the small-icon size of that DPI (the image of the icon

@@ -32,7 +32,7 @@ public:
 protected:
     void Create(Form& form, const ResolvedRow& row) override;
     bool OnFormMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    void OnDestroy() override { Remove(); }
+    void OnDestroy() override;
     void OnDpiChanged() override;
 
 private:

@@ -61,7 +61,8 @@ TEST(ClockWindow, ReplacesALargerOldMovieFileWithExactlyTheEmbeddedMovie) {
     WriteBytes(path, std::string(300000, '#'));
     App app(temp.Path());
     ASSERT_TRUE(app.MainWindow());
-    EXPECT_EQ(ReadBytes(path), MovieAsset());
+    // Written once the clock is on screen.
+    EXPECT_TRUE(WaitFor([&] { return ReadBytes(path) == MovieAsset(); }, 5000));
 }
 
 TEST_F(RunningClock, TheMovieMovesAndShowsTheTime) {

@@ -5,6 +5,9 @@
 
 #include "ui/Ui.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -202,5 +205,14 @@ public:
 inline const ui::Design<HiddenPictureForm> HiddenPictureForm::kDesign{
     .form = {.caption = L"Hidden picture", .clientWidth96 = 100, .clientHeight96 = 100, .visible = false},
     .controls = {{.control = &HiddenPictureForm::Image1, .bounds = {0, 0, 100, 100}, .resource = L"NOT_A_PICTURE"}}};
+
+// Whether the shell holds the form's tray icon: a change of nothing to it succeeds.
+inline bool ShellHoldsTrayIcon(const TestForm& form) {
+    NOTIFYICONDATAW probe{};
+    probe.cbSize = sizeof probe;
+    probe.hWnd = form.Handle();
+    probe.uID = static_cast<UINT>(form.TrayIcon1.Id());
+    return Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
+}
 
 }  // namespace uitest

@@ -230,28 +230,28 @@ TEST_F(UiTest, AnErrorInAnyWindowsHandlerReachesTheApplicationAndTheWindowGoesOn
     EXPECT_EQ(form->Edit1.Text(), L"again!");
 }
 
-// At the end of the session the process goes at once (ExitProcess, not tested
-// here); what it first gives back is tested in-process: the shell no longer holds
-// the tray icon.
-TEST_F(UiTest, EndingTheSessionTakesTheTrayIconOutOfTheNotificationArea) {
+// The tray icon joins the notification area once its form is on screen. At the
+// end of the session the process goes at once (ExitProcess, not tested here); what
+// it first gives back is tested in-process: the shell no longer holds the icon.
+TEST_F(UiTest, TheTrayIconComesAfterTheFirstPictureAndGoesWhenTheSessionEnds) {
     TestForm* form = nullptr;
     app.CreateForm(form);
     ASSERT_TRUE(form && form->Handle());
-    NOTIFYICONDATAW probe{};
-    probe.cbSize = sizeof probe;
-    probe.hWnd = form->Handle();
-    probe.uID = static_cast<UINT>(form->TrayIcon1.Id());
-    probe.uFlags = NIF_TIP;
-    lstrcpynW(probe.szTip, kTitle, ARRAYSIZE(probe.szTip));
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the shell holds the icon";
+    EXPECT_FALSE(ShellHoldsTrayIcon(*form)) << "no icon before the form is painted";
+    ASSERT_TRUE(PumpUntil([&] {
+        app.ProcessMessages();
+        return ShellHoldsTrayIcon(*form);
+    })) << "the shell holds the icon";
+    RECT unpainted{};
+    EXPECT_FALSE(GetUpdateRect(form->Handle(), &unpainted, FALSE)) << "the form was painted first";
 
     DWORD_PTR mayEnd = 0;
     SendMessageTimeoutW(form->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, 0, 2000, &mayEnd);
     EXPECT_EQ(mayEnd, TRUE) << "the main form lets the session end";
     SendMessageW(form->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
-    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "a session that goes on changes nothing";
+    EXPECT_TRUE(ShellHoldsTrayIcon(*form)) << "a session that goes on changes nothing";
     EXPECT_TRUE(IsWindowVisible(form->Handle()));
 
     app.ReleaseForms();
-    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon is gone before the process goes";
+    EXPECT_FALSE(ShellHoldsTrayIcon(*form)) << "the icon is gone before the process goes";
 }

@@ -159,6 +159,12 @@ TEST_F(UiTest, StayOnTopSwitchKeepsTheSameWindowPlaceAndSizeAndDoesNotActivate) 
     app.CreateForm(other);
     HWND window = form->Handle();
     auto topmost = [&] { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    // Started as the program starts it, its tray icon in place: under Wine a window
+    // of a process without one does not enter the topmost band.
+    ASSERT_TRUE(PumpUntil([&] {
+        app.ProcessMessages();
+        return ShellHoldsTrayIcon(*form);
+    }));
     form->SetFormStyle(ui::fsStayOnTop);
     ASSERT_TRUE(topmost());
     other->Show();
