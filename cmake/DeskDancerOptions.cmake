@@ -48,7 +48,10 @@ elseif(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     add_link_options(-Wl,--large-address-aware)
   else()
-    add_link_options(-Wl,--high-entropy-va)
+    # Sections laid out in the file as in memory: Wine then maps them from the file,
+    # shared and clean, instead of copying them into private memory (0.9 MB). The
+    # 32-bit release keeps the smaller file its 1 MiB limit wants.
+    add_link_options(-Wl,--high-entropy-va -Wl,--file-alignment,4096)
   endif()
   add_compile_options(-ffunction-sections -fdata-sections)
   # The shipped program is one small file: -O2 rather than -O3, and the code

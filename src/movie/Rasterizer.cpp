@@ -17,7 +17,10 @@ namespace movie {
 
 namespace {
 constexpr float kMaxCoord = 4194304.0f;          // 2^22 pixels: far outside any target
-constexpr std::size_t kMaxBandCells = 1u << 18;  // 1 MB of float cells per band
+// 64 kB of float cells per band: what a large fill keeps as scratch stays small (a
+// megabyte's band was half a megabyte of the clock's private memory at 192 dpi),
+// and the band stays in the processor's cache.
+constexpr std::size_t kMaxBandCells = 1u << 14;
 
 struct Scratch {
     std::vector<float> cells;       // always all zero between fills
