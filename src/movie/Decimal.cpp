@@ -192,7 +192,7 @@ double DecimalToDouble(std::string_view text) {
         d.Shift(n);
         exponent -= n;
     }
-    --exponent;  // as 1.f x 2^exponent
+    --exponent;                  // as 1.f x 2^exponent
     if (exponent < kBias + 1) {  // subnormal: fewer bits of significand
         const int n = kBias + 1 - exponent;
         d.Shift(-n);

@@ -16,7 +16,7 @@
 namespace movie {
 
 namespace {
-constexpr float kMaxCoord = 4194304.0f;          // 2^22 pixels: far outside any target
+constexpr float kMaxCoord = 4194304.0f;  // 2^22 pixels: far outside any target
 // 64 kB of float cells per band: what a large fill keeps as scratch stays small (a
 // megabyte's band was half a megabyte of the clock's private memory at 192 dpi),
 // and the band stays in the processor's cache.

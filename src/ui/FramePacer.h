@@ -68,9 +68,9 @@ private:
     std::function<void()> m_onFrame;
     bool m_inFrame = false;
     int m_periodMs = 0;
-    bool m_ticking = false;   // the waitable timer repeats from m_firstTick on
+    bool m_ticking = false;  // the waitable timer repeats from m_firstTick on
     double m_firstTick = 0;
-    double m_wokeAt = -1;     // when the running frame's timer tick woke it; -1: not so woken
+    double m_wokeAt = -1;  // when the running frame's timer tick woke it; -1: not so woken
     bool m_running = false;
     bool m_windowTimerSet = false;
     double m_due = 0;

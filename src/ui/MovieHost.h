@@ -24,7 +24,7 @@ protected:
 
 private:
     MovieSurface* m_surface = nullptr;
-    HDC m_ownDc = nullptr;  // the class's CS_OWNDC: never released
+    HDC m_ownDc = nullptr;    // the class's CS_OWNDC: never released
     bool m_tracking = false;  // TrackMouseEvent is armed for the next leave
 };
 
