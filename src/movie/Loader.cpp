@@ -92,7 +92,7 @@ public:
         Model& m = m_model;
         m.frameRate = 0;
         if (!r.Number(root, "w", m.width) || !r.Number(root, "h", m.height) || !r.Number(root, "fr", m.frameRate) ||
-            !r.Number(root, "ip", m.inPoint) || !r.Number(root, "op", m.outPoint))
+            !r.Span(root, m.inPoint, m.outPoint))
             return false;
         if (!(m.width >= 1 && m.height >= 1 && m.width <= 100000 && m.height <= 100000))
             return r.Fail(root.Has("w") ? root.Find("w") : root,
@@ -220,8 +220,8 @@ private:
         l.id = position + 1000000;  // layers without "ind" cannot be parents
         if (!r.Integer(j, "ind", l.id)) return false;
         const std::string where = "layer " + std::to_string(position) + " " + Quote(l.name);
-        if (!r.Number(j, "ip", l.inPoint) || !r.Number(j, "op", l.outPoint) || !r.Number(j, "st", l.startTime) ||
-            !r.Number(j, "sr", l.stretch) || !r.Bool(j, "hd", l.hidden))
+        if (!r.Span(j, l.inPoint, l.outPoint) || !r.Time(j, "st", l.startTime) || !r.Number(j, "sr", l.stretch) ||
+            !r.Bool(j, "hd", l.hidden))
             return false;
         if (!(std::fabs(l.stretch) > 1e-3f)) l.stretch = 1;
         if (j.Has("parent")) {
@@ -355,8 +355,8 @@ private:
             if (m_model.markers.size() == kMaxMarkers) break;
             if (!mj.IsObject()) return m_reader.Fail(mj, "expected a marker object");
             Marker mk;
-            if (!m_reader.String(mj, "cm", mk.name) || !m_reader.Number(mj, "tm", mk.time) ||
-                !m_reader.Number(mj, "dr", mk.duration))
+            if (!m_reader.String(mj, "cm", mk.name) || !m_reader.Time(mj, "tm", mk.time) ||
+                !m_reader.Time(mj, "dr", mk.duration))
                 return false;
             m_model.markers.push_back(std::move(mk));
         }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "movie/Animation.h"
 
@@ -70,18 +71,23 @@ bool Reader::CountShapeItems(size_t n, Value at) {
            Fail(at, "too many shapes (limit " + std::to_string(m_limits.maxShapeItems) + ")");
 }
 
-float Reader::Clamp(double v) const {
-    const double m = m_limits.maxCoordinate;
+float Reader::Clamp(double v) const { return ClampTo(v, m_limits.maxCoordinate); }
+
+float Reader::ClampTo(double v, double limit) {
     if (!(v == v)) return 0;  // NaN cannot come from JSON, but stay safe
-    return static_cast<float>(std::clamp(v, -m, m));
+    return static_cast<float>(std::clamp(v, -limit, limit));
 }
 
 bool Reader::Number(Value obj, const char* key, float& out) { return NumberOf(obj.Find(key), out); }
 
-bool Reader::NumberOf(Value v, float& out) {
+bool Reader::NumberOf(Value v, float& out) { return NumberIn(v, m_limits.maxCoordinate, out); }
+
+bool Reader::TimeOf(Value v, float& out) { return NumberIn(v, kMaxTime, out); }
+
+bool Reader::NumberIn(Value v, double limit, float& out) {
     if (!v) return true;
     if (v.IsNumber()) {
-        out = Clamp(v.Number());
+        out = ClampTo(v.Number(), limit);
         return true;
     }
     if (v.IsBool()) {
@@ -89,10 +95,21 @@ bool Reader::NumberOf(Value v, float& out) {
         return true;
     }
     if (v.Front().IsNumber()) {  // [x] where x was meant
-        out = Clamp(v.Front().Number());
+        out = ClampTo(v.Front().Number(), limit);
         return true;
     }
     return Fail(v, "expected a number");
+}
+
+bool Reader::Span(Value obj, float& in, float& out) {
+    const Value ip = obj.Find("ip"), op = obj.Find("op");
+    if (!TimeOf(ip, in) || !TimeOf(op, out)) return false;
+    // Frames past 2^24 are not all floats: an out point one frame after the in point
+    // may round onto it. It stays after it, by the float after it.
+    const auto exact = [](Value v) { return v.IsNumber() ? v.Number() : v.Front().Number(); };
+    if (ip && op && !(out > in) && exact(op) > exact(ip) && std::isfinite(in))
+        out = std::nextafter(in, std::numeric_limits<float>::infinity());
+    return true;
 }
 
 bool Reader::Integer(Value obj, const char* key, int& out) {
@@ -206,7 +223,7 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
         if (!kj.IsObject()) return Fail(kj, "expected a keyframe object");
         kj.FindAll(kKeys, kMembers, member);
         Keyframe<V> key;
-        if (!NumberOf(member[kTime], key.time)) return false;
+        if (!TimeOf(member[kTime], key.time)) return false;
         const Value s = member[kStart];
         if (s && !read(s, key.start)) return false;
         Ends end;

@@ -36,9 +36,15 @@ public:
     bool CountGradientNumbers(size_t n, Value at);
     bool CountShapeItems(size_t n, Value at);
     float Clamp(double v) const;
+    static float ClampTo(double v, double limit);
 
     // Field access: absent fields leave `out` unchanged and succeed; wrong types fail.
     bool Number(Value obj, const char* key, float& out);
+    // Times in frames: clamped to +-kMaxTime, not to the coordinates' limit. Span reads
+    // "ip" and "op", the out point kept after the in point when the file has it so.
+    static constexpr double kMaxTime = 1.0e9;
+    bool Time(Value obj, const char* key, float& out) { return TimeOf(obj.Find(key), out); }
+    bool Span(Value obj, float& in, float& out);
     bool Integer(Value obj, const char* key, int& out);
     bool Bool(Value obj, const char* key, bool& out);
     bool String(Value obj, const char* key, std::string& out);
@@ -56,6 +62,8 @@ public:
 
     // The same for a member found already (absent: `out` unchanged).
     bool NumberOf(Value v, float& out);
+    bool TimeOf(Value v, float& out);
+    bool NumberIn(Value v, double limit, float& out);
     bool BoolOf(Value v, bool& out);
 
 private:

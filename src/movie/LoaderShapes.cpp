@@ -53,10 +53,12 @@ bool Reader::Paint(Value obj, const std::string& where, ShapeItem& out) {
         const Value g = obj.Find("g");
         if (!g.IsObject()) return Fail(obj, "g", "gradient has no colour stops");
         if (!Integer(g, "p", gradient.colorStops)) return false;
-        gradient.colorStops = std::clamp(gradient.colorStops, 0, 256);
+        gradient.colorStops = std::max(gradient.colorStops, 0);
         const Value k = g.Find("k");
         if (!k) return Fail(g, "gradient has no colour stops \"k\"");
         if (!Floats(k, gradient.stops)) return false;
+        if (static_cast<size_t>(gradient.colorStops) > kMaxGradientStops)
+            Skip(where + ": gradient colour stops past the first " + std::to_string(kMaxGradientStops) + " dropped");
     }
     if (stroke) {
         paint.width.value = {1, 0, 0, 0};

@@ -219,10 +219,13 @@ struct PaintPart {
     std::vector<DashEntry> dashes;
 };
 
+// Colour stops a gradient draws with; the rest are dropped.
+inline constexpr size_t kMaxGradientStops = 256;
+
 struct GradientPart {
     bool radial = false;
     AnimatedVec startPoint, endPoint, highlightLength, highlightAngle;
-    int colorStops = 0;
+    int colorStops = 0;  // as the file says: the colours' share of `stops`, 4 numbers each
     AnimatedFloats stops;
 };
 

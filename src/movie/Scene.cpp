@@ -79,8 +79,10 @@ Color ColorOf(const Vec& c) {
 std::vector<GradientStop> GradientStops(const std::vector<float>& v, int colorStops) {
     std::vector<GradientStop> colors;
     std::vector<OpacityStop> opacities;
+    // The colours come first, 4 numbers each, as many as the file says; the opacities
+    // after them, 2 numbers each. Colours past the limit are dropped (the loader notes it).
     const size_t nColor = std::min(static_cast<size_t>(std::max(colorStops, 0)), v.size() / 4);
-    for (size_t i = 0; i < nColor; ++i)
+    for (size_t i = 0; i < std::min(nColor, kMaxGradientStops); ++i)
         colors.push_back({Clamp01(v[4 * i]), {Clamp01(v[4 * i + 1]), Clamp01(v[4 * i + 2]), Clamp01(v[4 * i + 3]), 1}});
     for (size_t i = 4 * nColor; i + 1 < v.size(); i += 2) opacities.push_back({Clamp01(v[i]), Clamp01(v[i + 1])});
     if (colors.empty()) colors.push_back({0, {0, 0, 0, 1}});

@@ -2,7 +2,10 @@
 // unsupported features are listed, not fatal; limits hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "movie/Animation.h"
 #include "movie/Loader.h"
@@ -95,6 +98,30 @@ TEST(Loader, LimitsBoundTheWork) {
     ASSERT_NE(r.model, nullptr) << r.error;
     EXPECT_EQ(r.model->compositions[0].layers[0].transform.position.value[0], movie::LoadLimits{}.maxCoordinate);
     EXPECT_EQ(r.model->compositions[0].layers[0].transform.position.value[1], -movie::LoadLimits{}.maxCoordinate);
+}
+
+// Frame times are not coordinates: a long movie keeps its length and its layers' times,
+// and an out point one frame after the in point stays after it where floats run out.
+TEST(Loader, KeepsFrameTimesOfLongMovies) {
+    struct Case {
+        double in, out;
+    };
+    for (const Case c : {Case{0, 29e6}, Case{16777216, 16777217}, Case{-3e8, 9e8}}) {
+        const std::string span = "\"ip\":" + std::to_string(c.in) + ",\"op\":" + std::to_string(c.out);
+        const std::string json = "{\"fr\":30," + span + ",\"w\":100,\"h\":50,\"layers\":[{\"ty\":3," + span +
+                                 ",\"st\":" + std::to_string(c.in) + "}]}";
+        const movie::LoadResult r = LoadMovieFromBytes(json);
+        ASSERT_NE(r.model, nullptr) << r.error;
+        const movie::Layer& layer = r.model->compositions[0].layers[0];
+        for (auto [in, out] :
+             {std::pair{r.model->inPoint, r.model->outPoint}, std::pair{layer.inPoint, layer.outPoint}}) {
+            EXPECT_EQ(in, static_cast<float>(c.in)) << span;
+            EXPECT_EQ(out, std::max(static_cast<float>(c.out), std::nextafter(in, 1e30f))) << span;
+        }
+        EXPECT_EQ(layer.startTime, static_cast<float>(c.in)) << span;
+    }
+    // Equal in the file: still refused.
+    EXPECT_EQ(LoadMovieFromBytes(R"({"fr":30,"ip":16777216,"op":16777216,"w":1,"h":1,"layers":[]})").model, nullptr);
 }
 
 TEST(Loader, CapsTheJsonTreeWhileParsing) {
