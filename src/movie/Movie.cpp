@@ -9,6 +9,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "movie/Animation.h"
 #include "movie/Changes.h"
@@ -104,6 +105,9 @@ struct Movie::Impl {
     mutable std::optional<std::vector<std::vector<LayerChanges>>>
         layerChanges[2];  // per layer of every composition, as above
     SceneCache scene;     // the last frame's, to build the next from
+    // The model's skipped features, then what frames left out so far (Dropped bits).
+    mutable std::vector<std::string> skipped;
+    mutable unsigned skippedDropped = 0;
 
     const std::vector<std::vector<LayerChanges>>& ChangesByLayer(bool digitsFromClock) const {
         std::optional<std::vector<std::vector<LayerChanges>>>& maps = layerChanges[digitsFromClock];
@@ -262,7 +266,24 @@ bool Movie::Ok() const { return m_impl->model != nullptr; }
 const std::string& Movie::Error() const { return m_impl->error; }
 const std::vector<std::string>& Movie::Skipped() const {
     static const std::vector<std::string> kNone;
-    return m_impl->model ? m_impl->model->skipped : kNone;
+    const Impl& m = *m_impl;
+    if (!m.model) return kNone;
+    const unsigned dropped = m.scene.Dropped() | m.renderer.Dropped();
+    if (dropped == 0) return m.model->skipped;
+    if (dropped != m.skippedDropped) {
+        static const std::pair<unsigned, const char*> kNotes[] = {
+            {kDroppedDeep, "content nested too deep (precomps, groups, repeaters) not drawn"},
+            {kDroppedWork, "layers and shapes past a frame's work budget not drawn"},
+            {kDroppedModifiers, "paths past a frame's budget of trims and round corners not drawn"},
+            {kDroppedDashes, "dashes past a frame's budget drawn as solid lines"},
+            {kDroppedStrokes, "strokes past a frame's budget of outline points not drawn"},
+        };
+        m.skipped = m.model->skipped;
+        for (const auto& [bit, note] : kNotes)
+            if (dropped & bit) m.skipped.emplace_back(note);
+        m.skippedDropped = dropped;
+    }
+    return m.skipped;
 }
 const Model* Movie::GetModel() const { return m_impl->model.get(); }
 float Movie::Width() const { return m_impl->model ? m_impl->model->width : 0; }

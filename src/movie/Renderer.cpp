@@ -26,6 +26,10 @@ constexpr float kTolerance = kFlattenTolerance;  // device pixels
 constexpr float kMaxDashes = 20000;              // dash count along a path before dashing is dropped
 constexpr float kMaxFrameDashes = 200000;        // and along all the paths of a frame
 constexpr size_t kMaxKeptStrokePoints = 16384;   // a stroke's outline kept for the next draw alike
+// Points of stroke outlines a frame may make (StrokeOutlineBound's count, made before
+// each): round caps on many dashes or round joins on long wide paths could make tens
+// of millions. Strokes past it are not drawn.
+constexpr size_t kMaxFrameStrokePoints = 1u << 20;
 // Offscreen layers are as large as what they hold; nested ones are all held at once, so
 // their pixels together are capped (a masked layer's two byte masks count as half its
 // pixels). A layer past the cap is left out.
@@ -226,6 +230,13 @@ std::shared_ptr<const Outline> Renderer::OutlineFor(const DrawNode& draw, const 
             source = &dashed;
         }
         whole = !(pattern > 0 && dashes < kMaxDashes) || source == &dashed;
+        if (source != &dashed && pattern > 0) m_dropped |= kDroppedDashes;
+    }
+    m_frameStrokePoints += StrokeOutlineBound(*source, draw.style, tolerance);
+    if (m_frameStrokePoints > kMaxFrameStrokePoints) {  // not kept: another frame may have room for it
+        m_dropped |= kDroppedStrokes;
+        static const auto none = std::make_shared<const Outline>();
+        return none;
     }
     Path outline = StrokeOutline(*source, draw.style, tolerance);
     auto built = Store(h.h, Outline::Build(outline, draw.toDevice, kTolerance, clip));
@@ -289,12 +300,15 @@ void Renderer::Prepare(const RenderNode& node, const IntRect& clip) {
     // Its dashes count against the frame's budget as they did; it is worked out again when
     // the budget, spent differently before it, could now cut them short.
     if (d.pass == m_pass && d.clip == clip &&
-        (d.dashes == 0 || (d.dashesWhole && m_frameDashes + d.dashes < kMaxFrameDashes))) {
+        ((d.dashes == 0 && d.strokePoints == 0) || (d.whole && m_frameDashes + d.dashes < kMaxFrameDashes &&
+                                                    m_frameStrokePoints + d.strokePoints <= kMaxFrameStrokePoints))) {
         m_frameDashes += d.dashes;
+        m_frameStrokePoints += d.strokePoints;
         m_outlinesUsed += d.outlines;
         return;
     }
     const float dashesBefore = m_frameDashes;
+    const size_t strokePointsBefore = m_frameStrokePoints;
     const size_t outlinesBefore = m_outlinesUsed;
     d = {};
     if (node.isGroup)
@@ -305,7 +319,8 @@ void Renderer::Prepare(const RenderNode& node, const IntRect& clip) {
     d.clip = clip;
     d.outlines = m_outlinesUsed - outlinesBefore;
     d.dashes = m_frameDashes - dashesBefore;
-    d.dashesWhole = m_frameDashes < kMaxFrameDashes;
+    d.strokePoints = m_frameStrokePoints - strokePointsBefore;
+    d.whole = m_frameDashes < kMaxFrameDashes && m_frameStrokePoints <= kMaxFrameStrokePoints;
 }
 
 void Renderer::PrepareGroup(const RenderNode& node, Derived& d, const IntRect& clip) {
@@ -517,6 +532,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
                       bool skipIfUnchanged) {
     ++m_frame;
     m_frameDashes = 0;
+    m_frameStrokePoints = 0;
     m_fresh = {};
     m_prefilledDraw = nullptr;
     m_outlinesUsed = 0;

@@ -46,6 +46,9 @@ public:
     // The pixels the last Render drew (empty when it drew nothing).
     IntRect LastDamage() const { return m_lastDamage; }
 
+    // What its frames so far left out to stay within their budgets (Dropped bits).
+    unsigned Dropped() const { return m_dropped; }
+
 private:
     struct CacheEntry {
         std::shared_ptr<const Outline> outline;  // nodes hold it too, while they show it
@@ -87,6 +90,8 @@ private:
     size_t m_nextStroke = 0;
     uint64_t m_frame = 0;
     float m_frameDashes = 0;
+    size_t m_frameStrokePoints = 0;
+    unsigned m_dropped = 0;
     uint64_t m_lastKey = 0;
     bool m_hasLast = false;
     IntRect m_lastDamage;

@@ -183,7 +183,11 @@ public:
     // A layer evaluated again may still take over its shape items' nodes (ShapesPlanned).
     void Composition(size_t index, float frame, const Matrix& toDevice, std::vector<RenderNode>& out, int depth,
                      uint64_t place = kTopPlace, std::vector<RenderNode>* old = nullptr) {
-        if (depth > kMaxDepth || index >= m_model.compositions.size()) return;
+        if (index >= m_model.compositions.size()) return;
+        if (depth > kMaxDepth) {
+            m_dropped |= kDroppedDeep;
+            return;
+        }
         const movie::Composition& comp = m_model.compositions[index];
         SceneCache::Instance last;
         bool carry = false, sameMatrix = false;
@@ -279,6 +283,11 @@ public:
     }
 
     size_t Carried() const { return m_carried; }
+
+    // What this build left out (Dropped bits).
+    unsigned Dropped() const {
+        return m_dropped | (Exhausted() ? kDroppedWork : 0u) | (m_modifiers > kModifierBudget ? kDroppedModifiers : 0u);
+    }
 
     // Whether this build stays within every budget even at its bound: then no layer was
     // cut short, here or in a build from nothing.
@@ -694,7 +703,10 @@ private:
     void Shapes(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toLayer,
                 const Modifiers& outer, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth,
                 const ShapeCarry* carry = nullptr) {
-        if (depth > kMaxDepth) return;
+        if (depth > kMaxDepth) {
+            if (count > 0) m_dropped |= kDroppedDeep;
+            return;
+        }
         const Plans plans = PlanTrims(items, count, t, depth);
         ShapesPlanned(items, count, t, toLayer, outer, plans, draws, geometry, depth, carry);
     }
@@ -703,7 +715,10 @@ private:
     void ShapesPlanned(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toLayer,
                        const Modifiers& outer, const Plans& plans, std::vector<RenderNode>& draws,
                        std::vector<Path>& geometry, int depth, const ShapeCarry* carry = nullptr) {
-        if (depth > kMaxDepth) return;
+        if (depth > kMaxDepth) {
+            if (count > 0) m_dropped |= kDroppedDeep;
+            return;
+        }
         const ModifierList modifiers = ModifiersOf(items, count, plans);
         // Every item visited is work, whatever it makes: a layer of a hundred thousand
         // modifiers costs as much as one of as many paths.
@@ -854,9 +869,10 @@ private:
     const DigitOverrides& m_digits;
     const Carry m_carry;
     size_t m_work = 0, m_points = 0, m_modifiers = 0;
-    size_t m_bound = 0;     // what a build from nothing could take, at most (Composition)
-    size_t m_carried = 0;   // layers carried over
-    size_t m_recorded = 0;  // records of the instances built
+    size_t m_bound = 0;      // what a build from nothing could take, at most (Composition)
+    size_t m_carried = 0;    // layers carried over
+    unsigned m_dropped = 0;  // Dropped bits
+    size_t m_recorded = 0;   // records of the instances built
     bool m_geometryOnly = false;
     Matrix m_device;  // the matrix to device pixels of the shape layer being built
     // The layer matrices of the composition being built at each depth, and LayerMatrix's chain.
@@ -918,6 +934,9 @@ const RenderNode& SceneCache::Build(const Model& model, float frame, const Matri
             Builder fresh(model, digits, {nullptr, &m_instances});
             fresh.Composition(0, frame, toDevice, root.children, 0);
             within = fresh.Within();
+            m_dropped |= fresh.Dropped();
+        } else {
+            m_dropped |= builder.Dropped();
         }
     }
     m_root = std::move(root);

@@ -22,6 +22,15 @@ namespace movie {
 
 struct DrawNode;
 
+// What frames left out to stay within their bounds, as bits (Movie::Skipped lists them).
+enum Dropped : unsigned {
+    kDroppedDeep = 1u << 0,       // content nested past the depth cap
+    kDroppedWork = 1u << 1,       // layers or shapes past a frame's work or point budget
+    kDroppedModifiers = 1u << 2,  // paths whose trims or round corners were past their budget
+    kDroppedDashes = 1u << 3,     // dashes past their budget: the line drawn solid
+    kDroppedStrokes = 1u << 4,    // strokes past the budget of outline points
+};
+
 // What the renderer works out from a node as it draws it (its outline, bounds, what it
 // paints opaque), kept with the node: a node that SceneCache carries over from the last
 // frame brings it along and is not worked out again. Only the renderer reads and writes
@@ -31,11 +40,12 @@ struct Derived {
     IntRect clip;       // for this clip
     uint64_t key = 0;   // what the node shows, folded into 64 bits
     IntRect bounds;     // device pixels it may touch
-    // Its outlines, and the dash count of its strokes (all of them dashed when
-    // dashesWhole: the frame's budget held out).
+    // Its outlines, the dash count of its strokes and the points of their outlines (all
+    // of them made when `whole`: the frame's budgets held out).
     size_t outlines = 0;
     float dashes = 0;
-    bool dashesWhole = true;
+    size_t strokePoints = 0;
+    bool whole = true;
     // Pixels it paints opaque whatever lies beneath, and whether one draw paints them all
     // in one colour (`solid`, `color`). A group names that draw (its own children move
     // with it).
@@ -122,6 +132,7 @@ public:
     const RenderNode& Build(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits,
                             const std::vector<std::vector<LayerChanges>>& layerChanges);
     void Forget() { m_valid = false; }
+    unsigned Dropped() const { return m_dropped; }  // by every build so far
 
     // What a build spent on one thing it made, to charge it again when that is carried over.
     struct Cost {
@@ -155,6 +166,7 @@ private:
     RenderNode m_root;
     std::unordered_map<uint64_t, Instance> m_instances;  // by place in the scene
     bool m_valid = false;
+    unsigned m_dropped = 0;
     const Model* m_model = nullptr;
     DigitOverrides m_digits;
 };

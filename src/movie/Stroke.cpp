@@ -61,17 +61,28 @@ StrokeScratch& ThreadStrokeScratch() {
     return scratch;
 }
 
+// The angle step that keeps an arc's chords within the tolerance, for a stroke of
+// half width `hw`.
+float ArcStep(float hw, float tolerance) {
+    tolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : hw * 0.01f;
+    tolerance = std::max(tolerance, hw * 1e-4f);
+    const float ratio = 1 - std::min(tolerance / hw, 1.0f);
+    return std::max(2 * std::acos(ratio), 2 * kPi / kMaxArcSegments);
+}
+
+// The chords of an arc of `sweep` radians at that step, as Stroker::Arc makes them.
+size_t ArcChords(float sweep, float step) {
+    const float n = std::ceil(std::fabs(sweep) / step);
+    return n >= 1 ? static_cast<size_t>(std::min(n, static_cast<float>(kMaxArcSegments))) : 1;
+}
+
 class Stroker {
 public:
     Stroker(const StrokeStyle& style, float tolerance, StrokeScratch& scratch)
         : m_style(style), m_segments(scratch.segments), m_pts(scratch.pts), m_out(scratch.out) {
         m_out.Clear();
         m_hw = style.width * 0.5f;
-        m_tolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : m_hw * 0.01f;
-        m_tolerance = std::max(m_tolerance, m_hw * 1e-4f);
-        // Angle step that keeps an arc's chords within the tolerance.
-        const float ratio = 1 - std::min(m_tolerance / m_hw, 1.0f);
-        m_arcStep = std::max(2 * std::acos(ratio), 2 * kPi / kMaxArcSegments);
+        m_arcStep = ArcStep(m_hw, tolerance);
         m_cosArcStep = std::cos(m_arcStep);
         const float limit = std::max(style.miterLimit, 1.0f);
         m_miterCosLimit = 2 / (limit * limit) - 1;  // miter while dot(dIn, dOut) >= this
@@ -84,7 +95,9 @@ public:
         for (const Vertex& q : v)
             if (pts.empty() || !SamePoint(pts.back().p, q.p)) pts.push_back(q);
         if (closed && pts.size() > 1 && SamePoint(pts.back().p, pts.front().p)) pts.pop_back();
-        if (pts.size() == 1) return DrawDot(pts[0].p);
+        // A lone point with no segment at all (a path of one vertex) is not stroked; a
+        // segment of zero length is, as a dot.
+        if (pts.size() == 1 && v.size() > 1) return DrawDot(pts[0].p);
         if (pts.size() < 2) return;
         if (closed)
             StrokeClosed(pts);
@@ -97,7 +110,7 @@ public:
 private:
     void DrawDot(Point p) {
         if (m_style.cap == LineCap::Round) {
-            const int n = std::clamp(static_cast<int>(std::ceil(2 * kPi / m_arcStep)), 8, kMaxArcSegments);
+            const int n = std::max(static_cast<int>(ArcChords(2 * kPi, m_arcStep)), 8);
             m_out.MoveTo(p + Point{m_hw, 0});
             for (int i = 1; i < n; ++i) {
                 const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
@@ -203,8 +216,7 @@ private:
 
     // From pivot + from, `sweep` radians round pivot (the end point itself not added).
     void Arc(Point pivot, Point from, float sweep) {
-        const float steps = std::ceil(std::fabs(sweep) / m_arcStep);
-        const int n = steps >= 1 ? (steps < kMaxArcSegments ? static_cast<int>(steps) : kMaxArcSegments) : 1;
+        const int n = static_cast<int>(ArcChords(sweep, m_arcStep));
         const float step = sweep / static_cast<float>(n);
         const float c = std::cos(step), s = std::sin(step);
         Point v = from;
@@ -229,7 +241,6 @@ private:
 
     StrokeStyle m_style;
     float m_hw = 0.5f;
-    float m_tolerance = 0.1f;
     float m_arcStep = 0.1f;
     float m_cosArcStep = 1;
     float m_miterCosLimit = -1;
@@ -239,6 +250,60 @@ private:
 };
 
 }  // namespace
+
+size_t StrokeOutlineBound(const Path& path, const StrokeStyle& style, float tolerance) {
+    if (!(style.width > 0) || !std::isfinite(style.width)) return 0;
+    const float step = ArcStep(style.width * 0.5f, tolerance);
+    const float flattenTolerance = tolerance > 0 && std::isfinite(tolerance) ? tolerance : style.width * 0.005f;
+    const size_t half = ArcChords(kPi, step), whole = std::max<size_t>(ArcChords(2 * kPi, step), 8);
+    const size_t joinArc = style.join == LineJoin::Round ? half : 0;
+    const size_t caps = style.cap == LineCap::Round ? 2 * (half + 2) : 8;
+    const size_t dot = style.cap == LineCap::Round ? whole + 1 : 6;
+    size_t total = 0;
+    // One contour: both sides' offsets and joins (at most three points a vertex and side),
+    // the arcs of round corners, the round joins inside a curve (its tangent turns a
+    // whole turn at most) and the caps; or a dot, when all its points are one.
+    size_t vertices = 0, corners = 0, curves = 0;
+    bool closed = false;
+    const auto flush = [&] {
+        // The ends of an open contour have caps, not joins.
+        const size_t joins = closed ? corners : corners - std::min<size_t>(corners, 2);
+        if (vertices > 0) total += std::max(6 * vertices + joins * joinArc + curves * whole + (closed ? 0 : caps), dot);
+        vertices = corners = curves = 0;
+        closed = false;
+    };
+    const auto& pts = path.Points();
+    size_t pi = 0;
+    Point last{};
+    for (Path::Verb v : path.Verbs()) {
+        switch (v) {
+        case Path::Verb::Move:
+            flush();
+            last = pts[pi++];
+            vertices = corners = 1;
+            break;
+        case Path::Verb::Line:
+            last = pts[pi++];
+            ++vertices;
+            ++corners;
+            break;
+        case Path::Verb::Cubic:
+            vertices +=
+                static_cast<size_t>(CubicSegmentCount(last, pts[pi], pts[pi + 1], pts[pi + 2], flattenTolerance));
+            last = pts[pi + 2];
+            pi += 3;
+            ++corners;
+            ++curves;
+            break;
+        case Path::Verb::Close:
+            closed = true;
+            flush();
+            break;
+        }
+    }
+    flush();
+    return total;
+}
 
 Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance) {
     if (!(style.width > 0) || !std::isfinite(style.width)) return {};

@@ -20,7 +20,12 @@ struct StrokeStyle {
 // The area covered by stroking `path`, as closed polygons to fill with FillRule::NonZero.
 // `tolerance` is the allowed deviation in the path's own units: pass the device
 // tolerance divided by Matrix::MaxScale() of the path's matrix. Curves are flattened.
-// Zero-length contours give a dot with round or square caps and nothing with butt caps.
+// Zero-length contours give a dot with round or square caps and nothing with butt caps;
+// a contour of one point and no segment gives nothing.
 Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance);
+
+// At least as many points as StrokeOutline makes of the same arguments, worked out
+// without making them (in time linear in the path's flattened points): for budgets.
+size_t StrokeOutlineBound(const Path& path, const StrokeStyle& style, float tolerance);
 
 }  // namespace movie

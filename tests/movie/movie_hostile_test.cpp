@@ -16,7 +16,9 @@ std::string Fixture(const std::string& name) { return std::string(DESKDANCER_LOT
 
 struct Hostile {
     const char* file;
-    bool drawsSomething;  // false: the frame stays transparent
+    bool drawsSomething;         // false: the frame stays transparent
+    const char* note = nullptr;  // what Skipped() says of what the frames left out
+    uint32_t centre = 0;         // the stage's centre pixel, when not 0
 };
 
 class HostileFile : public testing::TestWithParam<Hostile> {};
@@ -42,6 +44,14 @@ TEST_P(HostileFile, LoadsAndRendersASaneFrame) {
             }
         EXPECT_EQ(outside, 0u) << h.file;
         EXPECT_EQ(drawn > 0, h.drawsSomething) << h.file << " frame " << frame;
+        if (h.centre) {
+            EXPECT_EQ(target.Row(147)[301], h.centre) << h.file;
+        }
+    }
+    if (h.note) {
+        std::string notes;
+        for (const std::string& s : m.Skipped()) notes += s + "\n";
+        EXPECT_NE(notes.find(h.note), std::string::npos) << h.file << " says:\n" << notes;
     }
     // The window's way: the same frame again draws nothing new.
     m.RenderFrame(m.InPoint(), target, 0);
@@ -56,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"budget_offscreen_layers_nested.json", true}, Hostile{"repeater_nested_1e12.json", true},
                     Hostile{"precomp_clip_nan_corners.json", false},
                     Hostile{"budget_instances_hidden_layers.json", true},
-                    Hostile{"budget_shape_items_instances.json", true}),
+                    Hostile{"budget_shape_items_instances.json", true},
+                    Hostile{"budget_stroke_round_caps_dashes.json", false, "strokes past a frame's budget"},
+                    Hostile{"depth_groups_30.json", false, "nested too deep"},
+                    Hostile{"gradient_300_colour_stops.json", true, "colour stops past the first 256", 0xFF000000u},
+                    Hostile{"stroke_one_vertex_round_caps.json", false}),
     [](const testing::TestParamInfo<Hostile>& p) {
         // budget_trims_1000x1000.json -> BudgetTrims1000x1000
         std::string name;

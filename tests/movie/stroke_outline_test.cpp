@@ -53,6 +53,7 @@ TEST(StrokeOutline, AreasOfJoinsAndCaps) {
     const Path line = PolylinePath({{0, 0}, {40, 0}}, false);
     const Path corner = PolylinePath({{0, 0}, {40, 0}, {40, 40}}, false);
     const Path dot = PolylinePath({{20, 20}, {20, 20}}, false);
+    const Path lone = PolylinePath({{20, 20}}, false);  // one vertex, no segment
     const Path repeated = PolylinePath({{0, 0}, {0, 0}, {20, 0}, {20, 0}, {40, 0}}, false);
     const float w = 10, r = w / 2;
     const double quarter = kPi * r * r / 4;
@@ -70,6 +71,8 @@ TEST(StrokeOutline, AreasOfJoinsAndCaps) {
         {"dot round", dot, {w, LineCap::Round}, 4 * quarter},
         {"dot square", dot, {w, LineCap::Square}, w * w},
         {"dot butt", dot, {w, LineCap::Butt}, 0},
+        {"lone vertex round", lone, {w, LineCap::Round}, 0},
+        {"lone vertex square", lone, {w, LineCap::Square}, 0},
         {"repeated points", repeated, {w, LineCap::Butt}, 40 * w},
     };
     for (const AreaCase& c : cases) EXPECT_NEAR(StrokeArea(c.path, c.style), c.expected, 0.5) << c.name;
@@ -167,6 +170,36 @@ TEST(StrokeOutline, MiterStaysWithinItsLimit) {
     };
     EXPECT_NEAR(reach(10), 80 + 2 / std::sin(10 * kPi / 180), 0.05);  // mitered
     EXPECT_LT(reach(4), 80.5f);                                       // bevelled
+}
+
+// The budget's count is made without the outline: it must never be below what the
+// outline turns out to take, for any cap, join, curve or tolerance, and not far above.
+TEST(StrokeOutline, BoundIsAtLeastThePointsMade) {
+    Path curves;
+    curves.MoveTo({0, 0});
+    curves.CubicTo({30, -40}, {60, 40}, {90, 0});
+    curves.CubicTo({90, 90}, {0, 90}, {90, 10});  // a loop with a sharp turn
+    curves.LineTo({5, 5});
+    Path dashes;
+    for (int i = 0; i < 50; ++i) {
+        dashes.MoveTo({static_cast<float>(i) * 2, 0});
+        dashes.LineTo({static_cast<float>(i) * 2 + 1, 0});
+    }
+    const Path zigzag = PolylinePath({{0, 0}, {10, 40}, {20, 0}, {30, 40}, {40, 0}, {50, 40}}, false);
+    Path closedCurve = curves;
+    closedCurve.Close();
+    const Path dot = PolylinePath({{20, 20}, {20, 20}}, false);
+    for (const Path* path : std::initializer_list<const Path*>{&curves, &dashes, &zigzag, &closedCurve, &dot})
+        for (LineCap cap : {LineCap::Butt, LineCap::Round, LineCap::Square})
+            for (LineJoin join : {LineJoin::Miter, LineJoin::Round, LineJoin::Bevel})
+                for (float width : {0.5f, 8.0f, 400.0f})
+                    for (float tolerance : {0.001f, 0.1f}) {
+                        const StrokeStyle style{width, cap, join, 4};
+                        const size_t made = StrokeOutline(*path, style, tolerance).Points().size();
+                        const size_t bound = StrokeOutlineBound(*path, style, tolerance);
+                        EXPECT_GE(bound, made) << static_cast<int>(cap) << static_cast<int>(join) << " w " << width;
+                        EXPECT_LE(bound, 20 * made + 600) << static_cast<int>(cap) << static_cast<int>(join);
+                    }
 }
 
 TEST(StrokeOutline, BadWidthsGiveNothing) {
