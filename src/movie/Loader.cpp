@@ -244,6 +244,7 @@ private:
             m_matteIds[static_cast<size_t>(position)] = tp;
         }
         if (const Value ks = j.Find("ks"); ks && !r.TransformOf(ks, l.transform)) return false;
+        l.transform.autoOrient = j.Find("ao").Number() != 0;
         if (!Masks(j, where, l)) return false;
         NoteUnsupported(j, where);
         switch (ty) {
@@ -276,7 +277,6 @@ private:
         if (const double bm = j.Find("bm").Number(); bm != 0)
             r.Skip(where + ": blend mode " + std::to_string(static_cast<int>(std::clamp(bm, -1e6, 1e6))) +
                    " drawn as normal");
-        if (j.Find("ao").Number() != 0) r.Skip(where + ": auto-orient (ao) skipped");
         if (j.Find("ddd").Number() != 0) r.Skip(where + ": 3D layer drawn flat");
         if (j.Find("sy").IsArray() && !j.Find("sy").Empty()) r.Skip(where + ": layer styles (sy) skipped");
     }

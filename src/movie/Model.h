@@ -170,6 +170,7 @@ private:
 struct Transform {
     AnimatedVec anchor, position, scale, rotation, opacity;
     bool splitPosition = false;
+    bool autoOrient = false;  // layers' "ao": turned to the direction the position moves in
     Part<TransformExtras> extras;
     Transform() {
         scale.value = {100, 100, 100, 0};

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <unordered_map>
 
 #include "movie/Animation.h"
@@ -45,15 +46,42 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 Point XY(const Vec& v) { return {v[0], v[1]}; }
 
+Point PositionAt(const Transform& tr, float t) {
+    if (tr.splitPosition) return {EvaluateScalar(tr.extras->positionX, t), EvaluateScalar(tr.extras->positionY, t)};
+    return XY(Evaluate(tr.position, t));
+}
+
+// Auto-orient: the direction, in degrees, the position moves in at t: from a moment just
+// before t to t; before its first key as it leaves that key, after its last as it reaches it.
+float Orientation(const Transform& tr, float t) {
+    const auto span = [](const AnimatedVec& v, float& first, float& last) {
+        if (!v.IsAnimated()) return;
+        first = std::min(first, v.keys.front().time);
+        last = std::max(last, v.keys.back().time);
+    };
+    float first = std::numeric_limits<float>::infinity(), last = -first;
+    if (tr.splitPosition) {
+        span(tr.extras->positionX, first, last);
+        span(tr.extras->positionY, first, last);
+    } else {
+        span(tr.position, first, last);
+    }
+    if (!(first < last)) return 0;  // still, or a single key: no direction
+    const float step = std::max(0.01f, std::fabs(t) * 1e-6f);
+    t = std::clamp(t, first + step, last);
+    const Point d = PositionAt(tr, t) - PositionAt(tr, t - step);
+    if (d.x == 0 && d.y == 0) return 0;
+    return std::atan2(d.y, d.x) * (180.0f / 3.14159265358979f);
+}
+
 Matrix TransformMatrix(const Transform& tr, float t, float* opacity) {
     const Vec a = Evaluate(tr.anchor, t);
     const Vec s = Evaluate(tr.scale, t);
-    Point p = XY(Evaluate(tr.position, t));
-    if (tr.splitPosition) p = {EvaluateScalar(tr.extras->positionX, t), EvaluateScalar(tr.extras->positionY, t)};
+    const Point p = PositionAt(tr, t);
     Matrix m = Matrix::Translate(-a[0], -a[1]).Then(Matrix::Scale(s[0] / 100, s[1] / 100));
     const float skew = EvaluateScalar(tr.extras->skew, t);
     if (skew != 0) m = m.Then(Matrix::Skew(skew, EvaluateScalar(tr.extras->skewAxis, t)));
-    const float r = EvaluateScalar(tr.rotation, t);
+    const float r = EvaluateScalar(tr.rotation, t) + (tr.autoOrient ? Orientation(tr, t) : 0.0f);
     if (r != 0) m = m.Then(Matrix::Rotate(r));
     m = m.Then(Matrix::Translate(p.x, p.y));
     if (opacity) *opacity = Clamp01(EvaluateScalar(tr.opacity, t) / 100);

@@ -268,6 +268,41 @@ TEST(Layers, ParentingAndPrecompTimeRemap) {
         EXPECT_EQ(Alpha(PixelAt(instances, x, y)), 255u) << "at " << x << "," << y;
 }
 
+// Auto-orient turns a layer to the direction its position moves in, on top of its own
+// rotation; before its first key and after its last it keeps the direction there.
+TEST(Layers, AutoOrientFollowsThePositionsPath) {
+    struct Case {
+        const char* name;
+        std::string position;  // the layer's "p", or "p" with split x and y
+        float frame;
+        std::pair<int, int> on, off;  // a pixel of the bar, and one it would cover unturned
+    };
+    const auto moving = [](const char* from, const char* to) {
+        return std::string(R"({"a":1,"k":[{"t":10,"s":)") + from +
+               R"(,"o":{"x":0,"y":0},"i":{"x":1,"y":1}},{"t":90,"s":)" + to + "}]}";
+    };
+    const std::string split = R"({"s":true,"x":)" + moving("[20]", "[80]") + R"(,"y":)" + moving("[20]", "[80]") + "}";
+    const std::vector<Case> cases = {
+        {"down right", moving("[20,20]", "[80,80]"), 50, {64, 64}, {70, 50}},
+        {"left", moving("[80,50]", "[20,50]"), 50, {30, 50}, {70, 50}},
+        {"before the first key", moving("[20,20]", "[80,80]"), 0, {34, 34}, {40, 20}},
+        {"after the last key", moving("[80,50]", "[20,50]"), 99, {5, 50}, {40, 50}},
+        {"split position", split, 50, {64, 64}, {70, 50}},
+    };
+    // A bar from the layer's origin 30 units along its x axis.
+    const std::string bar = Group(Rect(0, -3, 30, 6) + "," + Fill(kRed));
+    for (const Case& c : cases) {
+        const std::string layer =
+            R"({"ty":4,"ao":1,"ip":0,"op":100,"ks":{"p":)" + c.position + R"(},"shapes":[)" + bar + "]}";
+        EXPECT_EQ(Alpha(PixelAt(Movie100(layer), c.on.first, c.on.second, c.frame)), 255u) << c.name;
+        EXPECT_EQ(Alpha(PixelAt(Movie100(layer), c.off.first, c.off.second, c.frame)), 0u) << c.name;
+    }
+    // Still: no direction to follow, the layer as it is.
+    const std::string still =
+        R"({"ty":4,"ao":1,"ip":0,"op":100,"ks":{"p":{"a":0,"k":[50,50]}},"shapes":[)" + bar + "]}";
+    EXPECT_EQ(Alpha(PixelAt(Movie100(still), 70, 50)), 255u);
+}
+
 TEST(Layers, PrecompsShowOnlyTheirStageEvenWhenTurned) {
     const std::string content = ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill(kRed)));
     const std::string assets = R"(,"assets":[{"id":"c","layers":[)" + content + "]}]";
