@@ -80,7 +80,6 @@ bool Matrix::Invert(Matrix& out) const {
     return true;
 }
 
-bool Matrix::IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
 
 float Matrix::MaxScale() const {
     // Larger singular value of [a c; b d].

@@ -49,7 +49,6 @@ struct Matrix {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     Point Map(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Point MapVector(Point v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }  // without the translation
 
     static Matrix Translate(float x, float y);
     static Matrix Scale(float sx, float sy);
@@ -60,7 +59,6 @@ struct Matrix {
 
     Matrix Then(const Matrix& next) const;  // apply *this first, then next
     bool Invert(Matrix& out) const;         // false when singular (or not finite)
-    bool IsIdentity() const;
     // The largest factor by which the matrix stretches a length (the larger
     // singular value): divide a device-pixel tolerance by it to get one in user units.
     float MaxScale() const;

@@ -33,8 +33,4 @@ struct LoadResult {
 LoadResult LoadMovieFromBytes(std::string_view json, const LoadLimits& limits = {});
 LoadResult LoadMovieFromFile(const std::string& utf8Path, const LoadLimits& limits = {});
 
-// Byte offset of the element at a JSON pointer ("/layers/3/ks") inside valid JSON text,
-// or npos when it is not there. Used to say where a semantic error sits in the file.
-size_t LocateJsonPointer(std::string_view json, std::string_view pointer);
-
 }  // namespace movie

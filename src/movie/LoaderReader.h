@@ -20,7 +20,6 @@ class Reader {
 public:
     Reader(const LoadLimits& limits, std::vector<std::string>& skipped) : m_limits(limits), m_skipped(skipped) {}
 
-    bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
     const std::string& ErrorPointer() const { return m_errorPointer; }
     size_t ErrorOffset() const { return m_errorOffset; }

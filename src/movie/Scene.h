@@ -131,7 +131,6 @@ public:
     // layerChanges: ChangeMap::BuildForEveryLayer's maps for the model.
     const RenderNode& Build(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits,
                             const std::vector<std::vector<LayerChanges>>& layerChanges);
-    void Forget() { m_valid = false; }
     unsigned Dropped() const { return m_dropped; }  // by every build so far
 
     // What a build spent on one thing it made, to charge it again when that is carried over.
