@@ -4,6 +4,7 @@
 #pragma once
 
 #include "movie/Bitmap.h"
+#include "movie/BlendMode.h"
 #include "movie/Geometry.h"
 
 namespace movie {
@@ -13,6 +14,9 @@ namespace movie {
 void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area);
 // dst = src*opacity: CompositeOver onto transparent pixels, whatever dst held before.
 void CompositeOnto(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area);
+// src*opacity blended onto dst by `mode`, as W3C compositing does it: source-over, with the
+// mode's mix of the two straight colours where both are present. Normal is CompositeOver.
+void CompositeBlend(Bitmap& dst, const Bitmap& src, float opacity, BlendMode mode, const IntRect& area);
 
 // layer *= mask / 255 (same sizes).
 void MultiplyByMask(Bitmap& layer, const AlphaMask& mask, const IntRect& area);

@@ -80,7 +80,6 @@ bool Matrix::Invert(Matrix& out) const {
     return true;
 }
 
-
 float Matrix::MaxScale() const {
     // Larger singular value of [a c; b d].
     const double p = static_cast<double>(a) * a + static_cast<double>(b) * b;

@@ -245,6 +245,7 @@ private:
         }
         if (const Value ks = j.Find("ks"); ks && !r.TransformOf(ks, l.transform)) return false;
         l.transform.autoOrient = j.Find("ao").Number() != 0;
+        if (!r.Blend(j, where, l.blend)) return false;
         if (!Masks(j, where, l)) return false;
         NoteUnsupported(j, where);
         switch (ty) {
@@ -274,9 +275,6 @@ private:
     void NoteUnsupported(Value j, const std::string& where) {
         Reader& r = m_reader;
         if (j.Find("ef").IsArray() && !j.Find("ef").Empty()) r.Skip(where + ": effects (ef) skipped");
-        if (const double bm = j.Find("bm").Number(); bm != 0)
-            r.Skip(where + ": blend mode " + std::to_string(static_cast<int>(std::clamp(bm, -1e6, 1e6))) +
-                   " drawn as normal");
         if (j.Find("ddd").Number() != 0) r.Skip(where + ": 3D layer drawn flat");
         if (j.Find("sy").IsArray() && !j.Find("sy").Empty()) r.Skip(where + ": layer styles (sy) skipped");
     }

@@ -101,6 +101,16 @@ bool Reader::NumberIn(Value v, double limit, float& out) {
     return Fail(v, "expected a number");
 }
 
+bool Reader::Blend(Value obj, const std::string& where, BlendMode& out) {
+    int mode = 0;
+    if (!Integer(obj, "bm", mode)) return false;
+    if (mode >= 0 && mode < kBlendModes)
+        out = static_cast<BlendMode>(mode);
+    else
+        Skip(where + ": blend mode " + std::to_string(mode) + " drawn as normal");
+    return true;
+}
+
 bool Reader::Span(Value obj, float& in, float& out) {
     const Value ip = obj.Find("ip"), op = obj.Find("op");
     if (!TimeOf(ip, in) || !TimeOf(op, out)) return false;

@@ -44,6 +44,8 @@ public:
     static constexpr double kMaxTime = 1.0e9;
     bool Time(Value obj, const char* key, float& out) { return TimeOf(obj.Find(key), out); }
     bool Span(Value obj, float& in, float& out);
+    // "bm" of a layer or a group: a mode we do not know is noted and drawn as normal.
+    bool Blend(Value obj, const std::string& where, BlendMode& out);
     bool Integer(Value obj, const char* key, int& out);
     bool Bool(Value obj, const char* key, bool& out);
     bool String(Value obj, const char* key, std::string& out);

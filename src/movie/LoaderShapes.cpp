@@ -105,9 +105,7 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
     if (ty == "gr") {
         out.kind = ShapeKind::Group;
         if (depth >= kMaxGroupDepth) return Fail(obj, "shape groups nested too deeply");
-        int blend = 0;
-        if (!Integer(obj, "bm", blend)) return false;
-        if (blend != 0) Skip(where + ": blend mode of a group (bm " + std::to_string(blend) + ") drawn as normal");
+        if (!Blend(obj, where, out.blend)) return false;
         const Value it = obj.Find("it");
         if (!it) return true;
         if (!it.IsArray()) return Fail(it, "expected an array of shapes");

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "movie/BlendMode.h"
 #include "movie/Geometry.h"
 
 namespace movie {
@@ -250,10 +251,11 @@ struct RepeaterPart {
 // kind has (the others read as defaults and take no memory).
 struct ShapeItem {
     ShapeKind kind = ShapeKind::Group;
-    bool reversed = false;         // "d": 3 draws rect/ellipse/star counter-clockwise
-    std::vector<ShapeItem> items;  // a group's
-    Part<Transform> transform;     // a group's "tr", a repeater's transform
-    Part<GeometryPart> geometry;   // rect, ellipse, star
+    bool reversed = false;                // "d": 3 draws rect/ellipse/star counter-clockwise
+    BlendMode blend = BlendMode::Normal;  // a group's
+    std::vector<ShapeItem> items;         // a group's
+    Part<Transform> transform;            // a group's "tr", a repeater's transform
+    Part<GeometryPart> geometry;          // rect, ellipse, star
     Part<StarPart> star;
     Part<AnimatedShape> path;
     Part<PaintPart> paint;        // fills and strokes, gradient ones too
@@ -281,6 +283,7 @@ struct Layer {
     int parent = -1;  // index into the composition's layers, -1 for none
     float inPoint = 0, outPoint = 0, startTime = 0, stretch = 1;
     bool hidden = false;
+    BlendMode blend = BlendMode::Normal;
     Transform transform;
     bool hasTimeRemap = false;
     AnimatedVec timeRemap;             // seconds

@@ -160,7 +160,7 @@ MaskOp OpOf(MaskMode mode) {
 }
 
 bool NeedsLayer(const RenderNode& node, size_t draws) {
-    return !node.masks.empty() || node.matte || (node.opacity < 1 && draws > 1);
+    return !node.masks.empty() || node.matte || (node.opacity < 1 && draws > 1) || node.blend != BlendMode::Normal;
 }
 
 }  // namespace
@@ -329,6 +329,7 @@ void Renderer::PrepareGroup(const RenderNode& node, Derived& d, const IntRect& c
     Hasher h;
     h.Add(0x47525550u + node.children.size());
     h.Float(node.opacity);
+    h.Add(static_cast<uint64_t>(node.blend));
     h.Rect(inner);
     IntRect bounds{};
     const size_t firstOutline = m_outlinesUsed;
@@ -348,7 +349,7 @@ void Renderer::PrepareGroup(const RenderNode& node, Derived& d, const IntRect& c
     d.inside = d.cover;
     // Drawn straight into the target at full strength, a group paints its children's
     // opaque pixels; through a layer (masks, a matte) it may not.
-    if (!node.masks.empty() || node.matte || node.opacity < 1) {
+    if (!node.masks.empty() || node.matte || node.opacity < 1 || node.blend != BlendMode::Normal) {
         d.cover = {};
         d.solid = false;
         d.coverDraw = nullptr;
@@ -520,10 +521,11 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
         ApplyMatte(layer, matte, node.matteMode, area);
         --m_bitmapsInUse;
     }
+    // Onto fresh pixels nothing lies beneath: every mode is plain source-over there.
     if (onto)
         CompositeOnto(target, layer, opacity * node.opacity, area);
     else
-        CompositeOver(target, layer, opacity * node.opacity, area);
+        CompositeBlend(target, layer, opacity * node.opacity, node.blend, area);
     --m_bitmapsInUse;
     m_offscreenPixels -= cost;
 }

@@ -515,6 +515,7 @@ private:
             m.opacity = Clamp01(EvaluateScalar(mask.opacity, local) / 100);
             node.masks.push_back(std::move(m));
         }
+        node.blend = layer.blend;
         return true;
     }
 
@@ -527,6 +528,7 @@ private:
         const Layer& matteLayer = comp.layers[source];
         if (!InRange(matteLayer, frame) || !LayerNode(comp, source, frame, toDevice, matrices, *matte, depth, at))
             return inverted;
+        matte->blend = BlendMode::Normal;  // a matte is a mask, drawn on its own
         node.matte = std::move(matte);
         node.matteMode = layer.matte == MatteKind::Alpha           ? MatteMode::Alpha
                          : layer.matte == MatteKind::AlphaInverted ? MatteMode::AlphaInverted
@@ -804,7 +806,14 @@ private:
             p.Transform(g);
             geometry.push_back(std::move(p));
         }
-        AppendWithOpacity(inner, opacity, draws);
+        if (item.blend == BlendMode::Normal) return AppendWithOpacity(inner, opacity, draws);
+        if (inner.empty() || opacity <= 0) return;
+        RenderNode group;
+        group.isGroup = true;
+        group.opacity = opacity;
+        group.blend = item.blend;
+        group.children.assign(std::make_move_iterator(inner.rbegin()), std::make_move_iterator(inner.rend()));
+        draws.push_back(std::move(group));
     }
 
     // The modifiers among items[0, count) in order, with where each sits.

@@ -85,9 +85,10 @@ struct MaskNode {
 
 struct RenderNode {
     bool isGroup = false;
-    DrawNode draw;                     // !isGroup
-    std::vector<RenderNode> children;  // isGroup: bottom to top
-    float opacity = 1;                 // isGroup: applied through an offscreen layer when < 1
+    DrawNode draw;                        // !isGroup
+    std::vector<RenderNode> children;     // isGroup: bottom to top
+    float opacity = 1;                    // isGroup: applied through an offscreen layer when < 1
+    BlendMode blend = BlendMode::Normal;  // isGroup: how that layer meets what lies beneath
     std::vector<MaskNode> masks;
     std::unique_ptr<RenderNode> matte;
     MatteMode matteMode = MatteMode::Alpha;

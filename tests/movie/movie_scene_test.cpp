@@ -237,6 +237,33 @@ TEST(Layers, TrackMattesAlphaLumaAndInverted) {
     EXPECT_EQ(Alpha(PixelAt(with(4), 75, 50)), 255u);
 }
 
+// A layer or a shape group with a blend mode meets what lies beneath it by that mode;
+// an opaque one does not hide it; masks and mattes shape it first.
+TEST(Layers, BlendModesOfLayersAndGroups) {
+    const std::string backdrop = ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill("0.6,0.4,0.2")));
+    const std::string source = Group(Rect(0, 0, 100, 100) + "," + Fill("0.2,0.6,0.8"));
+    const uint32_t multiplied = 0xff1f3d29u, plain = 0xff3399ccu, under = 0xff996633u;
+    // Multiply as the layer's mode.
+    EXPECT_EQ(PixelAt(Movie100(ShapeLayer(source, R"(,"bm":1)") + "," + backdrop), 50, 50), multiplied);
+    // Multiply by white: the backdrop as it was, though the layer is opaque.
+    const std::string white = ShapeLayer(Group(Rect(0, 0, 100, 100) + "," + Fill("1,1,1")), R"(,"bm":1)");
+    EXPECT_EQ(PixelAt(Movie100(white + "," + backdrop), 50, 50), under);
+    // A shape group's mode, over the groups beneath it in its own layer.
+    const std::string grouped =
+        R"({"ty":"gr","bm":1,"it":[)" + Rect(0, 0, 100, 100) + "," + Fill("0.2,0.6,0.8") + R"(,{"ty":"tr"}]})";
+    const std::string oneLayer = ShapeLayer(grouped + "," + Group(Rect(0, 0, 100, 100) + "," + Fill("0.6,0.4,0.2")));
+    EXPECT_EQ(PixelAt(Movie100(oneLayer), 50, 50), multiplied);
+    // A mask on the left half: the right half shows the backdrop.
+    const std::string masked = ShapeLayer(
+        source,
+        R"(,"bm":1,"masksProperties":[{"mode":"a","pt":{"a":0,"k":{"c":true,"v":[[0,0],[50,0],[50,100],[0,100]],)"
+        R"("i":[[0,0],[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0],[0,0]]}},"o":{"a":0,"k":100}}])");
+    EXPECT_EQ(PixelAt(Movie100(masked + "," + backdrop), 25, 50), multiplied);
+    EXPECT_EQ(PixelAt(Movie100(masked + "," + backdrop), 75, 50), under);
+    // Nothing beneath: the layer as it is.
+    EXPECT_EQ(PixelAt(Movie100(ShapeLayer(source, R"(,"bm":1)")), 50, 50), plain);
+}
+
 TEST(Layers, ParentingAndPrecompTimeRemap) {
     // A 10x10 square at the child's origin; the child sits at (10,0) of a parent at (60,40).
     const std::string parented =

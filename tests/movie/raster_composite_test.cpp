@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace movie {
@@ -336,6 +337,44 @@ TEST(Composite, MaskFillIsAUnion) {
     FillOutline(m, Outline::Build(Rect(15, 0, 40, 10), {}, 0.2f), FillRule::NonZero, 0.5f, m.Bounds());
     EXPECT_NEAR(m.Row(5)[5], 128, 1);
     EXPECT_NEAR(m.Row(5)[20], 191, 1);  // 0.5 + 0.5 - 0.25
+}
+
+// Every blend mode over one backdrop, worked out by hand from the W3C formulas:
+// backdrop (0.6, 0.4, 0.2), source (0.2, 0.6, 0.8), both opaque. Then the same with the
+// source at half opacity and over a half-transparent backdrop, where source-over takes
+// over from the mode.
+TEST(Composite, BlendModesWithKnownValues) {
+    struct Case {
+        BlendMode mode;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {BlendMode::Multiply, 0xff1f3d29u},   {BlendMode::Screen, 0xffadc2d6u},    {BlendMode::Overlay, 0xff5c7a52u},
+        {BlendMode::Darken, 0xff336633u},     {BlendMode::Lighten, 0xff9999ccu},   {BlendMode::ColorDodge, 0xffbfffffu},
+        {BlendMode::ColorBurn, 0xff000000u},  {BlendMode::HardLight, 0xff3d85adu}, {BlendMode::SoftLight, 0xff747259u},
+        {BlendMode::Difference, 0xff663399u}, {BlendMode::Exclusion, 0xff8f85adu}, {BlendMode::Hue, 0xff3c80a2u},
+        {BlendMode::Saturation, 0xffae6115u}, {BlendMode::Color, 0xff2389bcu},     {BlendMode::Luminosity, 0xffa97643u},
+        {BlendMode::Add, 0xffccffffu},        {BlendMode::Normal, 0xff3399ccu},
+    };
+    const auto blend = [](uint32_t backdrop, BlendMode mode, float opacity) {
+        Bitmap dst, src;
+        dst.Resize(1, 1);
+        src.Resize(1, 1);
+        dst.pixels[0] = backdrop;
+        src.pixels[0] = 0xff3399ccu;
+        CompositeBlend(dst, src, opacity, mode, dst.Bounds());
+        return dst.pixels[0];
+    };
+    for (const Case& c : cases) {
+        const std::string name = "mode " + std::to_string(static_cast<int>(c.mode));
+        ExpectArgbNear(blend(0xff996633u, c.mode, 1), c.want, 1, name.c_str());
+        // Nothing beneath: the source as it is, whatever the mode.
+        ExpectArgbNear(blend(0, c.mode, 1), 0xff3399ccu, 0, name.c_str());
+    }
+    // Multiply, red: half the backdrop (0.3) and half the mix (0.06).
+    EXPECT_EQ(blend(0xff996633u, BlendMode::Multiply, 0.5f) >> 16 & 0xff, 92u);
+    // Over half a backdrop (premultiplied 0.3, 0.2, 0.1): half the source, half the mix.
+    ExpectArgbNear(blend(0x804d331au, BlendMode::Multiply, 1), 0xff296b7au, 1, "half backdrop");
 }
 
 }  // namespace

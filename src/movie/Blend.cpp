@@ -1,0 +1,144 @@
+// Blend modes (see Composite.h). Layers that blend are few and small next to the rest
+// of a frame: each pixel is worked in float, straight from the W3C formulas, with no
+// shortcut that could round differently from them.
+#include "movie/Composite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace movie {
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+// The separable modes: each channel of the backdrop b and the source s on its own.
+float Separable(BlendMode mode, float b, float s) {
+    switch (mode) {
+    case BlendMode::Multiply:
+        return b * s;
+    case BlendMode::Screen:
+        return b + s - b * s;
+    case BlendMode::Overlay:  // hard light with the layers swapped
+        return Separable(BlendMode::HardLight, s, b);
+    case BlendMode::Darken:
+        return std::min(b, s);
+    case BlendMode::Lighten:
+        return std::max(b, s);
+    case BlendMode::ColorDodge:
+        if (b <= 0) return 0;
+        return s >= 1 ? 1 : std::min(1.0f, b / (1 - s));
+    case BlendMode::ColorBurn:
+        if (b >= 1) return 1;
+        return s <= 0 ? 0 : 1 - std::min(1.0f, (1 - b) / s);
+    case BlendMode::HardLight:
+        return s <= 0.5f ? b * 2 * s : Separable(BlendMode::Screen, b, 2 * s - 1);
+    case BlendMode::SoftLight: {
+        if (s <= 0.5f) return b - (1 - 2 * s) * b * (1 - b);
+        const float d = b <= 0.25f ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+        return b + (2 * s - 1) * (d - b);
+    }
+    case BlendMode::Difference:
+        return std::fabs(b - s);
+    case BlendMode::Exclusion:
+        return b + s - 2 * b * s;
+    case BlendMode::Add:
+        return std::min(1.0f, b + s);
+    case BlendMode::HardMix:
+        return b + s >= 1 ? 1.0f : 0.0f;
+    default:
+        return s;
+    }
+}
+
+// The non-separable modes work on the colour as a whole: its luminosity and saturation.
+float Lum(Rgb c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+Rgb ClipColor(Rgb c) {
+    const float l = Lum(c);
+    const float n = std::min({c.r, c.g, c.b}), x = std::max({c.r, c.g, c.b});
+    auto fit = [&](float v) {
+        if (n < 0 && l - n > 0) v = l + (v - l) * l / (l - n);
+        if (x > 1 && x - l > 0) v = l + (v - l) * (1 - l) / (x - l);
+        return v;
+    };
+    return {fit(c.r), fit(c.g), fit(c.b)};
+}
+
+Rgb SetLum(Rgb c, float l) {
+    const float d = l - Lum(c);
+    return ClipColor({c.r + d, c.g + d, c.b + d});
+}
+
+float Sat(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+Rgb SetSat(Rgb c, float s) {
+    float* v[3] = {&c.r, &c.g, &c.b};
+    std::sort(v, v + 3, [](const float* a, const float* b) { return *a < *b; });
+    float &lo = *v[0], &mid = *v[1], &hi = *v[2];
+    if (hi > lo) {
+        mid = (mid - lo) * s / (hi - lo);
+        hi = s;
+    } else {
+        mid = hi = 0;
+    }
+    lo = 0;
+    return c;
+}
+
+Rgb Mix(BlendMode mode, Rgb b, Rgb s) {
+    switch (mode) {
+    case BlendMode::Hue:
+        return SetLum(SetSat(s, Sat(b)), Lum(b));
+    case BlendMode::Saturation:
+        return SetLum(SetSat(b, Sat(s)), Lum(b));
+    case BlendMode::Color:
+        return SetLum(s, Lum(b));
+    case BlendMode::Luminosity:
+        return SetLum(b, Lum(s));
+    default:
+        return {Separable(mode, b.r, s.r), Separable(mode, b.g, s.g), Separable(mode, b.b, s.b)};
+    }
+}
+
+float Channel(uint32_t p, int shift) { return static_cast<float>((p >> shift) & 255) / 255; }
+
+uint32_t Byte(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+
+}  // namespace
+
+void CompositeBlend(Bitmap& dst, const Bitmap& src, float opacity, BlendMode mode, const IntRect& area) {
+    if (mode == BlendMode::Normal) return CompositeOver(dst, src, opacity, area);
+    const IntRect r = Intersect(area, Intersect(dst.Bounds(), src.Bounds()));
+    if (r.Empty() || !(opacity > 0)) return;
+    opacity = std::min(opacity, 1.0f);
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* d = dst.At(r.left, y);
+        const uint32_t* s = src.At(r.left, y);
+        for (int x = 0; x < r.Width(); ++x) {
+            const uint32_t sp = s[x], dp = d[x];
+            if ((sp >> 24) == 0) continue;
+            // Premultiplied source (at the layer's opacity) and backdrop.
+            const float sa = Channel(sp, 24) * opacity, da = Channel(dp, 24);
+            const Rgb sc{Channel(sp, 16) * opacity, Channel(sp, 8) * opacity, Channel(sp, 0) * opacity};
+            const Rgb dc{Channel(dp, 16), Channel(dp, 8), Channel(dp, 0)};
+            // Where both are present the mode mixes their straight colours; elsewhere
+            // each shows as it is (source-over).
+            Rgb mixed{0, 0, 0};
+            if (da > 0) {
+                const auto straight = [](Rgb c, float a) {
+                    return Rgb{std::min(c.r / a, 1.0f), std::min(c.g / a, 1.0f), std::min(c.b / a, 1.0f)};
+                };
+                mixed = Mix(mode, straight(dc, da), straight(sc, sa));
+            }
+            const float both = sa * da, onlyS = 1 - da, onlyD = 1 - sa;
+            const float a = sa + da - both;
+            const auto out = [&](float cs, float cd, float m) { return std::min(cs * onlyS + cd * onlyD + both * m, a); };
+            d[x] = Byte(a) << 24 | Byte(out(sc.r, dc.r, mixed.r)) << 16 | Byte(out(sc.g, dc.g, mixed.g)) << 8 |
+                   Byte(out(sc.b, dc.b, mixed.b));
+        }
+    }
+}
+
+}  // namespace movie
