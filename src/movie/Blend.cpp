@@ -1,10 +1,13 @@
-// Blend modes (see Composite.h). Layers that blend are few and small next to the rest
-// of a frame: each pixel is worked in float, straight from the W3C formulas, with no
-// shortcut that could round differently from them.
+// Blend modes (see Composite.h). Each pixel is worked in float, straight from the W3C
+// formulas, with no shortcut that could round differently from them; flat artwork over
+// flat artwork repeats the same pair of pixels along a row, and a pair seen just before
+// takes its result again.
 #include "movie/Composite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace movie {
 namespace {
@@ -14,14 +17,14 @@ struct Rgb {
 };
 
 // The separable modes: each channel of the backdrop b and the source s on its own.
-float Separable(BlendMode mode, float b, float s) {
+template <BlendMode mode> float Separable(float b, float s) {
     switch (mode) {
     case BlendMode::Multiply:
         return b * s;
     case BlendMode::Screen:
         return b + s - b * s;
     case BlendMode::Overlay:  // hard light with the layers swapped
-        return Separable(BlendMode::HardLight, s, b);
+        return Separable<BlendMode::HardLight>(s, b);
     case BlendMode::Darken:
         return std::min(b, s);
     case BlendMode::Lighten:
@@ -33,7 +36,7 @@ float Separable(BlendMode mode, float b, float s) {
         if (b >= 1) return 1;
         return s <= 0 ? 0 : 1 - std::min(1.0f, (1 - b) / s);
     case BlendMode::HardLight:
-        return s <= 0.5f ? b * 2 * s : Separable(BlendMode::Screen, b, 2 * s - 1);
+        return s <= 0.5f ? b * 2 * s : Separable<BlendMode::Screen>(b, 2 * s - 1);
     case BlendMode::SoftLight: {
         if (s <= 0.5f) return b - (1 - 2 * s) * b * (1 - b);
         const float d = b <= 0.25f ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
@@ -43,8 +46,6 @@ float Separable(BlendMode mode, float b, float s) {
         return std::fabs(b - s);
     case BlendMode::Exclusion:
         return b + s - 2 * b * s;
-    case BlendMode::Add:
-        return std::min(1.0f, b + s);
     case BlendMode::HardMix:
         return b + s >= 1 ? 1.0f : 0.0f;
     default:
@@ -87,7 +88,7 @@ Rgb SetSat(Rgb c, float s) {
     return c;
 }
 
-Rgb Mix(BlendMode mode, Rgb b, Rgb s) {
+template <BlendMode mode> Rgb Mix(Rgb b, Rgb s) {
     switch (mode) {
     case BlendMode::Hue:
         return SetLum(SetSat(s, Sat(b)), Lum(b));
@@ -98,13 +99,65 @@ Rgb Mix(BlendMode mode, Rgb b, Rgb s) {
     case BlendMode::Luminosity:
         return SetLum(b, Lum(s));
     default:
-        return {Separable(mode, b.r, s.r), Separable(mode, b.g, s.g), Separable(mode, b.b, s.b)};
+        return {Separable<mode>(b.r, s.r), Separable<mode>(b.g, s.g), Separable<mode>(b.b, s.b)};
     }
 }
 
-float Channel(uint32_t p, int shift) { return static_cast<float>((p >> shift) & 255) / 255; }
+float Channel(uint32_t p, int shift) { return static_cast<float>((p >> shift) & 255) * (1.0f / 255); }
 
 uint32_t Byte(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+
+// The straight colour of a premultiplied pixel (its alpha not 0).
+Rgb Straight(uint32_t p) {
+    const float k = 1.0f / static_cast<float>(p >> 24);
+    const auto c = [&](int shift) { return std::min(static_cast<float>((p >> shift) & 255) * k, 1.0f); };
+    return {c(16), c(8), c(0)};
+}
+
+// src at `opacity` over dst, both premultiplied, by the mode.
+template <BlendMode mode> uint32_t BlendPixel(uint32_t sp, uint32_t dp, float opacity) {
+    const float sa = Channel(sp, 24) * opacity, da = Channel(dp, 24);
+    const Rgb sc{Channel(sp, 16) * opacity, Channel(sp, 8) * opacity, Channel(sp, 0) * opacity};
+    const Rgb dc{Channel(dp, 16), Channel(dp, 8), Channel(dp, 0)};
+    if constexpr (mode == BlendMode::Add)  // the sum of both, premultiplied, as the reference players add
+        return Byte(sa + da) << 24 | Byte(sc.r + dc.r) << 16 | Byte(sc.g + dc.g) << 8 | Byte(sc.b + dc.b);
+    // Where both are present the mode mixes their straight colours; elsewhere each shows
+    // as it is (source-over).
+    const Rgb mixed = da > 0 ? Mix<mode>(Straight(dp), Straight(sp)) : Rgb{0, 0, 0};
+    const float both = sa * da, onlyS = 1 - da, onlyD = 1 - sa;
+    const float a = sa + da - both;
+    const auto out = [&](float cs, float cd, float m) { return std::min(cs * onlyS + cd * onlyD + both * m, a); };
+    return Byte(a) << 24 | Byte(out(sc.r, dc.r, mixed.r)) << 16 | Byte(out(sc.g, dc.g, mixed.g)) << 8 |
+           Byte(out(sc.b, dc.b, mixed.b));
+}
+
+template <BlendMode mode> void BlendRows(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& r) {
+    uint32_t lastS = 0, lastD = 0, lastOut = 0;  // lastS 0: none yet (transparent is skipped)
+    const int n = r.Width();
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* d = dst.At(r.left, y);
+        const uint32_t* s = src.At(r.left, y);
+        for (int x = 0; x < n; ++x) {
+            // Layers are mostly empty: four transparent pixels at a time pass.
+            while (x + 4 <= n && ((s[x] | s[x + 1] | s[x + 2] | s[x + 3]) >> 24) == 0) x += 4;
+            if (x == n) break;
+            const uint32_t sp = s[x], dp = d[x];
+            if ((sp >> 24) == 0) continue;
+            if (sp != lastS || dp != lastD) {
+                lastS = sp;
+                lastD = dp;
+                lastOut = BlendPixel<mode>(sp, dp, opacity);
+            }
+            d[x] = lastOut;
+        }
+    }
+}
+
+using RowsFunction = void (*)(Bitmap&, const Bitmap&, float, const IntRect&);
+
+template <size_t... m> constexpr std::array<RowsFunction, sizeof...(m)> RowsTable(std::index_sequence<m...>) {
+    return {&BlendRows<static_cast<BlendMode>(m)>...};
+}
 
 }  // namespace
 
@@ -112,33 +165,8 @@ void CompositeBlend(Bitmap& dst, const Bitmap& src, float opacity, BlendMode mod
     if (mode == BlendMode::Normal) return CompositeOver(dst, src, opacity, area);
     const IntRect r = Intersect(area, Intersect(dst.Bounds(), src.Bounds()));
     if (r.Empty() || !(opacity > 0)) return;
-    opacity = std::min(opacity, 1.0f);
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* d = dst.At(r.left, y);
-        const uint32_t* s = src.At(r.left, y);
-        for (int x = 0; x < r.Width(); ++x) {
-            const uint32_t sp = s[x], dp = d[x];
-            if ((sp >> 24) == 0) continue;
-            // Premultiplied source (at the layer's opacity) and backdrop.
-            const float sa = Channel(sp, 24) * opacity, da = Channel(dp, 24);
-            const Rgb sc{Channel(sp, 16) * opacity, Channel(sp, 8) * opacity, Channel(sp, 0) * opacity};
-            const Rgb dc{Channel(dp, 16), Channel(dp, 8), Channel(dp, 0)};
-            // Where both are present the mode mixes their straight colours; elsewhere
-            // each shows as it is (source-over).
-            Rgb mixed{0, 0, 0};
-            if (da > 0) {
-                const auto straight = [](Rgb c, float a) {
-                    return Rgb{std::min(c.r / a, 1.0f), std::min(c.g / a, 1.0f), std::min(c.b / a, 1.0f)};
-                };
-                mixed = Mix(mode, straight(dc, da), straight(sc, sa));
-            }
-            const float both = sa * da, onlyS = 1 - da, onlyD = 1 - sa;
-            const float a = sa + da - both;
-            const auto out = [&](float cs, float cd, float m) { return std::min(cs * onlyS + cd * onlyD + both * m, a); };
-            d[x] = Byte(a) << 24 | Byte(out(sc.r, dc.r, mixed.r)) << 16 | Byte(out(sc.g, dc.g, mixed.g)) << 8 |
-                   Byte(out(sc.b, dc.b, mixed.b));
-        }
-    }
+    static constexpr auto kRows = RowsTable(std::make_index_sequence<kBlendModes>());
+    kRows[static_cast<size_t>(mode)](dst, src, std::min(opacity, 1.0f), r);
 }
 
 }  // namespace movie
