@@ -33,7 +33,7 @@ check() {
 echo "== format"
 check format scripts/check-format.sh
 echo "== shell scripts"
-check shellcheck shellcheck -x .ci/run scripts/*.sh bench/*/*.sh tests/wine/*.sh tests/wine/wine-run tests/wine/screenshot
+check shellcheck shellcheck -x .ci/run scripts/*.sh bench/*/*.sh tests/data/lottie/*.sh tests/wine/*.sh tests/wine/wine-run tests/wine/screenshot
 
 jobs=$(nproc)
 for preset in native asan win64 win32; do

@@ -5,10 +5,14 @@
 //
 //   build/native/bin/movie_bench [--benchmark_filter=...]
 //   build/native/bin/movie_bench --first-load ours|rlottie|thorvg FILE
+//   build/native/bin/movie_bench --frame ours|rlottie|thorvg FILE WxH FRAME OUT.png
 //
 // --first-load measures one thing in a fresh process: the CPU time of the first load of
 // FILE, then of its first frame at 603x295, and prints "load_ms=X frame_ms=Y" (bench/movie/
 // first-load.sh runs it many times and compares the medians).
+//
+// --frame writes one frame as a straight-alpha PNG, fitted and centred as the reference
+// frames are (tests/data/lottie/reference/README.md): for making and checking them.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <rlottie.h>
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "PngFile.h"
 #include "movie/Movie.h"
 #include "movie/Rasterizer.h"
 
@@ -299,8 +304,81 @@ public:
 
 }  // namespace
 
+// One frame of FILE by PLAYER into a PNG; 0 when written.
+int WriteFrame(const std::string& player, const std::string& path, const std::string& size, const std::string& at,
+               const std::string& out) {
+    Size s{};
+    char x = 0, rest = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &s.w, &x, &s.h, &rest) != 3 || x != 'x' || s.w < 1 || s.h < 1 ||
+        s.w > 8192 || s.h > 8192) {
+        std::fprintf(stderr, "movie_bench: --frame needs a size WxH, got %s\n", size.c_str());
+        return 2;
+    }
+    const float frame = std::strtof(at.c_str(), nullptr);
+    movie::Bitmap bitmap;
+    bitmap.Resize(s.w, s.h);
+    if (player == "ours") {
+        movie::Movie m(path);
+        if (!m.Ok()) {
+            std::fprintf(stderr, "movie_bench: %s\n", m.Error().c_str());
+            return 1;
+        }
+        m.RenderFrame(m.InPoint() + frame, bitmap, 0);
+    } else if (player == "rlottie") {
+        auto a = rlottie::Animation::loadFromFile(path, false);
+        if (!a) {
+            std::fprintf(stderr, "movie_bench: rlottie cannot load %s\n", path.c_str());
+            return 1;
+        }
+        std::vector<uint32_t> buffer(static_cast<size_t>(s.w) * s.h, 0);
+        a->renderSync(static_cast<size_t>(frame), rlottie::Surface(buffer.data(), s.w, s.h, s.w * 4));
+        for (int y = 0; y < s.h; ++y) std::copy_n(&buffer[static_cast<size_t>(y) * s.w], s.w, bitmap.Row(y));
+#if DESKDANCER_WITH_THORVG
+    } else if (player == "thorvg") {
+        if (tvg::Initializer::init(0) != tvg::Result::Success) return 1;
+        {
+            ThorvgPlayer p;
+            if (!p.Load(path) || !p.Target(s)) {
+                std::fprintf(stderr, "movie_bench: ThorVG cannot load %s\n", path.c_str());
+                return 1;
+            }
+            p.Draw(frame);
+            // Only the fitted stage shows, as in the reference frames.
+            float w = 0, h = 0;
+            p.animation->picture()->size(&w, &h);
+            const float scale = std::min(static_cast<float>(s.w) / w, static_cast<float>(s.h) / h);
+            const float left = (static_cast<float>(s.w) - w * scale) / 2,
+                        top = (static_cast<float>(s.h) - h * scale) / 2;
+            for (int y = 0; y < s.h; ++y)
+                for (int x0 = 0; x0 < s.w; ++x0) {
+                    const float cx = static_cast<float>(x0) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+                    const bool inside = cx >= left && cx < left + w * scale && cy >= top && cy < top + h * scale;
+                    bitmap.Row(y)[x0] = inside ? p.buffer[static_cast<size_t>(y) * s.w + x0] : 0;
+                }
+        }
+        tvg::Initializer::term();
+#endif
+    } else {
+        std::fprintf(stderr, "movie_bench: --frame takes ours, rlottie%s\n",
+#if DESKDANCER_WITH_THORVG
+                     " or thorvg"
+#else
+                     " (thorvg when built with its sources)"
+#endif
+        );
+        return 2;
+    }
+    std::string error;
+    if (!movie::WritePng(out, movie::ToRgba(bitmap), error)) {
+        std::fprintf(stderr, "movie_bench: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--first-load") return FirstLoad(argv[2], argv[3]);
+    if (argc == 7 && std::string(argv[1]) == "--frame") return WriteFrame(argv[2], argv[3], argv[4], argv[5], argv[6]);
 #if DESKDANCER_WITH_THORVG
     if (tvg::Initializer::init(0) != tvg::Result::Success) return 1;
 #endif

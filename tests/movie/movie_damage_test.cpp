@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Movies, DamageRedraw,
                          testing::Values("tiny_clock", "android_TrackMattes", "android_Masks", "thorvg_like",
                                          "android_Precomps", "thorvg_lolo_walk", "android_OverlapShapeWithOpacity",
                                          "rlottie_waves", "android_Fill", "android_SolidLayerTransform",
-                                         "android_TimeStretchPrecomp", "android_GradientFill", "thorvg_dancing_book"));
+                                         "android_TimeStretchPrecomp", "android_GradientFill", "thorvg_dancing_book",
+                                         "made_blend_modes", "skia_matte_blendmode", "skia_blendmode_hardmix",
+                                         "made_auto_orient"));
 
 }  // namespace
