@@ -1,6 +1,6 @@
 // How a layer or a shape group is composited onto what lies beneath it. The values are
 // the file format's ("bm"): the separable and non-separable modes of W3C compositing,
-// then add (linear dodge) and hard mix.
+// then add (the sum of both, plus-lighter) and hard mix.
 #pragma once
 
 #include <cstdint>

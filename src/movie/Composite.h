@@ -15,7 +15,8 @@ void CompositeOver(Bitmap& dst, const Bitmap& src, float opacity, const IntRect&
 // dst = src*opacity: CompositeOver onto transparent pixels, whatever dst held before.
 void CompositeOnto(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& area);
 // src*opacity blended onto dst by `mode`, as W3C compositing does it: source-over, with the
-// mode's mix of the two straight colours where both are present. Normal is CompositeOver.
+// mode's mix of the two straight colours where both are present; Add is the premultiplied
+// sum (plus-lighter). Normal is CompositeOver.
 void CompositeBlend(Bitmap& dst, const Bitmap& src, float opacity, BlendMode mode, const IntRect& area);
 
 // layer *= mask / 255 (same sizes).
