@@ -132,7 +132,13 @@ template <BlendMode mode> uint32_t BlendPixel(uint32_t sp, uint32_t dp, float op
 }
 
 template <BlendMode mode> void BlendRows(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& r) {
-    uint32_t lastS = 0, lastD = 0, lastOut = 0;  // lastS 0: none yet (transparent is skipped)
+    // The results of the pairs seen lately, by a hash of the pair: along the edges of
+    // shapes the same few coverages of the same colours come back row after row.
+    struct Seen {
+        uint32_t s = 0, d = 0, out = 0;  // s 0: empty (transparent pixels are skipped)
+    };
+    std::array<Seen, 256> seen{};
+    uint32_t lastS = 0, lastD = 0, lastOut = 0;
     const int n = r.Width();
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = dst.At(r.left, y);
@@ -146,7 +152,9 @@ template <BlendMode mode> void BlendRows(Bitmap& dst, const Bitmap& src, float o
             if (sp != lastS || dp != lastD) {
                 lastS = sp;
                 lastD = dp;
-                lastOut = BlendPixel<mode>(sp, dp, opacity);
+                Seen& e = seen[(sp * 0x9E3779B1u ^ dp * 0x85EBCA77u) >> 24];
+                if (e.s != sp || e.d != dp) e = {sp, dp, BlendPixel<mode>(sp, dp, opacity)};
+                lastOut = e.out;
             }
             d[x] = lastOut;
         }
