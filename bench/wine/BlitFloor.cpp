@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
+#include "Floor.h"
 
 namespace {
 
@@ -54,30 +52,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         g_height = _wtoi(argv[2]);
     }
 
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), g_width, -g_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    g_frame = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (int y = 0; y < g_height; ++y)
-        for (int x = 0; x < g_width; ++x) pixels[y * g_width + x] = ((x / 16 + y / 16) % 2) ? 0x1c1a17 : 0xf0c040;
-
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = L"BlitFloor";
-    RegisterClassW(&windowClass);
-    RECT frame{0, 0, g_width, g_height};
-    const DWORD style = WS_OVERLAPPEDWINDOW;
-    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_TOOLWINDOW);
-    HWND window =
-        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"BlitFloor", L"", style, 100, 100, frame.right - frame.left,
-                        frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
-    ShowWindow(window, SW_SHOW);
-
-    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    g_frame = bench::CheckerPixels(g_width, g_height);
+    HWND window = bench::ShowFloorWindow(instance, L"BlitFloor", &WindowProc, g_width, g_height, WS_OVERLAPPEDWINDOW,
+                                         WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    HANDLE timer = bench::FloorTimer();
     LARGE_INTEGER due;
     due.QuadPart = -250000;
     SetWaitableTimer(timer, &due, 25, nullptr, nullptr, FALSE);
@@ -89,11 +67,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             Blit(dc);
             ReleaseDC(window, dc);
         }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return 0;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        if (!bench::PumpMessages()) return 0;
     }
 }

@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
+#include "Floor.h"
 
 namespace {
 
@@ -68,32 +66,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (frames.empty()) return 2;
     std::stable_sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms < b.ms; });
 
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), g_width, -g_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (int y = 0; y < g_height; ++y)
-        for (int x = 0; x < g_width; ++x) pixels[y * g_width + x] = ((x / 16 + y / 16) % 2) ? 0x1c1a17 : 0xf0c040;
     g_pixels = CreateCompatibleDC(nullptr);
-    SelectObject(g_pixels, dib);
-
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = L"DamageFloor";
-    RegisterClassW(&windowClass);
-    const DWORD style = WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
-    const DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_APPWINDOW;
-    RECT frame{0, 0, g_width, g_height};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    HWND window = CreateWindowExW(exStyle, L"DamageFloor", L"", style, 100, 100, frame.right - frame.left,
-                                  frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
-    ShowWindow(window, SW_SHOW);
-
-    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    if (!timer) timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    SelectObject(g_pixels, bench::CheckerPixels(g_width, g_height));
+    HWND window = bench::ShowFloorWindow(instance, L"DamageFloor", &WindowProc, g_width, g_height,
+                                         WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN,
+                                         WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_APPWINDOW);
+    HANDLE timer = bench::FloorTimer();
     int last = MillisecondsIntoMinute();
     for (;;) {
         // The next frame of the trace after now, round the minute.
@@ -118,11 +96,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             }
             last = now;
         }
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return 0;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        if (!bench::PumpMessages()) return 0;
     }
 }
