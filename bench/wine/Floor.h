@@ -26,8 +26,8 @@ inline HBITMAP CheckerPixels(int width, int height) {
 
 // Registers `name` with `proc` and shows a window of that class whose client area is
 // width x height.
-inline HWND ShowFloorWindow(HINSTANCE instance, const wchar_t* name, WNDPROC proc, int width, int height,
-                            DWORD style, DWORD exStyle) {
+inline HWND ShowFloorWindow(HINSTANCE instance, const wchar_t* name, WNDPROC proc, int width, int height, DWORD style,
+                            DWORD exStyle) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = proc;
     windowClass.hInstance = instance;

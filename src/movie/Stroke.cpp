@@ -249,6 +249,40 @@ private:
     Path& m_out;
 };
 
+// Walks the path contour by contour: end(closed) after each contour, begin(p) at its
+// start, line(p) and cubic(from, c1, c2, to) along it.
+template <class Begin, class Line, class Cubic, class End>
+void WalkContours(const Path& path, Begin&& begin, Line&& line, Cubic&& cubic, End&& end) {
+    const auto& pts = path.Points();
+    size_t pi = 0;
+    Point last{};
+    bool open = false;
+    for (Path::Verb v : path.Verbs()) {
+        switch (v) {
+        case Path::Verb::Move:
+            if (open) end(false);
+            open = true;
+            last = pts[pi++];
+            begin(last);
+            break;
+        case Path::Verb::Line:
+            last = pts[pi++];
+            line(last);
+            break;
+        case Path::Verb::Cubic:
+            cubic(last, pts[pi], pts[pi + 1], pts[pi + 2]);
+            last = pts[pi + 2];
+            pi += 3;
+            break;
+        case Path::Verb::Close:
+            if (open) end(true);
+            open = false;
+            break;
+        }
+    }
+    if (open) end(false);
+}
+
 }  // namespace
 
 size_t StrokeOutlineBound(const Path& path, const StrokeStyle& style, float tolerance) {
@@ -264,44 +298,22 @@ size_t StrokeOutlineBound(const Path& path, const StrokeStyle& style, float tole
     // the arcs of round corners, the round joins inside a curve (its tangent turns a
     // whole turn at most) and the caps; or a dot, when all its points are one.
     size_t vertices = 0, corners = 0, curves = 0;
-    bool closed = false;
-    const auto flush = [&] {
-        // The ends of an open contour have caps, not joins.
-        const size_t joins = closed ? corners : corners - std::min<size_t>(corners, 2);
-        if (vertices > 0) total += std::max(6 * vertices + joins * joinArc + curves * whole + (closed ? 0 : caps), dot);
-        vertices = corners = curves = 0;
-        closed = false;
-    };
-    const auto& pts = path.Points();
-    size_t pi = 0;
-    Point last{};
-    for (Path::Verb v : path.Verbs()) {
-        switch (v) {
-        case Path::Verb::Move:
-            flush();
-            last = pts[pi++];
-            vertices = corners = 1;
-            break;
-        case Path::Verb::Line:
-            last = pts[pi++];
+    WalkContours(
+        path, [&](Point) { vertices = corners = 1, curves = 0; },
+        [&](Point) {
             ++vertices;
             ++corners;
-            break;
-        case Path::Verb::Cubic:
-            vertices +=
-                static_cast<size_t>(CubicSegmentCount(last, pts[pi], pts[pi + 1], pts[pi + 2], flattenTolerance));
-            last = pts[pi + 2];
-            pi += 3;
+        },
+        [&](Point from, Point c1, Point c2, Point to) {
+            vertices += static_cast<size_t>(CubicSegmentCount(from, c1, c2, to, flattenTolerance));
             ++corners;
             ++curves;
-            break;
-        case Path::Verb::Close:
-            closed = true;
-            flush();
-            break;
-        }
-    }
-    flush();
+        },
+        [&](bool closed) {
+            // The ends of an open contour have caps, not joins.
+            const size_t joins = closed ? corners : corners - std::min<size_t>(corners, 2);
+            total += std::max(6 * vertices + joins * joinArc + curves * whole + (closed ? 0 : caps), dot);
+        });
     return total;
 }
 
@@ -313,36 +325,23 @@ Path StrokeOutline(const Path& path, const StrokeStyle& style, float tolerance) 
     std::vector<Vertex>& contour = scratch.contour;
     std::vector<Point>& flat = scratch.flat;
     contour.clear();
-    const auto& pts = path.Points();
-    size_t pi = 0;
-    bool closed = false;
-    const auto flush = [&] {
-        if (!contour.empty()) stroker.StrokeContour(contour, closed);
-        contour.clear();
-        closed = false;
-    };
-    for (Path::Verb v : path.Verbs()) {
-        switch (v) {
-        case Path::Verb::Move:
-            flush();
-            contour.push_back({pts[pi++], false});
-            break;
-        case Path::Verb::Line:
-            contour.push_back({pts[pi++], false});
-            break;
-        case Path::Verb::Cubic:
+    WalkContours(
+        path,
+        [&](Point p) {
+            contour.push_back({p, false});
+        },
+        [&](Point p) {
+            contour.push_back({p, false});
+        },
+        [&](Point from, Point c1, Point c2, Point to) {
             flat.clear();
-            FlattenCubic(contour.back().p, pts[pi], pts[pi + 1], pts[pi + 2], flattenTolerance, flat);
+            FlattenCubic(from, c1, c2, to, flattenTolerance, flat);
             for (size_t i = 0; i < flat.size(); ++i) contour.push_back({flat[i], i + 1 < flat.size()});
-            pi += 3;
-            break;
-        case Path::Verb::Close:
-            closed = true;
-            flush();
-            break;
-        }
-    }
-    flush();
+        },
+        [&](bool closed) {
+            stroker.StrokeContour(contour, closed);
+            contour.clear();
+        });
     Path stroke = stroker.Take();
     LetGoIfLarge(contour);
     LetGoIfLarge(flat);
