@@ -23,24 +23,6 @@ void Blit(HDC dc) {
     DeleteDC(memory);
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        Blit(BeginPaint(window, &paint));
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -53,8 +35,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
 
     g_frame = bench::CheckerPixels(g_width, g_height);
-    HWND window = bench::ShowFloorWindow(instance, L"BlitFloor", &WindowProc, g_width, g_height, WS_OVERLAPPEDWINDOW,
-                                         WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    HWND window = bench::ShowFloorWindow(instance, L"BlitFloor", &bench::FloorProc<Blit>, g_width, g_height,
+                                         WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     HANDLE timer = bench::FloorTimer();
     LARGE_INTEGER due;
     due.QuadPart = -250000;

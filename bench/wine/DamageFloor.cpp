@@ -30,24 +30,7 @@ int MillisecondsIntoMinute() {
     return now.wSecond * 1000 + now.wMilliseconds;
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        BitBlt(dc, 0, 0, g_width, g_height, g_pixels, 0, 0, SRCCOPY);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
+void Paint(HDC dc) { BitBlt(dc, 0, 0, g_width, g_height, g_pixels, 0, 0, SRCCOPY); }
 
 }  // namespace
 
@@ -68,7 +51,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     g_pixels = CreateCompatibleDC(nullptr);
     SelectObject(g_pixels, bench::CheckerPixels(g_width, g_height));
-    HWND window = bench::ShowFloorWindow(instance, L"DamageFloor", &WindowProc, g_width, g_height,
+    HWND window = bench::ShowFloorWindow(instance, L"DamageFloor", &bench::FloorProc<Paint>, g_width, g_height,
                                          WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN,
                                          WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_APPWINDOW);
     HANDLE timer = bench::FloorTimer();

@@ -24,6 +24,25 @@ inline HBITMAP CheckerPixels(int width, int height) {
     return dib;
 }
 
+// The floors' window procedure: `paint` draws the whole client area.
+template <void (*paint)(HDC)> LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        paint(BeginPaint(window, &ps));
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
 // Registers `name` with `proc` and shows a window of that class whose client area is
 // width x height.
 inline HWND ShowFloorWindow(HINSTANCE instance, const wchar_t* name, WNDPROC proc, int width, int height, DWORD style,
