@@ -174,6 +174,18 @@ void Thorvg(benchmark::State& state, const std::string& path, Size size) {
 }
 #endif
 
+// The players an option takes, said when it was given another; 2, the usage exit code.
+int UnknownPlayer(const char* option) {
+    std::fprintf(stderr, "movie_bench: %s takes ours, rlottie%s\n", option,
+#if DESKDANCER_WITH_THORVG
+                 " or thorvg"
+#else
+                 " (this build has no ThorVG)"
+#endif
+    );
+    return 2;
+}
+
 double CpuMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -231,14 +243,7 @@ int FirstLoad(const std::string& player, const std::string& path) {
         tvg::Initializer::term();
 #endif
     } else {
-        std::fprintf(stderr, "movie_bench: --first-load takes ours, rlottie%s\n",
-#if DESKDANCER_WITH_THORVG
-                     " or thorvg"
-#else
-                     " (this build has no ThorVG)"
-#endif
-        );
-        return 2;
+        return UnknownPlayer("--first-load");
     }
     std::printf("load_ms=%.3f frame_ms=%.3f load_faults=%ld frame_faults=%ld\n", loaded - start, drawn - loaded,
                 faultsLoaded - faultsStart, faultsDrawn - faultsLoaded);
@@ -359,14 +364,7 @@ int WriteFrame(const std::string& player, const std::string& path, const std::st
         tvg::Initializer::term();
 #endif
     } else {
-        std::fprintf(stderr, "movie_bench: --frame takes ours, rlottie%s\n",
-#if DESKDANCER_WITH_THORVG
-                     " or thorvg"
-#else
-                     " (thorvg when built with its sources)"
-#endif
-        );
-        return 2;
+        return UnknownPlayer("--frame");
     }
     std::string error;
     if (!movie::WritePng(out, movie::ToRgba(bitmap), error)) {
