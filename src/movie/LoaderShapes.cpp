@@ -1,6 +1,6 @@
 // The loader's part for shape layers: groups and their transforms, geometry (rect,
 // ellipse, path, polystar), paints (fill, stroke, gradients), and modifiers (trim paths,
-// repeater, round corners). Unknown or unsupported items are skipped and listed.
+// repeater, round corners, merge paths). Unknown or unsupported items are skipped and listed.
 #include <algorithm>
 
 #include "movie/LoaderReader.h"
@@ -12,7 +12,6 @@ constexpr int kMaxGroupDepth = 48;
 constexpr size_t kMaxDashEntries = 64;  // per stroke
 
 const char* Describe(std::string_view ty) {
-    if (ty == "mm") return "merge paths (mm)";
     if (ty == "tw") return "twist (tw)";
     if (ty == "op") return "offset path (op)";
     if (ty == "pb") return "pucker/bloat (pb)";
@@ -154,6 +153,17 @@ bool Reader::ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bo
                    : ty == "gf" ? ShapeKind::GradientFill
                                 : ShapeKind::GradientStroke;
         return Paint(obj, where, out);
+    }
+    if (ty == "mm") {
+        out.kind = ShapeKind::Merge;
+        int mode = 1;
+        if (!Integer(obj, "mm", mode)) return false;
+        if (mode < 1 || mode > 5) {
+            Skip(where + ": merge mode " + std::to_string(mode) + " drawn as merge");
+            mode = 1;
+        }
+        out.merge = static_cast<MergeMode>(mode);
+        return true;
     }
     if (ty == "tm") {
         out.kind = ShapeKind::Trim;

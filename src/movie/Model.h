@@ -191,8 +191,13 @@ enum class ShapeKind : uint8_t {
     GradientStroke,
     Trim,
     Repeater,
-    RoundCorners
+    RoundCorners,
+    Merge
 };
+
+// Merge paths: the paths before it as one path ("merge"), or their areas combined one
+// after the other. The values are the file format's ("mm").
+enum class MergeMode : uint8_t { Merge = 1, Add, Subtract, Intersect, Exclude };
 
 enum class LineCapKind : uint8_t { Butt, Round, Square };
 enum class LineJoinKind : uint8_t { Miter, Round, Bevel };
@@ -253,6 +258,7 @@ struct ShapeItem {
     ShapeKind kind = ShapeKind::Group;
     bool reversed = false;                // "d": 3 draws rect/ellipse/star counter-clockwise
     BlendMode blend = BlendMode::Normal;  // a group's
+    MergeMode merge = MergeMode::Merge;   // merge paths'
     std::vector<ShapeItem> items;         // a group's
     Part<Transform> transform;            // a group's "tr", a repeater's transform
     Part<GeometryPart> geometry;          // rect, ellipse, star

@@ -274,7 +274,7 @@ const std::vector<std::string>& Movie::Skipped() const {
         static const std::pair<unsigned, const char*> kNotes[] = {
             {kDroppedDeep, "content nested too deep (precomps, groups, repeaters) not drawn"},
             {kDroppedWork, "layers and shapes past a frame's work budget not drawn"},
-            {kDroppedModifiers, "paths past a frame's budget of trims and round corners not drawn"},
+            {kDroppedModifiers, "paths past a frame's budget of trims, round corners and merges not drawn"},
             {kDroppedDashes, "dashes past a frame's budget drawn as solid lines"},
             {kDroppedStrokes, "strokes past a frame's budget of outline points not drawn"},
         };

@@ -20,7 +20,9 @@
 #include <unordered_map>
 
 #include "movie/Animation.h"
+#include "movie/Flatten.h"
 #include "movie/Movie.h"
+#include "movie/PathOps.h"
 #include "movie/ShapeBuild.h"
 #include "movie/Trim.h"
 
@@ -36,6 +38,10 @@ constexpr size_t kWorkBudget = 10000;
 constexpr size_t kModifierBudget = 4000;
 constexpr size_t kPointBudget = 500000;  // path points made per frame, copies included
 constexpr float kMaxCopies = 500;        // per repeater
+// Merge paths: the flattened edges of one combination of two paths, and the points of
+// the paths a frame's merges combine.
+constexpr size_t kMaxMergeEdges = 4096;
+constexpr size_t kMergePointBudget = 20000;
 // Records kept of one build's composition instances (of their layers and of their shape
 // layers' top-level items), to carry them over to the next: hidden layers cost no work,
 // and a shape layer's items are recorded before its work is spent, so instances alone
@@ -788,6 +794,9 @@ private:
             case ShapeKind::Repeater:
                 Repeat(items, i, t, toLayer, ModifiersAfter(modifiers, i, outer), draws, geometry, depth);
                 break;
+            case ShapeKind::Merge:
+                Merge(item, toLayer, geometry);
+                break;
             case ShapeKind::Trim:
             case ShapeKind::RoundCorners:
                 break;  // applied where each path is made
@@ -814,6 +823,37 @@ private:
         group.blend = item.blend;
         group.children.assign(std::make_move_iterator(inner.rbegin()), std::make_move_iterator(inner.rend()));
         draws.push_back(std::move(group));
+    }
+
+    // Merge paths: the paths so far become one, their areas combined by the mode, the
+    // first with the second, that with the third and so on ("merge" only joins them).
+    // Combining costs the square of the points: each merge and the frame are bounded.
+    void Merge(const ShapeItem& item, const Matrix& toLayer, std::vector<Path>& geometry) {
+        if (geometry.size() < 2) return;
+        Path result = std::move(geometry[0]);
+        const float scale = toLayer.Then(m_device).MaxScale();
+        const float tolerance = scale > 0 && std::isfinite(scale) ? kFlattenTolerance / scale : kFlattenTolerance;
+        const PathOp op = item.merge == MergeMode::Add         ? PathOp::Union
+                          : item.merge == MergeMode::Subtract  ? PathOp::Subtract
+                          : item.merge == MergeMode::Intersect ? PathOp::Intersect
+                                                               : PathOp::Exclude;
+        for (size_t k = 1; k < geometry.size(); ++k) {
+            if (item.merge == MergeMode::Merge) {
+                result.AddPath(geometry[k]);
+                continue;
+            }
+            m_mergePoints += result.Points().size() + geometry[k].Points().size();
+            Path combined;
+            if (m_mergePoints > kMergePointBudget ||
+                !CombinePaths(result, geometry[k], op, tolerance, kMaxMergeEdges, combined)) {
+                m_dropped |= kDroppedModifiers;
+                geometry.clear();
+                return;
+            }
+            result = std::move(combined);
+        }
+        geometry.clear();
+        geometry.push_back(std::move(result));
     }
 
     // The modifiers among items[0, count) in order, with where each sits.
@@ -906,10 +946,11 @@ private:
     const DigitOverrides& m_digits;
     const Carry m_carry;
     size_t m_work = 0, m_points = 0, m_modifiers = 0;
-    size_t m_bound = 0;      // what a build from nothing could take, at most (Composition)
-    size_t m_carried = 0;    // layers carried over
-    unsigned m_dropped = 0;  // Dropped bits
-    size_t m_recorded = 0;   // records of the instances built
+    size_t m_mergePoints = 0;  // the points of the paths merge paths combined
+    size_t m_bound = 0;        // what a build from nothing could take, at most (Composition)
+    size_t m_carried = 0;      // layers carried over
+    unsigned m_dropped = 0;    // Dropped bits
+    size_t m_recorded = 0;     // records of the instances built
     bool m_geometryOnly = false;
     Matrix m_device;  // the matrix to device pixels of the shape layer being built
     // The layer matrices of the composition being built at each depth, and LayerMatrix's chain.

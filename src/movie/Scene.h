@@ -26,7 +26,7 @@ struct DrawNode;
 enum Dropped : unsigned {
     kDroppedDeep = 1u << 0,       // content nested past the depth cap
     kDroppedWork = 1u << 1,       // layers or shapes past a frame's work or point budget
-    kDroppedModifiers = 1u << 2,  // paths whose trims or round corners were past their budget
+    kDroppedModifiers = 1u << 2,  // paths whose trims, round corners or merges were past their budget
     kDroppedDashes = 1u << 3,     // dashes past their budget: the line drawn solid
     kDroppedStrokes = 1u << 4,    // strokes past the budget of outline points
 };

@@ -73,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Movies, DamageRedraw,
                                          "rlottie_waves", "android_Fill", "android_SolidLayerTransform",
                                          "android_TimeStretchPrecomp", "android_GradientFill", "thorvg_dancing_book",
                                          "made_blend_modes", "skia_matte_blendmode", "skia_blendmode_hardmix",
-                                         "made_auto_orient"));
+                                         "made_auto_orient", "made_merge_paths"));
 
 }  // namespace

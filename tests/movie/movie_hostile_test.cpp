@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"budget_instances_hidden_layers.json", true},
                     Hostile{"budget_shape_items_instances.json", true},
                     Hostile{"budget_stroke_round_caps_dashes.json", false, "strokes past a frame's budget"},
+                    Hostile{"budget_merge_paths_repeated.json", false, "round corners and merges not drawn"},
                     Hostile{"depth_groups_30.json", false, "nested too deep"},
                     Hostile{"gradient_300_colour_stops.json", true, "colour stops past the first 256", 0xFF000000u},
                     Hostile{"stroke_one_vertex_round_caps.json", false}),

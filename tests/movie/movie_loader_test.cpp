@@ -74,13 +74,13 @@ TEST(Loader, LoadsAMinimalFile) {
 TEST(Loader, ListsUnsupportedFeaturesInsteadOfFailing) {
     const std::string json = kLayerHead +
                              R"({"ty":5,"nm":"words"},
-           {"ty":4,"nm":"fx","ef":[{"ty":5}],"shapes":[{"ty":"mm","mm":1},{"ty":"zz"},{"ty":"gr","bm":99,"it":[]}]},
+           {"ty":4,"nm":"fx","ef":[{"ty":5}],"shapes":[{"ty":"mm","mm":9},{"ty":"zz"},{"ty":"gr","bm":99,"it":[]}]},
            {"ty":0,"nm":"lost","refId":"nowhere"}]})";
     const movie::LoadResult r = LoadMovieFromBytes(json);
     ASSERT_NE(r.model, nullptr) << r.error;
     EXPECT_TRUE(Listed(*r.model, "layer 0 'words': text layer"));
     EXPECT_TRUE(Listed(*r.model, "layer 1 'fx': effects (ef) skipped"));
-    EXPECT_TRUE(Listed(*r.model, "merge paths"));
+    EXPECT_TRUE(Listed(*r.model, "merge mode 9 drawn as merge"));
     EXPECT_TRUE(Listed(*r.model, "zig zag"));
     EXPECT_TRUE(Listed(*r.model, "blend mode 99 drawn as normal"));
     EXPECT_TRUE(Listed(*r.model, "missing composition 'nowhere'"));

@@ -264,6 +264,33 @@ TEST(Layers, BlendModesOfLayersAndGroups) {
     EXPECT_EQ(PixelAt(Movie100(ShapeLayer(source, R"(,"bm":1)")), 50, 50), plain);
 }
 
+// Merge paths combine the areas of the paths before them, the first with each next one;
+// the paint after them fills the result.
+TEST(Shapes, MergePathsCombineTheAreasBeforeThem) {
+    struct Case {
+        int mode;
+        bool left, middle, right;  // covered: only the first square, both, only the second
+    };
+    const Case cases[] = {
+        {1, true, true, true},   {2, true, true, true},  {3, true, false, false},
+        {4, false, true, false}, {5, true, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string merged = Group(Rect(10, 30, 50, 40) + "," + Rect(40, 30, 50, 40) + R"(,{"ty":"mm","mm":)" +
+                                         std::to_string(c.mode) + "}," + Fill(kRed));
+        const std::string json = Movie100(ShapeLayer(merged));
+        EXPECT_EQ(Alpha(PixelAt(json, 25, 50)), c.left ? 255u : 0u) << "mode " << c.mode;
+        EXPECT_EQ(Alpha(PixelAt(json, 50, 50)), c.middle ? 255u : 0u) << "mode " << c.mode;
+        EXPECT_EQ(Alpha(PixelAt(json, 75, 50)), c.right ? 255u : 0u) << "mode " << c.mode;
+    }
+    // A group's path, moved by the group to 10..60, less a square at 30..90: 10..30 is left.
+    const std::string moved = R"({"ty":"gr","it":[)" + Rect(0, 0, 50, 40) + R"(,{"ty":"tr","p":{"a":0,"k":[10,0]}}]})";
+    const std::string nested =
+        ShapeLayer(Group(moved + "," + Rect(30, 0, 60, 40) + R"(,{"ty":"mm","mm":3},)" + Fill(kRed)));
+    for (const auto& [x, covered] : {std::pair{5, false}, std::pair{20, true}, std::pair{40, false}})
+        EXPECT_EQ(Alpha(PixelAt(Movie100(nested), x, 20)), covered ? 255u : 0u) << "at " << x;
+}
+
 TEST(Layers, ParentingAndPrecompTimeRemap) {
     // A 10x10 square at the child's origin; the child sits at (10,0) of a parent at (60,40).
     const std::string parented =
