@@ -72,10 +72,10 @@ void CutPair(const std::vector<Edge>& edges, size_t i, size_t j, std::vector<std
     if (std::fabs(denom) > 1e-9 * lr * ls) {
         const double t = (qx * sy - qy * sx) / denom, u = (qx * ry - qy * rx) / denom;
         if (t < -kInside || t > 1 + kInside || u < -kInside || u > 1 + kInside) return;
-        const bool inE = t > kInside && t < 1 - kInside, inF = u > kInside && u < 1 - kInside;
+        const bool inE = t > kInside && t<1 - kInside, inF = u> kInside && u < 1 - kInside;
         if (!inE && !inF) return;  // they meet at ends they share
         // The point where they cut: an end of one when it lies on the other.
-        const Point at = !inF ? (u < 0.5 ? f.a : f.b)
+        const Point at = !inF   ? (u < 0.5 ? f.a : f.b)
                          : !inE ? (t < 0.5 ? e.a : e.b)
                                 : Point{static_cast<float>(e.a.x + t * rx), static_cast<float>(e.a.y + t * ry)};
         if (inE) cuts[i].push_back({t, at});
@@ -147,10 +147,10 @@ bool CombinePaths(const Path& a, const Path& b, PathOp op, float tolerance, size
             const double eps =
                 std::min(length / 4, std::max(1e-3 * tolerance, 1e-6 * (1 + std::fabs(mx) + std::fabs(my))));
             const double nx = -dy / length * eps, ny = dx / length * eps;  // towards the left
-            const bool leftIn = InResult(op, Winding(edges, 0, mx + nx, my + ny) != 0,
-                                         Winding(edges, 1, mx + nx, my + ny) != 0);
-            const bool rightIn = InResult(op, Winding(edges, 0, mx - nx, my - ny) != 0,
-                                          Winding(edges, 1, mx - nx, my - ny) != 0);
+            const bool leftIn =
+                InResult(op, Winding(edges, 0, mx + nx, my + ny) != 0, Winding(edges, 1, mx + nx, my + ny) != 0);
+            const bool rightIn =
+                InResult(op, Winding(edges, 0, mx - nx, my - ny) != 0, Winding(edges, 1, mx - nx, my - ny) != 0);
             if (leftIn != rightIn) kept.push_back(leftIn ? Edge{from, to, 0} : Edge{to, from, 0});
             from = to;
         }

@@ -75,8 +75,8 @@ TEST(PathOps, AreasOfTheFourOperations) {
         {"one turned the other way", Square(10, 10, 50), Square(10, 10, 50, false), 2500, 0, 2500},
         {"one inside the other", Square(0, 0, 90), Square(30, 30, 30), 8100, 7200, 900},
         {"on a shared line, part way", Square(0, 0, 40), Square(20, 40, 40), 3200, 1600, 0},
-        {"a circle and a square", Circle({45, 45}, 30), Square(45, 0, 90), circle + 90 * 90 - circle / 2,
-         circle / 2, circle / 2},
+        {"a circle and a square", Circle({45, 45}, 30), Square(45, 0, 90), circle + 90 * 90 - circle / 2, circle / 2,
+         circle / 2},
         {"a figure of eight and a square", eight, Square(0, 0, 20), 800 + 400 - 200, 600, 200},
     };
     for (const OpCase& c : cases) {
