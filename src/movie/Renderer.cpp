@@ -530,69 +530,70 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
     m_offscreenPixels -= cost;
 }
 
-bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background,
-                      bool skipIfUnchanged) {
+// Ready for a new frame: its budgets whole, nothing drawn yet.
+void Renderer::StartFrame() {
     ++m_frame;
     m_frameDashes = 0;
     m_frameStrokePoints = 0;
     m_fresh = {};
     m_prefilledDraw = nullptr;
     m_outlinesUsed = 0;
-    Hasher h;
-    h.Add(background);
-    h.Add(static_cast<uint64_t>(target.width) << 32 | static_cast<uint32_t>(target.height));
-    h.Rect(clip);
-    const IntRect drawClip = Intersect(clip, target.Bounds());
     if (m_pass == 0) {
         static std::atomic<uint64_t> renderers{0};
         m_pass = ++renderers;
     }
-    // The top-level items (the layers) are prepared one by one, each with a key of its own,
-    // so that a frame can be compared with the last one item by item. Nodes carried over
-    // from the last frame that this renderer worked out for the same clip are as they were.
-    const bool itemized = root.isGroup && root.masks.empty() && !root.matte && !root.hasClip && root.opacity >= 1;
-    std::vector<Item> items;
-    uint64_t key = h.h;
-    if (itemized) {
-        items.reserve(root.children.size());
-        for (const RenderNode& child : root.children) {
-            Prepare(child, drawClip);
-            const Derived& d = child.derived;
-            items.push_back({d.key, d.bounds, d.cover});
-            Hasher k;
-            k.Add(key);
-            k.Add(d.key);
-            key = k.h;
-        }
-    } else {
-        Prepare(root, drawClip);
+}
+
+// Works out the frame's nodes and returns its key. The top-level items (the layers) are
+// prepared one by one, each with a key of its own (into `items`), so that a frame can be
+// compared with the last one item by item. Nodes carried over from the last frame that this
+// renderer worked out for the same clip are as they were.
+uint64_t Renderer::PrepareFrame(const RenderNode& root, bool itemized, uint64_t key, const IntRect& clip,
+                                std::vector<Item>& items) {
+    if (!itemized) {
+        Prepare(root, clip);
         Hasher k;
         k.Add(key);
         k.Add(root.derived.key);
+        return k.h;
+    }
+    items.reserve(root.children.size());
+    for (const RenderNode& child : root.children) {
+        Prepare(child, clip);
+        const Derived& d = child.derived;
+        items.push_back({d.key, d.bounds, d.cover});
+        Hasher k;
+        k.Add(key);
+        k.Add(d.key);
         key = k.h;
     }
-    // Outlines not used for a few frames leave the cache, unless a node still shows them.
-    if (m_cache.size() > 64 && m_cache.size() > 2 * m_outlinesUsed) {
-        for (auto it = m_cache.begin(); it != m_cache.end();)
-            it = m_frame - it->second.lastUsed > 2 && it->second.outline.use_count() == 1 ? m_cache.erase(it)
-                                                                                          : std::next(it);
-    }
-    // What changed since the last frame drawn into this very buffer.
+    return key;
+}
+
+// Outlines not used for a few frames leave the cache, unless a node still shows them.
+void Renderer::ForgetUnusedOutlines() {
+    if (m_cache.size() <= 64 || m_cache.size() <= 2 * m_outlinesUsed) return;
+    for (auto it = m_cache.begin(); it != m_cache.end();)
+        it = m_frame - it->second.lastUsed > 2 && it->second.outline.use_count() == 1 ? m_cache.erase(it)
+                                                                                      : std::next(it);
+}
+
+// What changed since the last frame drawn into this very buffer: all of it when that was
+// another buffer or another frame of things.
+IntRect Renderer::DamageSince(const Bitmap& target, const IntRect& clip, uint32_t background, uint64_t key,
+                              bool itemized, const std::vector<Item>& items) const {
     const bool sameBuffer = m_hasLast && m_lastSerial == target.pixels.Serial() && m_lastWidth == target.width &&
                             m_lastHeight == target.height && m_lastBackground == background && m_lastClip == clip;
-    IntRect damage = target.Bounds();
-    if (sameBuffer && key == m_lastKey) {
-        damage = {};
-    } else if (sameBuffer && itemized && m_lastItemized && items.size() == m_lastItems.size()) {
-        damage = {};
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].key != m_lastItems[i].key)
-                damage = Union(damage, Union(items[i].bounds, m_lastItems[i].bounds));
-        damage = Intersect(damage, target.Bounds());
-    }
-    const bool lastItemized = m_lastItemized;
-    const std::vector<Item> lastItems = std::move(m_lastItems);
-    m_lastItems.clear();
+    if (sameBuffer && key == m_lastKey) return {};
+    if (!sameBuffer || !itemized || !m_lastItemized || items.size() != m_lastItems.size()) return target.Bounds();
+    IntRect damage;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].key != m_lastItems[i].key) damage = Union(damage, Union(items[i].bounds, m_lastItems[i].bounds));
+    return Intersect(damage, target.Bounds());
+}
+
+void Renderer::RememberFrame(const Bitmap& target, const IntRect& clip, uint32_t background, uint64_t key,
+                             bool itemized, const IntRect& damage) {
     m_lastKey = key;
     m_hasLast = true;
     m_lastSerial = target.pixels.Serial();
@@ -602,20 +603,47 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     m_lastClip = clip;
     m_lastItemized = itemized;
     m_lastDamage = damage;
-    if (damage.Empty()) {
-        m_lastItems = std::move(items);
-        return !skipIfUnchanged;
+}
+
+bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background,
+                      bool skipIfUnchanged) {
+    StartFrame();
+    Hasher h;
+    h.Add(background);
+    h.Add(static_cast<uint64_t>(target.width) << 32 | static_cast<uint32_t>(target.height));
+    h.Rect(clip);
+    const IntRect drawClip = Intersect(clip, target.Bounds());
+    const bool itemized = root.isGroup && root.masks.empty() && !root.matte && !root.hasClip && root.opacity >= 1;
+    std::vector<Item> items;
+    const uint64_t key = PrepareFrame(root, itemized, h.h, drawClip, items);
+    ForgetUnusedOutlines();
+    const IntRect damage = DamageSince(target, clip, background, key, itemized, items);
+    const bool lastItemized = m_lastItemized;
+    const std::vector<Item> lastItems = std::move(m_lastItems);
+    m_lastItems.clear();
+    RememberFrame(target, clip, background, key, itemized, damage);
+    if (!damage.Empty()) {
+        m_bitmapsInUse = 0;
+        m_masksInUse = 0;
+        m_offscreenPixels = 0;
+        if (itemized)
+            PaintItems(root, items, lastItemized ? &lastItems : nullptr, target, clip, background, damage);
+        else {
+            target.Clear(background, damage);
+            Draw(root, target, Intersect(drawClip, damage), 1.0f);
+        }
     }
-    m_bitmapsInUse = 0;
-    m_masksInUse = 0;
-    m_offscreenPixels = 0;
-    const IntRect paintClip = Intersect(drawClip, damage);
-    if (!itemized) {
-        target.Clear(background, damage);
-        Draw(root, target, paintClip, 1.0f);
-        m_lastItems = std::move(items);
-        return true;
-    }
+    m_lastItems = std::move(items);
+    return !damage.Empty() || !skipIfUnchanged;
+}
+
+// Paints the damaged part of a frame of layers: from the pixels of the still bottom
+// layers kept before, or from a clear target in which the largest opaque area a layer
+// paints is filled or left for that layer; the layers drawn over it; and the still
+// bottom layers kept again when that pays.
+void Renderer::PaintItems(const RenderNode& root, const std::vector<Item>& items, const std::vector<Item>* lastItems,
+                          Bitmap& target, const IntRect& clip, uint32_t background, const IntRect& damage) {
+    const IntRect paintClip = Intersect(Intersect(clip, target.Bounds()), damage);
     // The largest opaque area a layer paints (a background, a full-stage precomp) needs no
     // clearing, and the layers beneath it that lie wholly inside it need no drawing.
     size_t opaque = items.size();
@@ -630,18 +658,15 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
     const size_t based = UsableBase(items, target, clip, background);
     if (based > 0 && (opaque == items.size() || opaque < based)) {
         CopyPixels(target, m_base.pixels, damage);
-        for (size_t i = 0; i < root.children.size(); ++i) {
-            if (i >= based) Draw(root.children[i], target, paintClip, 1.0f);
-        }
-        m_lastItems = std::move(items);
-        return true;
+        for (size_t i = based; i < root.children.size(); ++i) Draw(root.children[i], target, paintClip, 1.0f);
+        return;
     }
     // The bottom layers that are as they were in the last frame may stay so: keep them,
     // when this frame draws all of the target and the pixels beneath any opaque layer
     // among them are drawn by the time they are kept.
     size_t stable = 0;
-    if (lastItemized)
-        while (stable < items.size() && stable < lastItems.size() && items[stable].key == lastItems[stable].key)
+    if (lastItems)
+        while (stable < items.size() && stable < lastItems->size() && items[stable].key == (*lastItems)[stable].key)
             ++stable;
     // Copying the kept pixels costs about what drawing layers over the whole target once
     // does: keeping pays when the layers cover more than that between them.
@@ -653,14 +678,36 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
                             ? stable
                             : 0;
     if (based == 0) m_base.valid = false;
-    // A bottom layer drawn through an offscreen layer onto a transparent background needs
-    // no clearing where it composites: it is copied there at its opacity instead.
+    ClearForItems(root, items, target, background, damage, paintClip, opaque, cover);
+    for (size_t i = 0; i < root.children.size(); ++i) {
+        if (i >= opaque || !Contains(cover, items[i].bounds)) Draw(root.children[i], target, paintClip, 1.0f);
+        if (i + 1 == keep) {
+            m_base.valid = false;
+            m_base.pixels = target;
+            m_base.keys.clear();
+            for (size_t k = 0; k < keep; ++k) m_base.keys.push_back(items[k].key);
+            m_base.background = background;
+            m_base.clip = clip;
+            m_base.valid = true;
+        }
+    }
+    if (!m_fresh.Empty()) target.Clear(0, m_fresh);  // only if its group was never drawn
+    m_fresh = {};
+    m_prefilledDraw = nullptr;
+}
+
+// Clears the damage for the layers to be drawn over: around the opaque area (`cover`, of
+// item `opaque`) that its layer paints anyway, filling it with its colour where a single
+// draw paints it so; or leaving uncleared the area a bottom layer drawn through an
+// offscreen layer onto a transparent background will copy itself to.
+void Renderer::ClearForItems(const RenderNode& root, const std::vector<Item>& items, Bitmap& target,
+                             uint32_t background, const IntRect& damage, const IntRect& paintClip, size_t opaque,
+                             const IntRect& cover) {
     IntRect fresh;
     if (background == 0 && cover.Empty() && !root.children.empty() && root.children[0].isGroup)
         fresh = LayerArea(root.children[0], paintClip, 1.0f, target);
-    // The opaque area is filled with its colour as the rest is cleared, when a single draw
-    // paints it in one colour, and the layers beneath it and what its own layer draws
-    // before it leave that area alone.
+    // Filled with its colour when the layers beneath it and what its own layer draws before
+    // it leave that area alone.
     bool prefill = fresh.Empty() && opaque < items.size() && root.children[opaque].derived.solid;
     for (size_t i = 0; prefill && i < opaque; ++i)
         prefill = Contains(cover, items[i].bounds) || Intersect(cover, items[i].bounds).Empty();
@@ -678,23 +725,6 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
         ClearOutside(target, background, damage, fresh);
         m_fresh = fresh;
     }
-    for (size_t i = 0; i < root.children.size(); ++i) {
-        if (i >= opaque || !Contains(cover, items[i].bounds)) Draw(root.children[i], target, paintClip, 1.0f);
-        if (i + 1 == keep) {
-            m_base.valid = false;
-            m_base.pixels = target;
-            m_base.keys.clear();
-            for (size_t k = 0; k < keep; ++k) m_base.keys.push_back(items[k].key);
-            m_base.background = background;
-            m_base.clip = clip;
-            m_base.valid = true;
-        }
-    }
-    if (!m_fresh.Empty()) target.Clear(0, m_fresh);  // only if its group was never drawn
-    m_fresh = {};
-    m_prefilledDraw = nullptr;
-    m_lastItems = std::move(items);
-    return true;
 }
 
 // How many bottom layers of this frame the kept base holds (0: none, or it does not fit).

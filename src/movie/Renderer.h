@@ -60,6 +60,20 @@ private:
         IntRect cover;
     };
 
+    // The steps of Render.
+    void StartFrame();
+    uint64_t PrepareFrame(const RenderNode& root, bool itemized, uint64_t key, const IntRect& clip,
+                          std::vector<Item>& items);
+    void ForgetUnusedOutlines();
+    IntRect DamageSince(const Bitmap& target, const IntRect& clip, uint32_t background, uint64_t key, bool itemized,
+                        const std::vector<Item>& items) const;
+    void RememberFrame(const Bitmap& target, const IntRect& clip, uint32_t background, uint64_t key, bool itemized,
+                       const IntRect& damage);
+    void PaintItems(const RenderNode& root, const std::vector<Item>& items, const std::vector<Item>* lastItems,
+                    Bitmap& target, const IntRect& clip, uint32_t background, const IntRect& damage);
+    void ClearForItems(const RenderNode& root, const std::vector<Item>& items, Bitmap& target, uint32_t background,
+                       const IntRect& damage, const IntRect& paintClip, size_t opaque, const IntRect& cover);
+
     void Prepare(const RenderNode& node, const IntRect& clip);
     void PrepareGroup(const RenderNode& node, Derived& d, const IntRect& clip);
     void PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip);
