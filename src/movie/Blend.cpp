@@ -1,13 +1,13 @@
 // Blend modes (see Composite.h). Each pixel is worked in float, straight from the W3C
 // formulas, with no shortcut that could round differently from them; flat artwork over
 // flat artwork repeats the same pair of pixels along a row, and a pair seen just before
-// takes its result again.
+// takes its result again. One loop serves every mode (a loop per mode made the 32-bit
+// program 27 kB larger for a seventh of the time).
 #include "movie/Composite.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <utility>
 
 namespace movie {
 namespace {
@@ -17,14 +17,14 @@ struct Rgb {
 };
 
 // The separable modes: each channel of the backdrop b and the source s on its own.
-template <BlendMode mode> float Separable(float b, float s) {
+float Separable(BlendMode mode, float b, float s) {
     switch (mode) {
     case BlendMode::Multiply:
         return b * s;
     case BlendMode::Screen:
         return b + s - b * s;
     case BlendMode::Overlay:  // hard light with the layers swapped
-        return Separable<BlendMode::HardLight>(s, b);
+        return Separable(BlendMode::HardLight, s, b);
     case BlendMode::Darken:
         return std::min(b, s);
     case BlendMode::Lighten:
@@ -36,7 +36,7 @@ template <BlendMode mode> float Separable(float b, float s) {
         if (b >= 1) return 1;
         return s <= 0 ? 0 : 1 - std::min(1.0f, (1 - b) / s);
     case BlendMode::HardLight:
-        return s <= 0.5f ? b * 2 * s : Separable<BlendMode::Screen>(b, 2 * s - 1);
+        return s <= 0.5f ? b * 2 * s : Separable(BlendMode::Screen, b, 2 * s - 1);
     case BlendMode::SoftLight: {
         if (s <= 0.5f) return b - (1 - 2 * s) * b * (1 - b);
         const float d = b <= 0.25f ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
@@ -88,7 +88,7 @@ Rgb SetSat(Rgb c, float s) {
     return c;
 }
 
-template <BlendMode mode> Rgb Mix(Rgb b, Rgb s) {
+Rgb Mix(BlendMode mode, Rgb b, Rgb s) {
     switch (mode) {
     case BlendMode::Hue:
         return SetLum(SetSat(s, Sat(b)), Lum(b));
@@ -99,7 +99,7 @@ template <BlendMode mode> Rgb Mix(Rgb b, Rgb s) {
     case BlendMode::Luminosity:
         return SetLum(b, Lum(s));
     default:
-        return {Separable<mode>(b.r, s.r), Separable<mode>(b.g, s.g), Separable<mode>(b.b, s.b)};
+        return {Separable(mode, b.r, s.r), Separable(mode, b.g, s.g), Separable(mode, b.b, s.b)};
     }
 }
 
@@ -115,15 +115,15 @@ Rgb Straight(uint32_t p) {
 }
 
 // src at `opacity` over dst, both premultiplied, by the mode.
-template <BlendMode mode> uint32_t BlendPixel(uint32_t sp, uint32_t dp, float opacity) {
+uint32_t BlendPixel(BlendMode mode, uint32_t sp, uint32_t dp, float opacity) {
     const float sa = Channel(sp, 24) * opacity, da = Channel(dp, 24);
     const Rgb sc{Channel(sp, 16) * opacity, Channel(sp, 8) * opacity, Channel(sp, 0) * opacity};
     const Rgb dc{Channel(dp, 16), Channel(dp, 8), Channel(dp, 0)};
-    if constexpr (mode == BlendMode::Add)  // the sum of both, premultiplied, as the reference players add
+    if (mode == BlendMode::Add)  // the sum of both, premultiplied, as the reference players add
         return Byte(sa + da) << 24 | Byte(sc.r + dc.r) << 16 | Byte(sc.g + dc.g) << 8 | Byte(sc.b + dc.b);
     // Where both are present the mode mixes their straight colours; elsewhere each shows
     // as it is (source-over).
-    const Rgb mixed = da > 0 ? Mix<mode>(Straight(dp), Straight(sp)) : Rgb{0, 0, 0};
+    const Rgb mixed = da > 0 ? Mix(mode, Straight(dp), Straight(sp)) : Rgb{0, 0, 0};
     const float both = sa * da, onlyS = 1 - da, onlyD = 1 - sa;
     const float a = sa + da - both;
     const auto out = [&](float cs, float cd, float m) { return std::min(cs * onlyS + cd * onlyD + both * m, a); };
@@ -131,7 +131,7 @@ template <BlendMode mode> uint32_t BlendPixel(uint32_t sp, uint32_t dp, float op
            Byte(out(sc.b, dc.b, mixed.b));
 }
 
-template <BlendMode mode> void BlendRows(Bitmap& dst, const Bitmap& src, float opacity, const IntRect& r) {
+void BlendRows(BlendMode mode, Bitmap& dst, const Bitmap& src, float opacity, const IntRect& r) {
     // The results of the pairs seen lately, by a hash of the pair: along the edges of
     // shapes the same few coverages of the same colours come back row after row.
     struct Seen {
@@ -153,18 +153,12 @@ template <BlendMode mode> void BlendRows(Bitmap& dst, const Bitmap& src, float o
                 lastS = sp;
                 lastD = dp;
                 Seen& e = seen[(sp * 0x9E3779B1u ^ dp * 0x85EBCA77u) >> 24];
-                if (e.s != sp || e.d != dp) e = {sp, dp, BlendPixel<mode>(sp, dp, opacity)};
+                if (e.s != sp || e.d != dp) e = {sp, dp, BlendPixel(mode, sp, dp, opacity)};
                 lastOut = e.out;
             }
             d[x] = lastOut;
         }
     }
-}
-
-using RowsFunction = void (*)(Bitmap&, const Bitmap&, float, const IntRect&);
-
-template <size_t... m> constexpr std::array<RowsFunction, sizeof...(m)> RowsTable(std::index_sequence<m...>) {
-    return {&BlendRows<static_cast<BlendMode>(m)>...};
 }
 
 }  // namespace
@@ -173,8 +167,7 @@ void CompositeBlend(Bitmap& dst, const Bitmap& src, float opacity, BlendMode mod
     if (mode == BlendMode::Normal) return CompositeOver(dst, src, opacity, area);
     const IntRect r = Intersect(area, Intersect(dst.Bounds(), src.Bounds()));
     if (r.Empty() || !(opacity > 0)) return;
-    static constexpr auto kRows = RowsTable(std::make_index_sequence<kBlendModes>());
-    kRows[static_cast<size_t>(mode)](dst, src, std::min(opacity, 1.0f), r);
+    BlendRows(mode, dst, src, std::min(opacity, 1.0f), r);
 }
 
 }  // namespace movie
