@@ -41,7 +41,7 @@ constexpr float kMaxCopies = 500;        // per repeater
 // Merge paths: the flattened edges of one combination of two paths, and the points of
 // the paths a frame's merges combine.
 constexpr size_t kMaxMergeEdges = 4096;
-constexpr size_t kMergePointBudget = 20000;
+constexpr size_t kMergePointBudget = 8000;
 // Records kept of one build's composition instances (of their layers and of their shape
 // layers' top-level items), to carry them over to the next: hidden layers cost no work,
 // and a shape layer's items are recorded before its work is spent, so instances alone
