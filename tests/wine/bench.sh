@@ -124,9 +124,7 @@ wine_bench_start_two_monitors() {
 }
 
 _bench_xvfb() {
-    # No screen saver: after its ten minutes a blank screen would take the drawing
-    # off the X server (a long benchmark measured nothing of it after that).
-    Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp -s 0 >/dev/null 2>&1 &
+    Xvfb "$1" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     echo $!
 }
 

@@ -94,5 +94,5 @@ EOF
 
 LD_LIBRARY_PATH=$root/usr/lib/x86_64-linux-gnu "$root/usr/lib/xorg/Xorg" "$display" -config "$conf" \
     -modulepath "$root/usr/lib/xorg/modules" -logfile "$root/xorg${display#:}.log" -nolisten tcp \
-    -noreset -novtswitch -sharevts -keeptty -s 0 vt99 >/dev/null 2>&1 &
+    -noreset -novtswitch -sharevts -keeptty vt99 >/dev/null 2>&1 &
 echo $!
