@@ -36,7 +36,9 @@ out=build/bench-wine
 mkdir -p "$out"
 
 cpu_ns() {  # CPU time of a process so far, in ns: all its threads' run time
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%d\n", sum}'
+    # %.0f, not %d: Debian's awk (mawk) prints %d no higher than 2^31, 2.1 s of CPU,
+    # which a long-lived X server or wineserver passes within a run.
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f\n", sum}'
 }
 server_ns() {  # the wineserver of the current prefix
     local p
