@@ -15,7 +15,6 @@
 
 namespace movie::scan {
 
-
 // 64 kB of float cells per band: what a large fill keeps as scratch stays small (a
 // megabyte's band was half a megabyte of the clock's private memory at 192 dpi),
 // and the band stays in the processor's cache.
