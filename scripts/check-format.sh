@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h' ':!tests/data/**')
+# Files not yet added count too: a new file is formatted before its first commit.
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' ':!tests/data/**')
 if [ "${1:-}" = --fix ]; then
     clang-format -i "${files[@]}"
     exit 0
