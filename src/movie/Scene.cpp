@@ -815,14 +815,7 @@ private:
             p.Transform(g);
             geometry.push_back(std::move(p));
         }
-        if (item.blend == BlendMode::Normal) return AppendWithOpacity(inner, opacity, draws);
-        if (inner.empty() || opacity <= 0) return;
-        RenderNode group;
-        group.isGroup = true;
-        group.opacity = opacity;
-        group.blend = item.blend;
-        group.children.assign(std::make_move_iterator(inner.rbegin()), std::make_move_iterator(inner.rend()));
-        draws.push_back(std::move(group));
+        AppendWithOpacity(inner, opacity, draws, item.blend);
     }
 
     // Merge paths: the paths so far become one, their areas combined by the mode, the
@@ -891,18 +884,21 @@ private:
     }
 
     // Group opacity: one draw takes it directly; several go through an offscreen layer
-    // so that where they overlap the group does not show through itself.
-    static void AppendWithOpacity(std::vector<RenderNode>& inner, float opacity, std::vector<RenderNode>& draws) {
+    // so that where they overlap the group does not show through itself. A group with a
+    // blend mode always goes through one: the layer meets what lies beneath by the mode.
+    static void AppendWithOpacity(std::vector<RenderNode>& inner, float opacity, std::vector<RenderNode>& draws,
+                                  BlendMode blend = BlendMode::Normal) {
         if (inner.empty() || opacity <= 0) return;
-        if (opacity >= 1) {
+        if (blend == BlendMode::Normal && opacity >= 1) {
             for (RenderNode& n : inner) draws.push_back(std::move(n));
-        } else if (inner.size() == 1 && !inner[0].isGroup) {
+        } else if (blend == BlendMode::Normal && inner.size() == 1 && !inner[0].isGroup) {
             inner[0].draw.opacity *= opacity;
             draws.push_back(std::move(inner[0]));
         } else {
             RenderNode group;
             group.isGroup = true;
             group.opacity = opacity;
+            group.blend = blend;
             group.children.assign(std::make_move_iterator(inner.rbegin()), std::make_move_iterator(inner.rend()));
             draws.push_back(std::move(group));
         }
