@@ -16,15 +16,19 @@ struct Rgb {
     float r, g, b;
 };
 
+float Screen(float b, float s) { return b + s - b * s; }
+
+float HardLight(float b, float s) { return s <= 0.5f ? b * 2 * s : Screen(b, 2 * s - 1); }
+
 // The separable modes: each channel of the backdrop b and the source s on its own.
-float Separable(BlendMode mode, float b, float s) {
+inline float Separable(BlendMode mode, float b, float s) {
     switch (mode) {
     case BlendMode::Multiply:
         return b * s;
     case BlendMode::Screen:
-        return b + s - b * s;
+        return Screen(b, s);
     case BlendMode::Overlay:  // hard light with the layers swapped
-        return Separable(BlendMode::HardLight, s, b);
+        return HardLight(s, b);
     case BlendMode::Darken:
         return std::min(b, s);
     case BlendMode::Lighten:
@@ -36,7 +40,7 @@ float Separable(BlendMode mode, float b, float s) {
         if (b >= 1) return 1;
         return s <= 0 ? 0 : 1 - std::min(1.0f, (1 - b) / s);
     case BlendMode::HardLight:
-        return s <= 0.5f ? b * 2 * s : Separable(BlendMode::Screen, b, 2 * s - 1);
+        return HardLight(b, s);
     case BlendMode::SoftLight: {
         if (s <= 0.5f) return b - (1 - 2 * s) * b * (1 - b);
         const float d = b <= 0.25f ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
@@ -131,6 +135,28 @@ uint32_t BlendPixel(BlendMode mode, uint32_t sp, uint32_t dp, float opacity) {
            Byte(out(sc.b, dc.b, mixed.b));
 }
 
+// Four pixels from x on are the pair (sp, dp) again: along a row inside a shape the
+// layer and the backdrop are often the same flat colours for long runs.
+inline bool SamePair4(const uint32_t* s, const uint32_t* d, uint32_t sp, uint32_t dp) {
+#if MOVIE_PIXEL_SSE2
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(pixel::Load4(s), _mm_set1_epi32(static_cast<int>(sp))),
+                                       _mm_cmpeq_epi32(pixel::Load4(d), _mm_set1_epi32(static_cast<int>(dp))));
+    return _mm_movemask_epi8(same) == 0xffff;
+#else
+    return ((s[0] ^ sp) | (s[1] ^ sp) | (s[2] ^ sp) | (s[3] ^ sp) | (d[0] ^ dp) | (d[1] ^ dp) | (d[2] ^ dp) |
+            (d[3] ^ dp)) == 0;
+#endif
+}
+
+inline bool Transparent4(const uint32_t* s) {
+#if MOVIE_PIXEL_SSE2
+    const __m128i alpha = _mm_and_si128(pixel::Load4(s), _mm_set1_epi32(static_cast<int>(0xff000000u)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff;
+#else
+    return ((s[0] | s[1] | s[2] | s[3]) >> 24) == 0;
+#endif
+}
+
 void BlendRows(BlendMode mode, Bitmap& dst, const Bitmap& src, float opacity, const IntRect& r) {
     // The results of the pairs seen lately, by a hash of the pair: along the edges of
     // shapes the same few coverages of the same colours come back row after row.
@@ -143,12 +169,14 @@ void BlendRows(BlendMode mode, Bitmap& dst, const Bitmap& src, float opacity, co
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* d = dst.At(r.left, y);
         const uint32_t* s = src.At(r.left, y);
-        for (int x = 0; x < n; ++x) {
-            // Layers are mostly empty: four transparent pixels at a time pass.
-            while (x + 4 <= n && ((s[x] | s[x + 1] | s[x + 2] | s[x + 3]) >> 24) == 0) x += 4;
-            if (x == n) break;
-            const uint32_t sp = s[x], dp = d[x];
-            if ((sp >> 24) == 0) continue;
+        for (int x = 0; x < n;) {
+            const uint32_t sp = s[x];
+            if ((sp >> 24) == 0) {  // layers are mostly empty: four transparent pixels at a time pass
+                ++x;
+                while (x + 4 <= n && Transparent4(s + x)) x += 4;
+                continue;
+            }
+            const uint32_t dp = d[x];
             if (sp != lastS || dp != lastD) {
                 lastS = sp;
                 lastD = dp;
@@ -156,7 +184,8 @@ void BlendRows(BlendMode mode, Bitmap& dst, const Bitmap& src, float opacity, co
                 if (e.s != sp || e.d != dp) e = {sp, dp, BlendPixel(mode, sp, dp, opacity)};
                 lastOut = e.out;
             }
-            d[x] = lastOut;
+            d[x++] = lastOut;
+            for (; x + 4 <= n && SamePair4(s + x, d + x, sp, dp); x += 4) std::fill_n(d + x, 4, lastOut);
         }
     }
 }
