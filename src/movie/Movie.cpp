@@ -371,7 +371,7 @@ bool Movie::RenderUnguarded(double seconds, Bitmap& target) {
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = m.clock ? ClockSlots(now) : DigitOverrides{};
-    const RenderNode& scene = m.scene.Build(*m.model, m.frame, fit, digits, m.ChangesByLayer(m.clock != nullptr));
+    RenderNode& scene = m.scene.Build(*m.model, m.frame, fit, digits, m.ChangesByLayer(m.clock != nullptr));
     m.lastWidth = target.width;
     m.lastHeight = target.height;
     return m.renderer.Render(scene, target, stage, m.background, /*skipIfUnchanged=*/true);
@@ -404,7 +404,7 @@ bool Movie::RenderFrameUnguarded(float frame, Bitmap& target, uint32_t backgroun
     IntRect stage;
     const Matrix fit = m.Fit(target.width, target.height, &stage);
     const DigitOverrides digits = clock ? ClockSlots(*clock) : DigitOverrides{};
-    const RenderNode& scene = m.scene.Build(*m.model, frame, fit, digits, m.ChangesByLayer(clock != nullptr));
+    RenderNode& scene = m.scene.Build(*m.model, frame, fit, digits, m.ChangesByLayer(clock != nullptr));
     // The target is any buffer, not the last frame (a new one may even sit at
     // the old one's address): draw all of it.
     if (whole) m.renderer.Invalidate();

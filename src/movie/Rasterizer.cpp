@@ -42,9 +42,9 @@ struct CoverageTape {
         }
     }
 
-    // For a fill of `o`: its tape to replay (ops not empty) or to record this fill onto
-    // (empty), or null when the fill differs from the last one or a tape was given up.
-    static CoverageTape* For(const Outline& o, FillRule rule, const IntRect& area, float scale);
+    // For a fill remembered by `m`: its tape to replay (ops not empty) or to record this
+    // fill onto (empty), or null when the fill differs from the last one or a tape was given up.
+    static CoverageTape* For(FillMemory& m, FillRule rule, const IntRect& area, float scale);
     // After recording: keeps the tape, or gives it up when it did not fit the budget.
     static void Recorded(CoverageTape& tape, bool complete);
 };
@@ -60,26 +60,26 @@ std::size_t TapeRoom() {
 
 }  // namespace
 
-CoverageTape* CoverageTape::For(const Outline& o, FillRule rule, const IntRect& area, float scale) {
-    if (o.m_lastFillRule != rule || o.m_lastFillScale != scale || o.m_lastFillArea != area) {
-        o.m_lastFillRule = rule;
-        o.m_lastFillScale = scale;
-        o.m_lastFillArea = area;
-        o.m_lastFillRepeats = 0;
-        o.m_tape.reset();
+CoverageTape* CoverageTape::For(FillMemory& m, FillRule rule, const IntRect& area, float scale) {
+    if (m.m_rule != rule || m.m_scale != scale || m.m_area != area) {
+        m.m_rule = rule;
+        m.m_scale = scale;
+        m.m_area = area;
+        m.m_repeats = 0;
+        m.m_tape.reset();
         return nullptr;
     }
     // A shape that moves now and then repeats a fill or two between its moves: a tape is
     // made on the third fill alike, and replayed from the fourth on.
-    if (o.m_lastFillRepeats < 1) {
-        ++o.m_lastFillRepeats;
+    if (m.m_repeats < 1) {
+        ++m.m_repeats;
         return nullptr;
     }
-    if (!o.m_tape) {
+    if (!m.m_tape) {
         if (TapeRoom() == 0) return nullptr;
-        o.m_tape.reset(new CoverageTape);
+        m.m_tape.reset(new CoverageTape);
     }
-    return o.m_tape->givenUp ? nullptr : o.m_tape.get();
+    return m.m_tape->givenUp ? nullptr : m.m_tape.get();
 }
 
 void CoverageTape::Recorded(CoverageTape& tape, bool complete) {
@@ -95,12 +95,12 @@ void CoverageTape::Recorded(CoverageTape& tape, bool complete) {
     g_tapeBytes.fetch_add(tape.counted, std::memory_order_relaxed);
 }
 
-void Outline::TapeDeleter::operator()(CoverageTape* tape) const {
+void FillMemory::TapeDeleter::operator()(CoverageTape* tape) const {
     g_tapeBytes.fetch_sub(tape->counted, std::memory_order_relaxed);
     delete tape;
 }
 
-std::size_t Outline::KeptCoverageBytes() const { return m_tape ? m_tape->counted : 0; }
+std::size_t FillMemory::KeptBytes() const { return m_tape ? m_tape->counted : 0; }
 
 std::size_t KeptCoverageBytes() { return g_tapeBytes.load(std::memory_order_relaxed); }
 
@@ -131,14 +131,15 @@ template <typename Sink> struct TapeRecorder {
     }
 };
 
-// A fill the same as the outline's last one replays what that one made, a second fill
-// in a row records it, others are scan converted.
+// With the outline's memory, a fill the same as its last one replays what that one made,
+// a second fill in a row records it; others are scan converted.
 template <typename Sink>
-void Rasterize(const Outline& outline, FillRule rule, const IntRect& area, float opacity, Sink& sink) {
+void Rasterize(const Outline& outline, FillMemory* memory, FillRule rule, const IntRect& area, float opacity,
+               Sink& sink) {
     const float scale = 255.0f * opacity;
     if (outline.IsRectangle()) return RasterizeRectangle(outline.ExactBounds(), area, scale, sink);
     if (outline.IsRing()) return RasterizeRing(outline.ExactBounds(), outline.Hole(), area, scale, sink);
-    CoverageTape* tape = CoverageTape::For(outline, rule, area, scale);
+    CoverageTape* tape = memory ? CoverageTape::For(*memory, rule, area, scale) : nullptr;
     if (!tape) return ScanConvert(outline, rule, area, scale, sink);
     if (!tape->ops.empty()) return tape->Replay(sink);
     TapeRecorder<Sink> recorder{sink, *tape, TapeRoom()};
@@ -268,7 +269,7 @@ struct MaskSink {
 }  // namespace
 
 void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint, float opacity,
-                 const IntRect& clip) {
+                 const IntRect& clip, FillMemory* memory) {
     if (!(opacity > 0) || outline.Empty()) return;
     const IntRect area = FillArea(outline, clip, target.Bounds());
     if (area.Empty()) return;
@@ -277,21 +278,22 @@ void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Pa
         const uint32_t src = shader.SolidColor();
         if (pixel::Alpha(src) == 0) return;
         SolidSink sink{target, src, pixel::Alpha(src) == 255};
-        Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
+        Rasterize(outline, memory, rule, area, ClampOpacity(opacity), sink);
         return;
     }
     Scratch& s = ThreadScratch();
     if (s.colors.size() < static_cast<std::size_t>(area.Width())) s.colors.resize(area.Width());
     ShaderSink sink{target, shader, s.colors.data()};
-    Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
+    Rasterize(outline, memory, rule, area, ClampOpacity(opacity), sink);
 }
 
-void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip) {
+void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip,
+                 FillMemory* memory) {
     if (!(opacity > 0) || outline.Empty()) return;
     const IntRect area = FillArea(outline, clip, target.Bounds());
     if (area.Empty()) return;
     MaskSink sink{target};
-    Rasterize(outline, rule, area, ClampOpacity(opacity), sink);
+    Rasterize(outline, memory, rule, area, ClampOpacity(opacity), sink);
 }
 
 }  // namespace movie

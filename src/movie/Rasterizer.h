@@ -26,7 +26,7 @@ struct Edge {
 
 struct CoverageTape;  // Rasterizer.cpp
 
-// A path flattened to device-space edges. Built once and cached by the scene while
+// A path flattened to device-space edges. Built once and cached by the renderer while
 // the path and matrix do not change, rasterized every frame that needs it.
 // Non-finite coordinates make the whole outline empty; finite ones are clamped to
 // +-2^22 pixels, so no input can make building or filling slow or unsafe.
@@ -59,28 +59,33 @@ public:
     // Point-in-outline for hit testing, by winding number (point in device pixels).
     bool Contains(Point p, FillRule rule) const;
 
-    // Bytes of coverage this outline keeps from its fills (see FillOutline).
-    std::size_t KeptCoverageBytes() const;
-
 private:
     friend class OutlineBuilder;
-    friend struct CoverageTape;
-    struct TapeDeleter {
-        void operator()(CoverageTape* tape) const;
-    };
     std::vector<Edge> m_edges;
     Rect m_bounds;
     IntRect m_solid;
     bool m_rectangle = false;
     bool m_ring = false;
     Rect m_hole;
-    // What the last fill was asked for, and what it handed the compositor when the same
-    // fill came again and again.
-    mutable IntRect m_lastFillArea;
-    mutable float m_lastFillScale = -1;
-    mutable FillRule m_lastFillRule = FillRule::NonZero;
-    mutable uint8_t m_lastFillRepeats = 0;
-    mutable std::unique_ptr<CoverageTape, TapeDeleter> m_tape;
+};
+
+// What the fills of one outline keep from frame to frame: what the last fill was asked
+// for, and what it handed the compositor once the same fill came again and again. Held
+// by whoever fills that outline frame after frame, beside it, and given to FillOutline.
+class FillMemory {
+public:
+    std::size_t KeptBytes() const;  // of coverage, against kKeptCoverageBudget
+
+private:
+    friend struct CoverageTape;
+    struct TapeDeleter {
+        void operator()(CoverageTape* tape) const;
+    };
+    IntRect m_area;
+    float m_scale = -1;
+    FillRule m_rule = FillRule::NonZero;
+    uint8_t m_repeats = 0;
+    std::unique_ptr<CoverageTape, TapeDeleter> m_tape;
 };
 
 // Coverage is the exact area of each pixel inside the outline, from signed areas
@@ -88,16 +93,17 @@ private:
 // outside the clip costs nothing. Source-over of paint x coverage x opacity into
 // target, inside the clip and the target.
 //
-// Either target: an outline filled a third time in a row with the same rule, opacity and
-// area keeps the coverage that fill made (paint aside), within kKeptCoverageBudget for
-// all outlines together, and later fills alike only composite it: a still shape is scan
-// converted three times, not every frame.
+// Either target, given the outline's FillMemory: an outline filled a third time in a row
+// with the same rule, opacity and area keeps the coverage that fill made (paint aside),
+// within kKeptCoverageBudget for all outlines together, and later fills alike only
+// composite it: a still shape is scan converted three times, not every frame.
 void FillOutline(Bitmap& target, const Outline& outline, FillRule rule, const Paint& paint, float opacity,
-                 const IntRect& clip);
+                 const IntRect& clip, FillMemory* memory = nullptr);
 inline constexpr std::size_t kKeptCoverageBudget = 4u << 20;  // bytes
 std::size_t KeptCoverageBytes();                              // kept now, all outlines
 // Coverage x opacity joined into the mask as a union: m = c + m - c*m (on a cleared
 // mask that is simply the coverage). Use CombineMask (Composite.h) for the other ops.
-void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip);
+void FillOutline(AlphaMask& target, const Outline& outline, FillRule rule, float opacity, const IntRect& clip,
+                 FillMemory* memory = nullptr);
 
 }  // namespace movie

@@ -165,21 +165,21 @@ bool NeedsLayer(const RenderNode& node, size_t draws) {
 
 }  // namespace
 
-std::shared_ptr<const Outline> Renderer::Lookup(uint64_t geometryKey) {
+std::shared_ptr<CachedOutline> Renderer::Lookup(uint64_t geometryKey) {
     auto it = m_cache.find(geometryKey);
     if (it == m_cache.end()) return nullptr;
     it->second.lastUsed = m_frame;
     return it->second.outline;
 }
 
-std::shared_ptr<const Outline> Renderer::Store(uint64_t geometryKey, Outline&& outline) {
+std::shared_ptr<CachedOutline> Renderer::Store(uint64_t geometryKey, Outline&& outline) {
     CacheEntry& e = m_cache[geometryKey];
-    e.outline = std::make_shared<const Outline>(std::move(outline));
+    e.outline = std::make_shared<CachedOutline>(CachedOutline{std::move(outline), {}});
     e.lastUsed = m_frame;
     return e.outline;
 }
 
-std::shared_ptr<const Outline> Renderer::OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key) {
+std::shared_ptr<CachedOutline> Renderer::OutlineFor(DrawNode& draw, const IntRect& clip, uint64_t& key) {
     if (draw.pathKey == 0) {  // once per path: a node carried over to a new matrix keeps it
         Hasher p;
         p.Path(draw.path);
@@ -235,8 +235,7 @@ std::shared_ptr<const Outline> Renderer::OutlineFor(const DrawNode& draw, const 
     m_frameStrokePoints += StrokeOutlineBound(*source, draw.style, tolerance);
     if (m_frameStrokePoints > kMaxFrameStrokePoints) {  // not kept: another frame may have room for it
         m_dropped |= kDroppedStrokes;
-        static const auto none = std::make_shared<const Outline>();
-        return none;
+        return std::make_shared<CachedOutline>();
     }
     Path outline = StrokeOutline(*source, draw.style, tolerance);
     auto built = Store(h.h, Outline::Build(outline, draw.toDevice, kTolerance, clip));
@@ -258,7 +257,7 @@ void Renderer::KeepStroke(uint64_t key, Path&& outline) {
     e.outline = std::move(outline);
 }
 
-std::shared_ptr<const Outline> Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key) {
+std::shared_ptr<CachedOutline> Renderer::MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key) {
     Hasher h;
     h.Add(0x4D41534Bu);
     h.Path(mask.path);
@@ -273,10 +272,10 @@ std::shared_ptr<const Outline> Renderer::MaskOutlineFor(const MaskNode& mask, co
     return Store(h.h, Outline::Build(mask.path, mask.toDevice, kTolerance, clip));
 }
 
-void Renderer::PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip) {
+void Renderer::PrepareDraw(DrawNode& draw, Derived& d, const IntRect& clip) {
     uint64_t key = 0x64726177ull;
     draw.outline = OutlineFor(draw, clip, key);
-    const Outline& o = *draw.outline;
+    const Outline& o = draw.outline->outline;
     ++m_outlinesUsed;
     Hasher h;
     h.Add(key);
@@ -295,7 +294,7 @@ void Renderer::PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip
 
 // Works out the node's outlines, bounds, opaque cover and key (its Derived), unless it
 // holds them from an earlier frame for this pass and clip.
-void Renderer::Prepare(const RenderNode& node, const IntRect& clip) {
+void Renderer::Prepare(RenderNode& node, const IntRect& clip) {
     Derived& d = node.derived;
     // Its dashes count against the frame's budget as they did; it is worked out again when
     // the budget, spent differently before it, could now cut them short.
@@ -323,7 +322,7 @@ void Renderer::Prepare(const RenderNode& node, const IntRect& clip) {
     d.whole = m_frameDashes < kMaxFrameDashes && m_frameStrokePoints <= kMaxFrameStrokePoints;
 }
 
-void Renderer::PrepareGroup(const RenderNode& node, Derived& d, const IntRect& clip) {
+void Renderer::PrepareGroup(RenderNode& node, Derived& d, const IntRect& clip) {
     IntRect inner = clip;
     if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
     Hasher h;
@@ -333,7 +332,7 @@ void Renderer::PrepareGroup(const RenderNode& node, Derived& d, const IntRect& c
     h.Rect(inner);
     IntRect bounds{};
     const size_t firstOutline = m_outlinesUsed;
-    for (const RenderNode& child : node.children) {
+    for (RenderNode& child : node.children) {
         Prepare(child, inner);
         const Derived& c = child.derived;
         h.Add(c.key);
@@ -358,12 +357,12 @@ void Renderer::PrepareGroup(const RenderNode& node, Derived& d, const IntRect& c
     if (!node.masks.empty()) {
         const MaskMode first = node.masks.front().mode;
         IntRect region = first == MaskMode::Subtract || first == MaskMode::Intersect ? inner : IntRect{};
-        for (const MaskNode& mask : node.masks) {
+        for (MaskNode& mask : node.masks) {
             uint64_t key = 0x6D61736Bull;
             mask.outline = MaskOutlineFor(mask, inner, key);
             h.Add(key);
             ++m_outlinesUsed;
-            const IntRect covered = mask.inverted ? inner : mask.outline->Bounds();
+            const IntRect covered = mask.inverted ? inner : mask.outline->outline.Bounds();
             if (mask.mode == MaskMode::Intersect || mask.mode == MaskMode::Darken)
                 region = Intersect(region, covered);
             else if (mask.mode != MaskMode::Subtract)
@@ -389,14 +388,14 @@ bool Renderer::DrawnBefore(const RenderNode& node, const DrawNode* stop, const I
     const auto touches = [&](const Outline& o) { return !Intersect(o.Bounds(), area).Empty(); };
     if (!node.isGroup) {
         reached = &node.draw == stop;
-        return !reached && touches(*node.draw.outline);
+        return !reached && touches(node.draw.outline->outline);
     }
     for (const RenderNode& child : node.children) {
         if (DrawnBefore(child, stop, area, reached)) return true;
         if (reached) return false;
     }
     for (const MaskNode& mask : node.masks)
-        if (touches(*mask.outline)) return true;
+        if (touches(mask.outline->outline)) return true;
     return node.matte && DrawnBefore(*node.matte, stop, area, reached);
 }
 
@@ -424,24 +423,25 @@ AlphaMask& Renderer::AcquireMask(const IntRect& area, uint8_t value) {
     return m;
 }
 
-void Renderer::DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area) {
+void Renderer::DrawMasks(RenderNode& node, Bitmap& layer, const IntRect& area) {
     const MaskMode first = node.masks.front().mode;
     const bool startFull = first == MaskMode::Subtract || first == MaskMode::Intersect;
     AlphaMask& acc = AcquireMask(area, startFull ? 255 : 0);
     AlphaMask& one = AcquireMask(area, 0);  // cleared per mask
     bool empty = !startFull;
     for (const MaskNode& mask : node.masks) {
-        const Outline* o = mask.outline.get();
+        const Outline& o = mask.outline->outline;
+        FillMemory* const memory = &mask.outline->fills;
         // A union, or anything joined to nothing yet, goes straight into the result.
         const bool joinsEmpty = empty && (mask.mode == MaskMode::Difference || mask.mode == MaskMode::Lighten);
         if ((mask.mode == MaskMode::Add || joinsEmpty) && !mask.inverted) {
-            FillOutline(acc, *o, FillRule::NonZero, mask.opacity, area);
+            FillOutline(acc, o, FillRule::NonZero, mask.opacity, area, memory);
             empty = false;
             continue;
         }
         empty = false;
         one.Clear(0, area);
-        FillOutline(one, *o, FillRule::NonZero, 1.0f, area);
+        FillOutline(one, o, FillRule::NonZero, 1.0f, area, memory);
         if (mask.inverted) InvertMask(one, area);
         if (mask.opacity < 1) ScaleMask(one, mask.opacity, area);
         CombineMask(acc, one, OpOf(mask.mode), area);
@@ -472,13 +472,14 @@ size_t Renderer::OffscreenCap(const Bitmap& target) {
     return std::max(kMaxOffscreenPixels, 2 * static_cast<size_t>(target.width) * target.height);
 }
 
-void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity) {
+void Renderer::Draw(RenderNode& node, Bitmap& target, const IntRect& clip, float opacity) {
     if (!node.isGroup) {
-        const Outline& o = *node.draw.outline;
+        const Outline& o = node.draw.outline->outline;
+        FillMemory* const memory = &node.draw.outline->fills;
         const float alpha = opacity * node.draw.opacity;
         if (!(alpha > 0) || o.Empty()) return;
         if (&node.draw != m_prefilledDraw) {
-            FillOutline(target, o, node.draw.rule, node.draw.paint, alpha, clip);
+            FillOutline(target, o, node.draw.rule, node.draw.paint, alpha, clip, memory);
             return;
         }
         // Its opaque pixels are filled already (see Render): only the rest is drawn.
@@ -487,7 +488,7 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
              {IntRect{clip.left, clip.top, clip.right, k.top}, IntRect{clip.left, k.top, k.left, k.bottom},
               IntRect{k.right, k.top, clip.right, k.bottom}, IntRect{clip.left, k.bottom, clip.right, clip.bottom}}) {
             const IntRect r = Intersect(strip, clip);
-            if (!r.Empty()) FillOutline(target, o, node.draw.rule, node.draw.paint, alpha, r);
+            if (!r.Empty()) FillOutline(target, o, node.draw.rule, node.draw.paint, alpha, r, memory);
         }
         return;
     }
@@ -505,15 +506,14 @@ void Renderer::Draw(const RenderNode& node, Bitmap& target, const IntRect& clip,
         IntRect inner = clip;
         if (node.hasClip) inner = Intersect(inner, CentresInside(node.clip));
         const bool none = Intersect(info.bounds, inner).Empty();
-        for (const RenderNode& child : node.children)
-            Draw(child, target, none ? IntRect{} : inner, opacity * node.opacity);
+        for (RenderNode& child : node.children) Draw(child, target, none ? IntRect{} : inner, opacity * node.opacity);
         return;
     }
     if (area.Empty()) return;
     const size_t cost = LayerCost(node, area);
     m_offscreenPixels += cost;
     Bitmap& layer = AcquireBitmap(area, info.inside);
-    for (const RenderNode& child : node.children) Draw(child, layer, area, 1.0f);
+    for (RenderNode& child : node.children) Draw(child, layer, area, 1.0f);
     if (!node.masks.empty()) DrawMasks(node, layer, area);
     if (node.matte) {
         Bitmap& matte = AcquireBitmap(area);
@@ -548,7 +548,7 @@ void Renderer::StartFrame() {
 // prepared one by one, each with a key of its own (into `items`), so that a frame can be
 // compared with the last one item by item. Nodes carried over from the last frame that this
 // renderer worked out for the same clip are as they were.
-uint64_t Renderer::PrepareFrame(const RenderNode& root, bool itemized, uint64_t key, const IntRect& clip,
+uint64_t Renderer::PrepareFrame(RenderNode& root, bool itemized, uint64_t key, const IntRect& clip,
                                 std::vector<Item>& items) {
     if (!itemized) {
         Prepare(root, clip);
@@ -558,7 +558,7 @@ uint64_t Renderer::PrepareFrame(const RenderNode& root, bool itemized, uint64_t 
         return k.h;
     }
     items.reserve(root.children.size());
-    for (const RenderNode& child : root.children) {
+    for (RenderNode& child : root.children) {
         Prepare(child, clip);
         const Derived& d = child.derived;
         items.push_back({d.key, d.bounds, d.cover});
@@ -605,7 +605,7 @@ void Renderer::RememberFrame(const Bitmap& target, const IntRect& clip, uint32_t
     m_lastDamage = damage;
 }
 
-bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background,
+bool Renderer::Render(RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background,
                       bool skipIfUnchanged) {
     StartFrame();
     Hasher h;
@@ -641,7 +641,7 @@ bool Renderer::Render(const RenderNode& root, Bitmap& target, const IntRect& cli
 // layers kept before, or from a clear target in which the largest opaque area a layer
 // paints is filled or left for that layer; the layers drawn over it; and the still
 // bottom layers kept again when that pays.
-void Renderer::PaintItems(const RenderNode& root, const std::vector<Item>& items, const std::vector<Item>* lastItems,
+void Renderer::PaintItems(RenderNode& root, const std::vector<Item>& items, const std::vector<Item>* lastItems,
                           Bitmap& target, const IntRect& clip, uint32_t background, const IntRect& damage) {
     const IntRect paintClip = Intersect(Intersect(clip, target.Bounds()), damage);
     // The largest opaque area a layer paints (a background, a full-stage precomp) needs no
@@ -700,9 +700,8 @@ void Renderer::PaintItems(const RenderNode& root, const std::vector<Item>& items
 // item `opaque`) that its layer paints anyway, filling it with its colour where a single
 // draw paints it so; or leaving uncleared the area a bottom layer drawn through an
 // offscreen layer onto a transparent background will copy itself to.
-void Renderer::ClearForItems(const RenderNode& root, const std::vector<Item>& items, Bitmap& target,
-                             uint32_t background, const IntRect& damage, const IntRect& paintClip, size_t opaque,
-                             const IntRect& cover) {
+void Renderer::ClearForItems(RenderNode& root, const std::vector<Item>& items, Bitmap& target, uint32_t background,
+                             const IntRect& damage, const IntRect& paintClip, size_t opaque, const IntRect& cover) {
     IntRect fresh;
     if (background == 0 && cover.Empty() && !root.children.empty() && root.children[0].isGroup)
         fresh = LayerArea(root.children[0], paintClip, 1.0f, target);

@@ -3,8 +3,9 @@
 // matrix and stroke are unchanged is not flattened or stroked again (and, filled alike
 // frame after frame, not scan converted again either: see FillOutline); a stroke alike
 // under another matrix (a repeater's copies) is not stroked again either. What it works out
-// for a node (outline, bounds, a key of what it shows) stays with the node (Derived), so a
-// node the scene carries over from the last frame is not worked out again. A cheap key of
+// for a node (outline, bounds, a key of what it shows) it leaves with the node (Derived), so
+// a node the scene carries over from the last frame is not worked out again: it takes the
+// display list to write into as well as to read. A cheap key of
 // the whole list tells whether a frame would differ from the previous one, so an
 // unchanged frame costs no rasterizing at all. Not the scene evaluation and not the Player.
 #pragma once
@@ -22,6 +23,13 @@
 
 namespace movie {
 
+// An outline the renderer made, with what its fills keep from frame to frame; its cache
+// and the nodes that show it share it.
+struct CachedOutline {
+    Outline outline;
+    FillMemory fills;
+};
+
 class Renderer {
 public:
     // Makes `target` show `root` drawn inside `clip` over `background`. When the target
@@ -30,7 +38,7 @@ public:
     // hold that frame: only the layers that changed are drawn again, inside the
     // rectangle they cover now or covered then, and nothing at all when nothing changed.
     // Returns whether it drew; an unchanged frame returns !skipIfUnchanged.
-    bool Render(const RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background, bool skipIfUnchanged);
+    bool Render(RenderNode& root, Bitmap& target, const IntRect& clip, uint32_t background, bool skipIfUnchanged);
 
     // Forgets the last frame: the next Render draws the whole target.
     void Invalidate() { m_hasLast = false; }
@@ -51,7 +59,7 @@ public:
 
 private:
     struct CacheEntry {
-        std::shared_ptr<const Outline> outline;  // nodes hold it too, while they show it
+        std::shared_ptr<CachedOutline> outline;  // nodes hold it too, while they show it
         uint64_t lastUsed = 0;
     };
     struct Item {
@@ -62,34 +70,33 @@ private:
 
     // The steps of Render.
     void StartFrame();
-    uint64_t PrepareFrame(const RenderNode& root, bool itemized, uint64_t key, const IntRect& clip,
-                          std::vector<Item>& items);
+    uint64_t PrepareFrame(RenderNode& root, bool itemized, uint64_t key, const IntRect& clip, std::vector<Item>& items);
     void ForgetUnusedOutlines();
     IntRect DamageSince(const Bitmap& target, const IntRect& clip, uint32_t background, uint64_t key, bool itemized,
                         const std::vector<Item>& items) const;
     void RememberFrame(const Bitmap& target, const IntRect& clip, uint32_t background, uint64_t key, bool itemized,
                        const IntRect& damage);
-    void PaintItems(const RenderNode& root, const std::vector<Item>& items, const std::vector<Item>* lastItems,
+    void PaintItems(RenderNode& root, const std::vector<Item>& items, const std::vector<Item>* lastItems,
                     Bitmap& target, const IntRect& clip, uint32_t background, const IntRect& damage);
-    void ClearForItems(const RenderNode& root, const std::vector<Item>& items, Bitmap& target, uint32_t background,
+    void ClearForItems(RenderNode& root, const std::vector<Item>& items, Bitmap& target, uint32_t background,
                        const IntRect& damage, const IntRect& paintClip, size_t opaque, const IntRect& cover);
 
-    void Prepare(const RenderNode& node, const IntRect& clip);
-    void PrepareGroup(const RenderNode& node, Derived& d, const IntRect& clip);
-    void PrepareDraw(const DrawNode& draw, Derived& d, const IntRect& clip);
+    void Prepare(RenderNode& node, const IntRect& clip);
+    void PrepareGroup(RenderNode& node, Derived& d, const IntRect& clip);
+    void PrepareDraw(DrawNode& draw, Derived& d, const IntRect& clip);
     static bool DrawnBefore(const RenderNode& node, const DrawNode* stop, const IntRect& area, bool& reached);
-    std::shared_ptr<const Outline> OutlineFor(const DrawNode& draw, const IntRect& clip, uint64_t& key);
-    std::shared_ptr<const Outline> MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
-    std::shared_ptr<const Outline> Lookup(uint64_t geometryKey);
+    std::shared_ptr<CachedOutline> OutlineFor(DrawNode& draw, const IntRect& clip, uint64_t& key);
+    std::shared_ptr<CachedOutline> MaskOutlineFor(const MaskNode& mask, const IntRect& clip, uint64_t& key);
+    std::shared_ptr<CachedOutline> Lookup(uint64_t geometryKey);
     const Path* KeptStroke(uint64_t key) const;
     void KeepStroke(uint64_t key, Path&& outline);
-    std::shared_ptr<const Outline> Store(uint64_t geometryKey, Outline&& outline);
+    std::shared_ptr<CachedOutline> Store(uint64_t geometryKey, Outline&& outline);
 
-    void Draw(const RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
+    void Draw(RenderNode& node, Bitmap& target, const IntRect& clip, float opacity);
     IntRect LayerArea(const RenderNode& node, const IntRect& clip, float opacity, const Bitmap& target) const;
     static size_t LayerCost(const RenderNode& node, const IntRect& area);
     static size_t OffscreenCap(const Bitmap& target);
-    void DrawMasks(const RenderNode& node, Bitmap& layer, const IntRect& area);
+    void DrawMasks(RenderNode& node, Bitmap& layer, const IntRect& area);
     Bitmap& AcquireBitmap(const IntRect& area, const IntRect& painted = {});
     AlphaMask& AcquireMask(const IntRect& area, uint8_t value);
 

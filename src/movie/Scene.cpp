@@ -982,9 +982,8 @@ RenderNode BuildScene(const Model& model, float frame, const Matrix& toDevice, c
     return root;
 }
 
-const RenderNode& SceneCache::Build(const Model& model, float frame, const Matrix& toDevice,
-                                    const DigitOverrides& digits,
-                                    const std::vector<std::vector<LayerChanges>>& layerChanges) {
+RenderNode& SceneCache::Build(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits,
+                              const std::vector<std::vector<LayerChanges>>& layerChanges) {
     const bool carry = m_valid && m_model == &model &&
                        std::equal(std::begin(m_digits.digits), std::end(m_digits.digits), std::begin(digits.digits)) &&
                        layerChanges.size() == model.compositions.size();

@@ -21,6 +21,7 @@
 namespace movie {
 
 struct DrawNode;
+struct CachedOutline;  // Renderer.h
 
 // What frames left out to stay within their bounds, as bits (Movie::Skipped lists them).
 enum Dropped : unsigned {
@@ -33,8 +34,9 @@ enum Dropped : unsigned {
 
 // What the renderer works out from a node as it draws it (its outline, bounds, what it
 // paints opaque), kept with the node: a node that SceneCache carries over from the last
-// frame brings it along and is not worked out again. Only the renderer reads and writes
-// it; `pass` and `clip` tell whether it holds for the renderer and clip at hand.
+// frame brings it along and is not worked out again. The renderer writes it as it draws
+// the node (the builder only clears it when it moves a node); `pass` and `clip` tell
+// whether it holds for the renderer and clip at hand.
 struct Derived {
     uint64_t pass = 0;  // the renderer that worked it out (0: none)
     IntRect clip;       // for this clip
@@ -70,8 +72,10 @@ struct DrawNode {
     FillRule rule = FillRule::NonZero;
     Paint paint;
     float opacity = 1;
-    mutable std::shared_ptr<const Outline> outline;  // the renderer's (see Derived)
-    mutable uint64_t pathKey = 0;  // the renderer's: `path` folded into 64 bits (0: not yet), kept at any matrix
+    // The renderer's (see Derived): the outline it made of the draw, and `path` folded into
+    // 64 bits (0: not yet), which holds at any matrix.
+    std::shared_ptr<CachedOutline> outline;
+    uint64_t pathKey = 0;
 };
 
 struct MaskNode {
@@ -80,7 +84,7 @@ struct MaskNode {
     MaskMode mode = MaskMode::Add;
     bool inverted = false;
     float opacity = 1;
-    mutable std::shared_ptr<const Outline> outline;  // the renderer's (see Derived)
+    std::shared_ptr<CachedOutline> outline;  // the renderer's (see Derived)
 };
 
 struct RenderNode {
@@ -94,7 +98,7 @@ struct RenderNode {
     MatteMode matteMode = MatteMode::Alpha;
     bool hasClip = false;
     Rect clip;  // device-space clip (precomp bounds), when hasClip
-    mutable Derived derived;
+    Derived derived;
 };
 
 // The frames the clock's slots show: the six digits (h10 .. s1) and the AM/PM mark
@@ -130,8 +134,8 @@ DigitOverrides ClockSlots(const LocalTime& time);
 class SceneCache {
 public:
     // layerChanges: ChangeMap::BuildForEveryLayer's maps for the model.
-    const RenderNode& Build(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits,
-                            const std::vector<std::vector<LayerChanges>>& layerChanges);
+    RenderNode& Build(const Model& model, float frame, const Matrix& toDevice, const DigitOverrides& digits,
+                      const std::vector<std::vector<LayerChanges>>& layerChanges);
     unsigned Dropped() const { return m_dropped; }  // by every build so far
 
     // What a build spent on one thing it made, to charge it again when that is carried over.

@@ -112,7 +112,7 @@ void ExpectEveryFrameAsFromNothing(const movie::Model& model, const std::vector<
     for (size_t i = 0; i < frames.size(); ++i) {
         const float scale = i + 2 < frames.size() ? 0.5f : 0.75f;
         const movie::Matrix fit = movie::Matrix::Scale(scale, scale);
-        const movie::RenderNode& kept = cache.Build(model, frames[i], fit, digits, changes);
+        movie::RenderNode& kept = cache.Build(model, frames[i], fit, digits, changes);
         const std::string diff = SceneDiff().Nodes(kept, movie::BuildScene(model, frames[i], fit, digits), "");
         ASSERT_EQ(diff, "") << "frame " << frames[i] << " (step " << i << ")";
         renderer.Render(kept, target, target.Bounds(), 0, false);

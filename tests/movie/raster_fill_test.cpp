@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 
 namespace movie {
@@ -489,7 +490,7 @@ TEST(RasterFill, ContainsFollowsTheFillRule) {
 // whatever came before it, must give the pixels a freshly built outline gives.
 struct FillTarget {
     const char* name;
-    void (*fill)(const Outline&, FillRule, float opacity, const IntRect& clip, std::vector<uint32_t>& out);
+    void (*fill)(const Outline&, FillMemory*, FillRule, float opacity, const IntRect& clip, std::vector<uint32_t>& out);
 };
 
 Bitmap Backdrop() {
@@ -501,30 +502,33 @@ Bitmap Backdrop() {
 
 const FillTarget kFillTargets[] = {
     {"mask",
-     [](const Outline& o, FillRule rule, float opacity, const IntRect& clip, std::vector<uint32_t>& out) {
+     [](const Outline& o, FillMemory* m, FillRule rule, float opacity, const IntRect& clip,
+        std::vector<uint32_t>& out) {
          AlphaMask mask;
          mask.Resize(64, 64);
          mask.Clear(40);
-         FillOutline(mask, o, rule, opacity, clip);
+         FillOutline(mask, o, rule, opacity, clip, m);
          out.assign(mask.alpha.begin(), mask.alpha.end());
      }},
     {"translucent colour",
-     [](const Outline& o, FillRule rule, float opacity, const IntRect& clip, std::vector<uint32_t>& out) {
+     [](const Outline& o, FillMemory* m, FillRule rule, float opacity, const IntRect& clip,
+        std::vector<uint32_t>& out) {
          Bitmap b = Backdrop();
          Paint paint;
          paint.color = {0.2f, 0.9f, 0.4f, 0.7f};
-         FillOutline(b, o, rule, paint, opacity, clip);
+         FillOutline(b, o, rule, paint, opacity, clip, m);
          out.assign(b.pixels.begin(), b.pixels.end());
      }},
     {"gradient",
-     [](const Outline& o, FillRule rule, float opacity, const IntRect& clip, std::vector<uint32_t>& out) {
+     [](const Outline& o, FillMemory* m, FillRule rule, float opacity, const IntRect& clip,
+        std::vector<uint32_t>& out) {
          Bitmap b = Backdrop();
          Paint paint;
          paint.kind = Paint::Kind::Radial;
          paint.start = {30, 30};
          paint.end = {60, 40};
          paint.stops = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 0.5f}}};
-         FillOutline(b, o, rule, paint, opacity, clip);
+         FillOutline(b, o, rule, paint, opacity, clip, m);
          out.assign(b.pixels.begin(), b.pixels.end());
      }},
 };
@@ -548,15 +552,16 @@ TEST(RasterFill, RepeatedFillsDrawAsAFreshOutlineDoes) {
     for (const FillCase& c : Cases()) {
         const Path path = testing::PathFromPolygon(c.poly);
         const Outline outline = Outline::Build(path, c.matrix, 0.2f);
+        FillMemory memory;
         std::vector<uint32_t> got, want;
         for (size_t i = 0; i < calls.size(); ++i) {
             const FillCall& call = calls[i];
             const FillTarget& target = kFillTargets[i % std::size(kFillTargets)];  // the tape serves any target
-            target.fill(outline, call.rule, call.opacity, call.clip, got);
-            target.fill(Outline::Build(path, c.matrix, 0.2f), call.rule, call.opacity, call.clip, want);
+            target.fill(outline, &memory, call.rule, call.opacity, call.clip, got);
+            target.fill(Outline::Build(path, c.matrix, 0.2f), nullptr, call.rule, call.opacity, call.clip, want);
             ASSERT_EQ(got, want) << c.name << ", fill " << i << " into " << target.name;
             if (i == 5 && !outline.IsRectangle() && !outline.IsRing()) {
-                EXPECT_GT(outline.KeptCoverageBytes(), 0u) << c.name;
+                EXPECT_GT(memory.KeptBytes(), 0u) << c.name;
             }
         }
     }
@@ -573,12 +578,15 @@ TEST(RasterFill, KeptCoverageStaysWithinItsBudget) {
     AlphaMask mask;
     mask.Resize(1000, 1000);
     std::vector<Outline> outlines;
+    std::deque<FillMemory> memories;
     size_t kept = 0, keeping = 0;
     for (int i = 0; i < 200 && keeping == outlines.size(); ++i) {
         outlines.push_back(Outline::Build(path, Matrix::Translate(static_cast<float>(i) / 256, 0), 0.2f));
-        for (int fill = 0; fill < 3; ++fill) FillOutline(mask, outlines.back(), FillRule::NonZero, 1.0f, mask.Bounds());
-        kept += outlines.back().KeptCoverageBytes();
-        keeping += outlines.back().KeptCoverageBytes() > 0;
+        FillMemory& memory = memories.emplace_back();
+        for (int fill = 0; fill < 3; ++fill)
+            FillOutline(mask, outlines.back(), FillRule::NonZero, 1.0f, mask.Bounds(), &memory);
+        kept += memory.KeptBytes();
+        keeping += memory.KeptBytes() > 0;
     }
     EXPECT_LT(keeping, outlines.size()) << "the budget never ran out";
     EXPECT_GT(keeping, 0u);
@@ -589,12 +597,13 @@ TEST(RasterFill, KeptCoverageStaysWithinItsBudget) {
     replayed.Resize(1000, 1000);
     FillOutline(fresh, Outline::Build(path, Matrix::Translate(static_cast<float>(outlines.size() - 1) / 256, 0), 0.2f),
                 FillRule::NonZero, 1.0f, fresh.Bounds());
-    FillOutline(replayed, outlines.back(), FillRule::NonZero, 1.0f, replayed.Bounds());
+    FillOutline(replayed, outlines.back(), FillRule::NonZero, 1.0f, replayed.Bounds(), &memories.back());
     EXPECT_EQ(replayed.alpha, fresh.alpha);
-    outlines.clear();
+    memories.clear();
     const Outline again = Outline::Build(path, {}, 0.2f);
-    for (int fill = 0; fill < 3; ++fill) FillOutline(mask, again, FillRule::NonZero, 1.0f, mask.Bounds());
-    EXPECT_GT(again.KeptCoverageBytes(), 0u);
+    FillMemory memory;
+    for (int fill = 0; fill < 3; ++fill) FillOutline(mask, again, FillRule::NonZero, 1.0f, mask.Bounds(), &memory);
+    EXPECT_GT(memory.KeptBytes(), 0u);
 }
 
 }  // namespace
