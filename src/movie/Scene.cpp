@@ -23,6 +23,7 @@
 #include "movie/Flatten.h"
 #include "movie/Movie.h"
 #include "movie/PathOps.h"
+#include "movie/SceneCarry.h"
 #include "movie/ShapeBuild.h"
 #include "movie/Trim.h"
 
@@ -42,11 +43,6 @@ constexpr float kMaxCopies = 500;        // per repeater
 // the paths a frame's merges combine.
 constexpr size_t kMaxMergeEdges = 4096;
 constexpr size_t kMergePointBudget = 8000;
-// Records kept of one build's composition instances (of their layers and of their shape
-// layers' top-level items), to carry them over to the next: hidden layers cost no work,
-// and a shape layer's items are recorded before its work is spent, so instances alone
-// could pile them up.
-constexpr size_t kMaxRecords = 1u << 16;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -167,41 +163,11 @@ private:
     uint32_t m_instance = 0;
 };
 
-// Nodes carried over from the last build (SceneCache): each composition instance (the
-// top composition, or a precomp as one layer shows it) is known by its place in the
-// scene, a hash of the layers leading to it.
-struct Carry {
-    const std::vector<std::vector<LayerChanges>>* changes = nullptr;          // null: nothing is carried
-    std::unordered_map<uint64_t, SceneCache::Instance>* instances = nullptr;  // null: nothing is recorded
-};
-
-constexpr uint64_t kTopPlace = 0x746F70ull;
-
-uint64_t PlaceOf(uint64_t outer, uint64_t layer, uint64_t role) {
-    uint64_t h = (outer ^ (layer * 0x9E3779B97F4A7C15ull + role)) * 0xFF51AFD7ED558CCDull;
-    return h ^ (h >> 29);
-}
-
-bool SameMatrix(const Matrix& a, const Matrix& b) {
-    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-}
-
-using Cost = SceneCache::Cost;
-using ShapeRecord = SceneCache::ShapeRecord;
-
-// A layer's place in the scene and its node in the last build (null: nothing to carry from).
-struct Place {
-    uint64_t key = kTopPlace;
-    RenderNode* old = nullptr;
-    // A shape layer's top-level items: their maps, what the last build (at `lastFrame` of
-    // the composition) made of each (null: nothing to carry from), and where this build's
-    // records go (null: nowhere).
-    const std::vector<ChangeMap>* changes = nullptr;
-    const ShapeRecord* shapes = nullptr;
-    size_t shapeCount = 0;
-    float lastFrame = 0;
-    std::vector<ShapeRecord>* record = nullptr;
-};
+using carry::Carry;
+using carry::Cost;
+using carry::kTopPlace;
+using carry::Place;
+using carry::PlaceOf;
 
 class Builder {
 public:
@@ -223,30 +189,7 @@ public:
             return;
         }
         const movie::Composition& comp = m_model.compositions[index];
-        SceneCache::Instance last;
-        bool carry = false, sameMatrix = false;
-        if (m_carry.changes && m_carry.instances && old && index < m_carry.changes->size() &&
-            (*m_carry.changes)[index].size() == comp.layers.size()) {
-            auto it = m_carry.instances->find(place);
-            if (it != m_carry.instances->end() && it->second.layers.size() == comp.layers.size()) {
-                last = std::move(it->second);
-                carry = true;
-                sameMatrix = SameMatrix(last.toDevice, toDevice);
-            }
-        }
-        // What this build made is recorded for the next, up to a bound on the records of
-        // one build: past it an instance's nodes are made anew and nothing of it is kept,
-        // so nothing can be carried from them.
-        SceneCache::Instance* now = nullptr;
-        if (m_carry.instances && RoomForRecords(comp.layers.size())) {
-            now = &(*m_carry.instances)[place];
-            now->frame = frame;
-            now->toDevice = toDevice;
-            now->layers.assign(comp.layers.size(), {});
-            now->shapes.clear();
-        } else if (m_carry.instances) {
-            m_carry.instances->erase(place);
-        }
+        Carry::Composition carried(m_carry, index, comp.layers.size(), place, frame, toDevice, old);
         // One composition at each depth is being built at a time: its matrices use that depth's room.
         LayerMatrices& matrices = m_matrices[static_cast<size_t>(depth)];
         matrices.Start(comp.layers.size());
@@ -260,59 +203,23 @@ public:
                                                    ? ChainLength(comp, static_cast<size_t>(layer.matteLayer))
                                                    : 0);
             };
-            const SceneCache::LayerRecord* before = carry ? &last.layers[k] : nullptr;
-            RenderNode* oldNode =
-                before && before->shown && before->child < old->size() ? &(*old)[before->child] : nullptr;
-            const LayerChanges* changes = carry ? &(*m_carry.changes)[index][k] : nullptr;
-            SceneCache::LayerRecord r;
-            if (sameMatrix && before->visited && (!before->shown || oldNode) &&
-                !changes->picture.Differs(last.frame, frame)) {
-                r = *before;
-                Charge(r.cost);
-                m_bound += chains() + (depth == 0 ? r.cost.work : 0);
-                if (r.shown) {
-                    out.push_back(std::move(*oldNode));
-                    r.child = out.size() - 1;
-                }
-                // Its shape items' records go on with it.
-                if (now && r.shapes + r.shapeCount <= last.shapes.size() && RoomForRecords(r.shapeCount)) {
-                    const ShapeRecord* from = last.shapes.data() + r.shapes;
-                    r.shapes = now->shapes.size();
-                    now->shapes.insert(now->shapes.end(), from, from + r.shapeCount);
-                } else {
-                    r.shapeCount = 0;
-                }
-            } else {
-                r.visited = true;
-                const Cost spent = Spent();
-                RenderNode node;
-                Place at{PlaceOf(place, k, 0), oldNode};
-                if (oldNode && before->shapes + before->shapeCount <= last.shapes.size()) {
-                    at.changes = &changes->shapes;
-                    at.shapes = last.shapes.data() + before->shapes;
-                    at.shapeCount = before->shapeCount;
-                    at.lastFrame = last.frame;
-                }
-                if (now) {
-                    r.shapes = now->shapes.size();
-                    at.record = &now->shapes;
-                }
-                const Place matteAt{PlaceOf(place, k, 1 + static_cast<uint64_t>(layer.matteLayer + 1)),
-                                    oldNode ? oldNode->matte.get() : nullptr};
-                const bool shown = InRange(layer, frame) &&
-                                   LayerNode(comp, k, frame, toDevice, matrices, node, depth, at) &&
-                                   (layer.matte == MatteKind::None ||
-                                    AttachMatte(comp, layer, frame, toDevice, matrices, node, depth, matteAt));
-                r.cost = Since(spent);
-                if (now) r.shapeCount = now->shapes.size() - r.shapes;
-                if (depth == 0) m_bound += r.cost.work + chains();
-                if (shown) {
-                    r.shown = true;
-                    r.child = out.size();
-                    out.push_back(std::move(node));
-                }
+            if (carried.Unchanged(k)) {
+                const Cost cost = carried.Take(k, out);
+                Charge(cost);
+                m_bound += chains() + (depth == 0 ? cost.work : 0);
+                continue;
             }
-            if (now) now->layers[k] = r;
+            const Cost spent = Spent();
+            RenderNode node;
+            const Place at = carried.At(k);
+            const Place matteAt = carried.MatteAt(k, layer.matteLayer);
+            const bool shown = InRange(layer, frame) &&
+                               LayerNode(comp, k, frame, toDevice, matrices, node, depth, at) &&
+                               (layer.matte == MatteKind::None ||
+                                AttachMatte(comp, layer, frame, toDevice, matrices, node, depth, matteAt));
+            const Cost cost = Since(spent);
+            if (depth == 0) m_bound += cost.work + chains();
+            carried.Built(k, cost, shown ? &node : nullptr, out);
         }
     }
 
@@ -400,11 +307,6 @@ private:
         return m_modifiers <= kModifierBudget;
     }
     bool Exhausted() const { return m_work > kWorkBudget || m_points > kPointBudget; }
-    bool RoomForRecords(size_t n) {
-        if (m_recorded + n > kMaxRecords) return false;
-        m_recorded += n;
-        return true;
-    }
     bool SpendPoints(size_t n) {
         m_points += n;
         return m_points <= kPointBudget;
@@ -442,14 +344,8 @@ private:
             std::vector<RenderNode> draws;
             std::vector<Path> geometry;
             m_device = device;
-            const size_t n = layer.shapes.size();
-            const bool fromOld = at.old && at.shapeCount == n && at.changes && at.changes->size() == n;
-            Place here = at;
-            if (here.record && !RoomForRecords(n)) here.record = nullptr;
-            const ShapeCarry carry{here, local, fromOld ? FirstUnpainted(layer.shapes) : n,
-                                   here.record ? here.record->size() : 0};
-            if (here.record) here.record->resize(carry.base + n);
-            Shapes(layer.shapes, n, local, Matrix{}, {}, draws, geometry, 0, &carry);
+            const Carry::ShapeLayer carried(m_carry, at, layer.shapes, local);
+            Shapes(layer.shapes, layer.shapes.size(), local, Matrix{}, {}, draws, geometry, 0, &carried);
             node.children.assign(std::make_move_iterator(draws.rbegin()), std::make_move_iterator(draws.rend()));
             break;
         }
@@ -477,11 +373,7 @@ private:
             // the same way (a staged precomp shown has its clip unless it was turned).
             const bool staged = layer.width > 0 && layer.height > 0;
             const bool turned = staged && !((device.b == 0 && device.c == 0) || (device.a == 0 && device.d == 0));
-            std::vector<RenderNode>* oldContent = nullptr;
-            const bool wasTurned = at.old && staged && !at.old->hasClip;
-            if (at.old && !turned && !wasTurned) oldContent = &at.old->children;
-            if (at.old && turned && wasTurned && at.old->children.size() == 1)
-                oldContent = &at.old->children[0].children;
+            std::vector<RenderNode>* oldContent = carry::PrecompContent(at, staged, turned);
             Composition(static_cast<size_t>(layer.composition), childFrame, device, node.children, depth + 1,
                         PlaceOf(at.key, 0, 2), oldContent);
             if (staged && !node.children.empty()) {
@@ -666,79 +558,13 @@ private:
         return node;
     }
 
-    // A shape layer's top-level items as LayerNode builds them: which it may take over from
-    // the layer's last node, and where what it makes of each is recorded.
-    struct ShapeCarry {
-        const Place& at;
-        float frame;
-        size_t from;  // the items from here on: nothing after them paints or modifies their paths
-        size_t base;  // their records start here in *at.record
-    };
-
-    // The first of the items that no item after it paints, modifies or repeats: their
-    // paths are in no draw but their own.
-    static size_t FirstUnpainted(const std::vector<ShapeItem>& items) {
-        size_t from = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
-            const ShapeKind k = items[i].kind;
-            if (k != ShapeKind::Group && k != ShapeKind::Rect && k != ShapeKind::Ellipse && k != ShapeKind::Star &&
-                k != ShapeKind::Path)
-                from = i + 1;
-        }
-        return from;
-    }
-
-    // Takes over the draws top-level item i made in the last build, when it cannot have
-    // changed since (its change map says so) and nothing after it uses its paths; they
-    // are charged what they took then. False when the item must be made.
-    bool TakeOver(const ShapeCarry& carry, size_t i, std::vector<RenderNode>& draws) {
-        const Place& at = carry.at;
-        if (i < carry.from) return false;
-        const ShapeRecord& was = at.shapes[i];
-        std::vector<RenderNode>& old = at.old->children;  // the last build's draws, bottom first
-        if (!was.built || was.first + was.count > old.size() || (*at.changes)[i].Differs(at.lastFrame, carry.frame))
-            return false;
-        const size_t first = draws.size();
-        for (size_t k = was.first; k < was.first + was.count; ++k) {
-            draws.push_back(std::move(old[old.size() - 1 - k]));
-            AtLayerMatrix(draws.back());
-        }
-        Charge(was.cost);
-        Record(carry, i, {true, first, was.count, was.cost});
-        return true;
-    }
-
-    static void Record(const ShapeCarry& carry, size_t i, const ShapeRecord& record) {
-        if (carry.at.record) (*carry.at.record)[carry.base + i] = record;
-    }
-
-    // A node taken over from the last build, at this build's matrix of the layer to device.
-    // Whatever moved loses what the renderer worked out of it. Returns whether anything did.
-    bool AtLayerMatrix(RenderNode& node) {
-        bool moved = false;
-        if (node.isGroup) {
-            for (RenderNode& child : node.children) moved |= AtLayerMatrix(child);
-        } else {
-            DrawNode& d = node.draw;
-            const Matrix to = d.toLayer.Then(m_device);
-            if (!SameMatrix(to, d.toDevice)) {
-                d.toDevice = to;
-                if (d.paint.kind != Paint::Kind::Solid) d.paint.gradientToDevice = to;
-                d.outline.reset();
-                moved = true;
-            }
-        }
-        if (moved) node.derived = {};
-        return moved;
-    }
-
     // Appends the draws of items[0, count) to `draws` (top first) and their paths in this
     // group's space to `geometry`. `toLayer` maps this group's space to its layer's,
-    // `outer` lists the modifiers of enclosing groups. With a ShapeCarry (a shape layer's
+    // `outer` lists the modifiers of enclosing groups. With a carried ShapeLayer (a shape layer's
     // own items) items may be taken over from the last build.
     void Shapes(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toLayer,
                 const Modifiers& outer, std::vector<RenderNode>& draws, std::vector<Path>& geometry, int depth,
-                const ShapeCarry* carry = nullptr) {
+                const Carry::ShapeLayer* carry = nullptr) {
         if (depth > kMaxDepth) {
             if (count > 0) m_dropped |= kDroppedDeep;
             return;
@@ -750,7 +576,7 @@ private:
     // Shapes with the individual trims among items[0, count) planned.
     void ShapesPlanned(const std::vector<ShapeItem>& items, size_t count, float t, const Matrix& toLayer,
                        const Modifiers& outer, const Plans& plans, std::vector<RenderNode>& draws,
-                       std::vector<Path>& geometry, int depth, const ShapeCarry* carry = nullptr) {
+                       std::vector<Path>& geometry, int depth, const Carry::ShapeLayer* carry = nullptr) {
         if (depth > kMaxDepth) {
             if (count > 0) m_dropped |= kDroppedDeep;
             return;
@@ -777,11 +603,14 @@ private:
                 break;
             }
             case ShapeKind::Group: {
-                if (carry && TakeOver(*carry, i, draws)) break;
+                if (Cost taken; carry && carry->Take(i, m_device, draws, taken)) {
+                    Charge(taken);
+                    break;
+                }
                 const size_t first = draws.size();
                 const Cost spent = Spent();
                 Group(item, t, toLayer, ModifiersAfter(modifiers, i, outer), draws, geometry, depth);
-                if (carry) Record(*carry, i, {true, first, draws.size() - first, Since(spent)});
+                if (carry) carry->Record(i, {true, first, draws.size() - first, Since(spent)});
                 break;
             }
             case ShapeKind::Fill:
@@ -940,13 +769,12 @@ private:
 
     const Model& m_model;
     const DigitOverrides& m_digits;
-    const Carry m_carry;
+    Carry m_carry;
     size_t m_work = 0, m_points = 0, m_modifiers = 0;
     size_t m_mergePoints = 0;  // the points of the paths merge paths combined
     size_t m_bound = 0;        // what a build from nothing could take, at most (Composition)
     size_t m_carried = 0;      // layers carried over
     unsigned m_dropped = 0;    // Dropped bits
-    size_t m_recorded = 0;     // records of the instances built
     bool m_geometryOnly = false;
     Matrix m_device;  // the matrix to device pixels of the shape layer being built
     // The layer matrices of the composition being built at each depth, and LayerMatrix's chain.
@@ -992,7 +820,7 @@ RenderNode& SceneCache::Build(const Model& model, float frame, const Matrix& toD
     // and so does one past twice the records one build may make.
     size_t records = 0;
     for (const auto& [place, instance] : m_instances) records += instance.layers.size() + instance.shapes.size();
-    if (!carry || records > 2 * kMaxRecords) m_instances.clear();
+    if (!carry || records > 2 * carry::kMaxRecords) m_instances.clear();
     m_valid = false;  // until this build is done: the old nodes are being taken apart
     RenderNode root;
     root.isGroup = true;
