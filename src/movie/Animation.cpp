@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace movie {
 namespace {
@@ -95,7 +96,39 @@ void BuildSpatialTable(Keyframe<Vec>& key, const Vec& end) {
     }
 }
 
+namespace {
+
+// What an expression reads of a property: its keyframes alone.
+template <class V> class KeysOf : public Expression::Keys {
+public:
+    explicit KeysOf(const Animated<V>& property) : m_property(property) {}
+    size_t Count() const override { return m_property.keys.size(); }
+    float Time(size_t i) const override { return m_property.keys[i].time; }
+    Vec At(float frame) const override {
+        if constexpr (std::is_same_v<V, Vec>)
+            return EvaluateKeys(m_property, frame);
+        else
+            return {frame, 0, 0, 0};  // only loops of time read these (IsTimeLoop)
+    }
+
+private:
+    const Animated<V>& m_property;
+};
+
+// The frame whose keyed value a property shows at `frame`: another one when an expression
+// loops its keys.
+template <class V> float KeyedFrame(const Animated<V>& property, float frame) {
+    return property.expression ? property.expression->LoopedFrame(KeysOf<V>(property), frame) : frame;
+}
+
+}  // namespace
+
 Vec Evaluate(const AnimatedVec& property, float frame) {
+    if (property.expression) return property.expression->Evaluate(KeysOf<Vec>(property), frame);
+    return EvaluateKeys(property, frame);
+}
+
+Vec EvaluateKeys(const AnimatedVec& property, float frame) {
     if (property.keys.empty()) return property.value;
     size_t i = 0;
     float x = 0;
@@ -133,6 +166,7 @@ Vec Evaluate(const AnimatedVec& property, float frame) {
 float EvaluateScalar(const AnimatedVec& property, float frame) { return Evaluate(property, frame)[0]; }
 
 void Evaluate(const AnimatedFloats& property, float frame, std::vector<float>& out) {
+    frame = KeyedFrame(property, frame);
     if (property.keys.empty()) {
         out = property.value;
         return;
@@ -152,6 +186,7 @@ void Evaluate(const AnimatedFloats& property, float frame, std::vector<float>& o
 }
 
 void Evaluate(const AnimatedShape& property, float frame, BezierShape& out) {
+    frame = KeyedFrame(property, frame);
     if (property.keys.empty()) {
         out = property.value;
         return;

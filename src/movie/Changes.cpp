@@ -36,8 +36,10 @@ void AddSpan(Spans& out, float from, float to) {
 }
 
 // Between two keys with the same value nothing moves (the interpolation a + (b - a) * p
-// gives a exactly), unless a spatial curve takes the value around a loop.
+// gives a exactly), unless a spatial curve takes the value around a loop. A property with
+// an expression may move at any frame.
 template <class V> void AddProperty(const Animated<V>& property, Spans& out) {
+    if (property.expression) return AddSpan(out, -kInfinity, kInfinity);  // loops, wiggles, time: any frame
     for (size_t i = 0; i + 1 < property.keys.size(); ++i) {
         const Keyframe<V>& key = property.keys[i];
         const Keyframe<V>& next = property.keys[i + 1];

@@ -102,6 +102,7 @@ public:
                           "the frame rate \"fr\" must be above 0 and at most 1000");
         if (!(m.outPoint > m.inPoint))
             return r.Fail(root, "op", "the out point \"op\" must come after the in point \"ip\"");
+        r.SetFrameRate(m.frameRate);
         if (root.Find("ddd").Number() != 0) r.Skip("3D layers (ddd)");
         if (root.Has("fonts") || root.Has("chars")) r.Skip("fonts and glyphs (text is not supported)");
         if (!IndexAssets(root)) return false;

@@ -280,12 +280,24 @@ template <class V, class ReadValue> bool Reader::Keyframes(Value array, Animated
     return true;
 }
 
+template <class V> void Reader::ExpressionOf(Value property, Animated<V>& out, bool loopsOnly) {
+    const Value x = property.Find("x");
+    if (!x.IsString()) return;
+    Expression e;
+    if (Expression::Parse(x.String(), m_frameRate, e) && (!loopsOnly || e.IsTimeLoop()))
+        out.expression.Make() = std::move(e);
+    else
+        Skip(loopsOnly
+                 ? "expressions of shapes and gradients other than loops of their keys (ignored, the keyframes play)"
+                 : "expressions other than loops, wiggle, time and linear (ignored, the keyframes play)");
+}
+
 bool Reader::Vector(Value obj, const char* key, AnimatedVec& out) {
     const Value v = obj.Find(key);
     if (!v) return true;
     if (v.IsNumber() || (v.IsArray() && !IsKeyframeArray(v))) return ValueOf(v, out.value);
     if (!v.IsObject()) return Fail(v, "expected an animatable property {\"k\": ...}");
-    if (v.Find("x").IsString()) Skip("expressions (ignored, the keyframes play)");
+    ExpressionOf(v, out, false);
     const Value k = v.Find("k");
     if (!k) return Fail(v, "k", "property has no value \"k\"");
     if (IsKeyframeArray(k)) return Keyframes(k, out, [this](Value e, Vec& o) { return ValueOf(e, o); });
@@ -331,7 +343,7 @@ bool Reader::Shape(Value obj, const char* key, AnimatedShape& out) {
     const Value v = obj.Find(key);
     if (!v) return true;
     if (!v.IsObject()) return Fail(v, "expected an animatable shape {\"k\": ...}");
-    if (v.Find("x").IsString()) Skip("expressions (ignored, the keyframes play)");
+    ExpressionOf(v, out, true);
     const Value k = v.Find("k");
     if (!k) return Fail(v, "k", "shape has no value \"k\"");
     if (IsKeyframeArray(k) && !k.Front().Has("v"))
@@ -352,6 +364,7 @@ bool Reader::Floats(Value prop, AnimatedFloats& out) {
         return true;
     };
     if (!prop.IsObject()) return Fail(prop, "expected an animatable property {\"k\": ...}");
+    ExpressionOf(prop, out, true);
     const Value k = prop.Find("k");
     if (!k) return Fail(prop, "k", "property has no value \"k\"");
     if (IsKeyframeArray(k)) return Keyframes(k, out, read);

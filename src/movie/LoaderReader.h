@@ -50,7 +50,9 @@ public:
     bool Bool(Value obj, const char* key, bool& out);
     bool String(Value obj, const char* key, std::string& out);
 
-    // Animated properties.
+    // Animated properties, with the expressions Expression.h knows (their seconds are
+    // frames at `frameRate`, the movie's).
+    void SetFrameRate(float frameRate) { m_frameRate = frameRate; }
     bool Vector(Value obj, const char* key, AnimatedVec& out);
     bool Shape(Value obj, const char* key, AnimatedShape& out);
     bool Floats(Value prop, AnimatedFloats& out);
@@ -73,12 +75,16 @@ private:
     bool ShapeItemOf(Value obj, const std::string& where, ShapeItem& out, bool& keep, int depth);
     bool Paint(Value obj, const std::string& where, ShapeItem& out);
     template <class V, class ReadValue> bool Keyframes(Value array, Animated<V>& out, ReadValue read);
+    // The property's expression "x", if it has one: taken when Expression.h knows it (and it
+    // only loops the keys, where `loopsOnly`), else noted as skipped.
+    template <class V> void ExpressionOf(Value property, Animated<V>& out, bool loopsOnly);
 
     const LoadLimits& m_limits;
     std::vector<std::string>& m_skipped;
     std::string m_error, m_errorPointer;
     size_t m_errorOffset = 0;
     size_t m_keyframes = 0, m_points = 0, m_shapeItems = 0, m_gradientNumbers = 0;
+    float m_frameRate = 0;
 };
 
 std::string Quote(std::string_view name);

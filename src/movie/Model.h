@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "movie/BlendMode.h"
+#include "movie/Expression.h"
 #include "movie/Geometry.h"
+#include "movie/Vec.h"
 
 namespace movie {
-
-// Up to four components of an animated number (scalar, 2D point, RGBA colour).
-using Vec = std::array<float, 4>;
 
 // A bezier shape as Lottie stores it: vertices with in and out tangents relative to them.
 struct BezierShape {
@@ -136,9 +135,10 @@ private:
 };
 
 template <class V> struct Animated {
-    V value{};                  // the value when not animated
-    KeyList<Keyframe<V>> keys;  // sorted by time; empty when static
-    bool IsAnimated() const { return !keys.empty(); }
+    V value{};                        // the value when not animated
+    KeyList<Keyframe<V>> keys;        // sorted by time; empty when static
+    Optional<Expression> expression;  // the few that have one (Expression.h)
+    bool IsAnimated() const { return !keys.empty() || expression; }
 };
 
 using AnimatedVec = Animated<Vec>;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"budget_merge_paths_repeated.json", false, "round corners and merges not drawn"},
                     Hostile{"depth_groups_30.json", false, "nested too deep"},
                     Hostile{"gradient_300_colour_stops.json", true, "colour stops past the first 256", 0xFF000000u},
-                    Hostile{"stroke_one_vertex_round_caps.json", false}),
+                    Hostile{"stroke_one_vertex_round_caps.json", false}, Hostile{"expressions_runaway.json", true}),
     [](const testing::TestParamInfo<Hostile>& p) {
         // budget_trims_1000x1000.json -> BudgetTrims1000x1000
         std::string name;
