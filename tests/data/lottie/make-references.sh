@@ -7,6 +7,11 @@
 # build/reference-tools), Debian's chromium, /usr/bin/python3 with PIL and numpy, and a
 # movie_bench built with ThorVG's sources (MOVIE_BENCH, default build/thorvg/bin/movie_bench;
 # see DESKDANCER_THORVG_DIR in the README). Rows of the same files are replaced.
+#
+# With REFERENCE=lottie-web the reference is lottie-web's (files with expressions, which
+# Skottie does not run) and the gate asks ThorVG, built with its expressions
+# (DESKDANCER_THORVG_EXTRA=lottie_exp), to agree with it; the lottieweb_db column then
+# holds Skottie's figure. The last column says who drew the reference.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -21,6 +26,8 @@ export NODE_PATH=$tools/node_modules
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 index=$here/reference/index.csv
+reference_player=${REFERENCE:-skottie}
+case $reference_player in skottie | lottie-web) ;; *) echo "make-references: REFERENCE is skottie or lottie-web" >&2; exit 2 ;; esac
 
 psnr() {  # OURS REF -> the dB figure, worse of white and black
     /usr/bin/python3 "$here/compare.py" "$1" "$2" | sed -n 's/^psnr_db=\([^ ]*\).*/\1/p'
@@ -37,10 +44,15 @@ for file in "$@"; do
         read -r size frame <<<"$spec"
         reference=$size/${stem}_f$frame.png
         mkdir -p "$here/reference/$size"
-        node "$here/skottie-frame.cjs" "$file" "$size" "$frame" "$here/reference/$reference"
         "$bench" --frame thorvg "$file" "$size" "$frame" "$work/thorvg.png"
-        "$here/lottie-web-frame.sh" "$file" "$size" "$frame" "$work/lottieweb.png"
         "$bench" --frame rlottie "$file" "$size" "$frame" "$work/rlottie.png"
+        if [ "$reference_player" = skottie ]; then
+            node "$here/skottie-frame.cjs" "$file" "$size" "$frame" "$here/reference/$reference"
+            "$here/lottie-web-frame.sh" "$file" "$size" "$frame" "$work/lottieweb.png"
+        else
+            "$here/lottie-web-frame.sh" "$file" "$size" "$frame" "$here/reference/$reference"
+            node "$here/skottie-frame.cjs" "$file" "$size" "$frame" "$work/lottieweb.png"
+        fi
         row="$name,$size,$frame,$reference"
         agreeing=0
         for player in thorvg lottieweb rlottie; do
@@ -57,13 +69,16 @@ for file in "$@"; do
     done
     count=0
     for player in thorvg lottieweb rlottie; do [ "${good[$player]}" = yes ] && count=$((count + 1)); done
+    # Two players beside Skottie, or ThorVG beside lottie-web.
+    needed=2
+    [ "$reference_player" = lottie-web ] && { needed=1; good[lottieweb]=no; good[rlottie]=no; count=0; [ "${good[thorvg]}" = yes ] && count=1; }
     gate=look
-    [ "$count" -ge 2 ] && gate=yes
+    [ "$count" -ge "$needed" ] && gate=yes
     grep -v "^$name," "$index" > "$work/index.csv" || true
-    for i in 0 1 2; do echo "${rows[$i]},$gate" >> "$work/index.csv"; done
+    for i in 0 1 2; do echo "${rows[$i]},$gate,$reference_player" >> "$work/index.csv"; done
     big=look
-    [ "$gate" = yes ] && [ "$last" -ge 2 ] && big=yes
-    echo "${rows[3]},$big" >> "$work/index.csv"
+    [ "$gate" = yes ] && [ "$last" -ge "$needed" ] && big=yes
+    echo "${rows[3]},$big,$reference_player" >> "$work/index.csv"
     cp "$work/index.csv" "$index"
     printf '%s\n' "${rows[@]}" | sed "s/\$/ ($gate)/"
     unset good
