@@ -8,7 +8,7 @@ packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
     wine wine64 fonts-wine xvfb x11-utils imagemagick libz-mingw-w64 clang-format shellcheck
     pulseaudio pulseaudio-utils
-    googletest libbenchmark-dev libpng-dev zlib1g-dev
+    googletest libbenchmark-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
     librlottie-dev clang-14 libclang-rt-14-dev
     python3 python3-pil python3-numpy
 )

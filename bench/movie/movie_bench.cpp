@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "NativeImageDecoder.h"
 #include "PngFile.h"
 #include "movie/Movie.h"
 #include "movie/Rasterizer.h"
@@ -375,6 +376,7 @@ int WriteFrame(const std::string& player, const std::string& path, const std::st
 }
 
 int main(int argc, char** argv) {
+    movie::SetImageDecoder(&movie::NativeImageDecoder());
     if (argc == 4 && std::string(argv[1]) == "--first-load") return FirstLoad(argv[2], argv[3]);
     if (argc == 7 && std::string(argv[1]) == "--frame") return WriteFrame(argv[2], argv[3], argv[4], argv[5], argv[6]);
 #if DESKDANCER_WITH_THORVG

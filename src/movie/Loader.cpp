@@ -131,10 +131,42 @@ private:
                 if (m_assetIndex.count(id)) return m_reader.Fail(a, "id", "duplicate asset id " + Quote(id));
                 m_assetIndex[id] = static_cast<int>(m_pending.size()) + 1;
                 m_pending.push_back(a);
-            } else {
-                m_reader.Skip("image assets (asset " + Quote(id) + ")");
+            } else if (!Image(a, id)) {
+                return false;
             }
         }
+        return true;
+    }
+
+    // An image asset: decoded now when the file carries it (a data URI) and the host gave
+    // a decoder; a picture elsewhere (a path) is not read. Either way the file loads.
+    bool Image(Value a, const std::string& id) {
+        Reader& r = m_reader;
+        ImageAsset image;
+        image.id = id;
+        std::string path;
+        if (!r.Number(a, "w", image.width) || !r.Number(a, "h", image.height) || !r.String(a, "p", path)) return false;
+        std::vector<uint8_t> bytes;
+        if (!DecodeDataUri(path, bytes)) {
+            r.Skip("image " + Quote(id) + ": not carried in the file (pictures are not read from paths)");
+            return true;
+        }
+        const ImageDecoder* decoder = CurrentImageDecoder();
+        if (!decoder) {
+            r.Skip("image " + Quote(id) + ": no image decoder");
+            return true;
+        }
+        auto pixels = std::make_shared<DecodedImage>();
+        std::string error;
+        if (!decoder->Decode(bytes.data(), bytes.size(), r.Limits().maxImagePixels - m_imagePixels, *pixels, error)) {
+            r.Skip("image " + Quote(id) + " cannot be shown: " + error);
+            return true;
+        }
+        m_imagePixels += pixels->pixels.size();
+        image.pixels = std::move(pixels);
+        if (m_imageIndex.count(id)) return r.Fail(a, "id", "duplicate asset id " + Quote(id));
+        m_imageIndex[id] = static_cast<int>(m_model.images.size());
+        m_model.images.push_back(std::move(image));
         return true;
     }
 
@@ -262,13 +294,11 @@ private:
             const Value shapes = j.Find("shapes");
             return !shapes || r.ShapeList(shapes, where, l.shapes, 0);
         }
+        case 2:
+            return ImageLayer(j, where, l);
         default:
             l.kind = LayerKind::Unsupported;
-            r.Skip(where + ": " +
-                   (ty == 2   ? "image layer"
-                    : ty == 5 ? "text layer"
-                              : "layer type " + std::to_string(ty)) +
-                   " skipped");
+            r.Skip(where + ": " + (ty == 5 ? "text layer" : "layer type " + std::to_string(ty)) + " skipped");
             return true;
         }
     }
@@ -335,6 +365,19 @@ private:
         return true;
     }
 
+    // The image it shows; one that did not load draws nothing (the asset says why).
+    bool ImageLayer(Value j, const std::string& where, Layer& l) {
+        std::string ref;
+        if (!m_reader.String(j, "refId", ref)) return false;
+        const auto it = m_imageIndex.find(ref);
+        l.kind = it == m_imageIndex.end() ? LayerKind::Unsupported : LayerKind::Image;
+        if (it != m_imageIndex.end())
+            l.image = it->second;
+        else if (m_assetIndex.count(ref) == 0)
+            m_reader.Skip(where + ": image layer of a picture not shown " + Quote(ref));
+        return true;
+    }
+
     bool Solid(Value j, Layer& l) {
         l.kind = LayerKind::Solid;
         std::string color = "#000000";
@@ -368,6 +411,8 @@ private:
     Model& m_model;
     std::map<std::string, int> m_assetIndex;
     std::vector<Value> m_pending;
+    std::map<std::string, int> m_imageIndex;   // into Model::images
+    size_t m_imagePixels = 0;                  // decoded so far
     std::vector<int> m_parentIds, m_matteIds;  // per layer of the composition being read
     size_t m_layerCount = 0;
 };

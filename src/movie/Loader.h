@@ -23,6 +23,7 @@ struct LoadLimits {
     size_t maxPoints = 1000000;           // bezier vertices over all paths and keyframes
     size_t maxGradientNumbers = 2000000;  // gradient stop numbers over all gradients and keyframes
     float maxCoordinate = 1.0e6f;         // every number is clamped to +-this
+    size_t maxImagePixels = 1u << 24;     // decoded, over all images (64 MB)
 };
 
 struct LoadResult {

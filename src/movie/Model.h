@@ -15,6 +15,7 @@
 #include "movie/BlendMode.h"
 #include "movie/Expression.h"
 #include "movie/Geometry.h"
+#include "movie/Image.h"
 #include "movie/Vec.h"
 
 namespace movie {
@@ -271,7 +272,7 @@ struct ShapeItem {
     Part<AnimatedVec> radius;  // round corners
 };
 
-enum class LayerKind : uint8_t { Precomp, Solid, Null, Shape, Unsupported };
+enum class LayerKind : uint8_t { Precomp, Solid, Null, Shape, Image, Unsupported };
 enum class MaskMode : uint8_t { Add, Subtract, Intersect, Lighten, Darken, Difference, None };
 enum class MatteKind : uint8_t { None, Alpha, AlphaInverted, Luma, LumaInverted };
 
@@ -294,6 +295,7 @@ struct Layer {
     bool hasTimeRemap = false;
     AnimatedVec timeRemap;             // seconds
     int composition = -1;              // precomp: index into Model::compositions
+    int image = -1;                    // image: index into Model::images
     float width = 0, height = 0;       // precomp clip size, solid size
     uint32_t solidColor = 0xFF000000;  // straight ARGB
     std::vector<ShapeItem> shapes;
@@ -317,9 +319,18 @@ struct Marker {
     float time = 0, duration = 0;  // frames
 };
 
+// A picture the file carries, as its image layers show it: its pixels stretched over
+// width x height of the layer's space.
+struct ImageAsset {
+    std::string id;
+    float width = 0, height = 0;
+    std::shared_ptr<const DecodedImage> pixels;
+};
+
 struct Model {
     float width = 0, height = 0, frameRate = 30, inPoint = 0, outPoint = 0;
     std::vector<Composition> compositions;  // [0] is the top composition
+    std::vector<ImageAsset> images;         // the ones decoded
     std::vector<Marker> markers;
     std::vector<std::string> skipped;  // unsupported features met while loading
 };

@@ -177,6 +177,19 @@ PaintShader::PaintShader(const Paint& paint) {
         m_opaque = (m_solid >> 24) == 255;
         return;
     }
+    if (m_kind == Paint::Kind::Image) {
+        const DecodedImage* image = paint.image.get();
+        if (!image || image->width <= 0 || image->height <= 0 || !paint.gradientToDevice.Invert(m_inverse) ||
+            !(paint.end.x > 0) || !(paint.end.y > 0)) {
+            m_kind = Paint::Kind::Solid;  // nothing to draw
+            return;
+        }
+        m_image = image;
+        m_pixelsPerUnit = {static_cast<float>(image->width) / paint.end.x,
+                           static_cast<float>(image->height) / paint.end.y};
+        m_opaque = std::all_of(image->pixels.begin(), image->pixels.end(), [](uint32_t p) { return p >> 24 == 255; });
+        return;
+    }
     if (paint.stops.empty()) {
         m_kind = Paint::Kind::Solid;  // nothing to draw
         return;
@@ -254,6 +267,35 @@ void PaintShader::BuildTable(const std::vector<GradientStop>& stops) {
     e.opaque = m_opaque;
 }
 
+// Each pixel between the image's four nearest pixels, weighted by nearness, in 8-bit
+// fixed point; outside the image its edge pixels go on.
+void PaintShader::ShadeImageRow(Point at, Point step, int count, uint32_t* out) const {
+    const DecodedImage& image = *m_image;
+    const float maxX = static_cast<float>(image.width - 1), maxY = static_cast<float>(image.height - 1);
+    for (int i = 0; i < count; ++i) {
+        const float fi = static_cast<float>(i);
+        // Pixel centres lie at half pixels: 0.5 in the image is its first pixel's centre.
+        float u = (at.x + step.x * fi) * m_pixelsPerUnit.x - 0.5f;
+        float v = (at.y + step.y * fi) * m_pixelsPerUnit.y - 0.5f;
+        u = u == u ? std::clamp(u, 0.0f, maxX) : 0;
+        v = v == v ? std::clamp(v, 0.0f, maxY) : 0;
+        const int x0 = static_cast<int>(u), y0 = static_cast<int>(v);
+        const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
+        const uint32_t fx = static_cast<uint32_t>((u - static_cast<float>(x0)) * 256.0f);
+        const uint32_t fy = static_cast<uint32_t>((v - static_cast<float>(y0)) * 256.0f);
+        const uint32_t* row0 = image.pixels.data() + static_cast<size_t>(y0) * static_cast<size_t>(image.width);
+        const uint32_t* row1 = image.pixels.data() + static_cast<size_t>(y1) * static_cast<size_t>(image.width);
+        const uint32_t a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
+        uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t top = ((a >> shift) & 255) * (256 - fx) + ((b >> shift) & 255) * fx;
+            const uint32_t bottom = ((c >> shift) & 255) * (256 - fx) + ((d >> shift) & 255) * fx;
+            result |= ((top * (256 - fy) + bottom * fy + 32768) >> 16) << shift;
+        }
+        out[i] = result;
+    }
+}
+
 void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const {
     if (m_kind == Paint::Kind::Solid) {
         std::fill(out, out + count, m_solid);
@@ -263,6 +305,7 @@ void PaintShader::ShadeRow(int x, int y, int count, uint32_t* out) const {
     // Gradient-space position of the first pixel and its step along the row.
     Point g = m_inverse.Map({px, py});
     const Point step{m_inverse.a, m_inverse.b};
+    if (m_kind == Paint::Kind::Image) return ShadeImageRow(g, step, count, out);
     // Positions from the row start and the pixel index, not by adding a step per
     // pixel: no chain of dependent additions, so the pixels pipeline (and with SSE2
     // four at a time; the table look-ups stay scalar).

@@ -1,11 +1,13 @@
-// What a fill puts into its covered pixels: a solid colour or a linear or
-// radial gradient. Describes colours only; coverage comes from Rasterizer.h.
+// What a fill puts into its covered pixels: a solid colour, a linear or radial
+// gradient, or a picture. Describes colours only; coverage comes from Rasterizer.h.
 #pragma once
 
 #include "movie/Geometry.h"
+#include "movie/Image.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace movie {
@@ -28,7 +30,7 @@ std::vector<GradientStop> MergeGradientStops(const std::vector<GradientStop>& co
                                              const std::vector<OpacityStop>& opacities);
 
 struct Paint {
-    enum class Kind { Solid, Linear, Radial } kind = Kind::Solid;
+    enum class Kind { Solid, Linear, Radial, Image } kind = Kind::Solid;
     Color color;  // Solid
     // Linear: from start (offset 0) to end (offset 1). Radial: start is the centre,
     // the radius is the distance from start to end.
@@ -38,7 +40,10 @@ struct Paint {
     // from the start->end direction. The focal point is where offset 0 lies.
     float highlightLength = 0, highlightAngle = 0;
     std::vector<GradientStop> stops;  // sorted by offset; pad spread outside 0..1
-    Matrix gradientToDevice;          // usually the path's matrix
+    Matrix gradientToDevice;          // usually the path's matrix; an image's too
+    // Image: its pixels stretched over (0, 0) to `end` of gradient space, their edges
+    // going on outside it; sampled between pixels (bilinear).
+    std::shared_ptr<const DecodedImage> image;
 };
 
 // A Paint prepared for filling: device pixel -> premultiplied ARGB. Gradients are
@@ -57,6 +62,7 @@ public:
 
 private:
     void BuildTable(const std::vector<GradientStop>& stops);
+    void ShadeImageRow(Point at, Point step, int count, uint32_t* out) const;
 
     Paint::Kind m_kind = Paint::Kind::Solid;
     uint32_t m_solid = 0;
@@ -69,6 +75,9 @@ private:
     Point m_focal, m_focalToCentre;
     float m_a = -1, m_invA = -1;
     std::array<uint32_t, 256> m_table;  // gradients only; left unset for solids
+    // Image: its pixels, and the scale from gradient space to pixels.
+    const DecodedImage* m_image = nullptr;
+    Point m_pixelsPerUnit;
 };
 
 // Premultiplied ARGB of a straight colour (components clamped to 0..1).

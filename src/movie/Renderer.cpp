@@ -75,6 +75,7 @@ struct Hasher {
         for (const GradientStop& s : p.stops)
             for (float f : {s.offset, s.color.r, s.color.g, s.color.b, s.color.a}) Float(f);
         Matrix(p.gradientToDevice);
+        Add(reinterpret_cast<uintptr_t>(p.image.get()));  // pictures do not change while shown
     }
 };
 

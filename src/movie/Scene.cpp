@@ -317,12 +317,13 @@ private:
         return n;
     }
 
-    static Path SolidPath(const Layer& layer) {
+    static Path SolidPath(const Layer& layer) { return RectanglePath(layer.width, layer.height); }
+    static Path RectanglePath(float width, float height) {
         Path p;
         p.MoveTo({0, 0});
-        p.LineTo({layer.width, 0});
-        p.LineTo({layer.width, layer.height});
-        p.LineTo({0, layer.height});
+        p.LineTo({width, 0});
+        p.LineTo({width, height});
+        p.LineTo({0, height});
         p.Close();
         return p;
     }
@@ -356,6 +357,20 @@ private:
             const uint32_t c = layer.solidColor;
             draw.draw.paint.color = {static_cast<float>((c >> 16) & 255) / 255,
                                      static_cast<float>((c >> 8) & 255) / 255, static_cast<float>(c & 255) / 255, 1};
+            node.children.push_back(std::move(draw));
+            break;
+        }
+        case LayerKind::Image: {
+            // The picture stretched over (0, 0) to its asset's size, in the layer's space.
+            const ImageAsset& image = m_model.images[static_cast<size_t>(layer.image)];
+            RenderNode draw;
+            draw.draw.path = RectanglePath(image.width, image.height);
+            draw.draw.toDevice = device;
+            Paint& paint = draw.draw.paint;
+            paint.kind = Paint::Kind::Image;
+            paint.image = image.pixels;
+            paint.end = {image.width, image.height};
+            paint.gradientToDevice = device;
             node.children.push_back(std::move(draw));
             break;
         }

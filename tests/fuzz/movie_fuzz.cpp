@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "NativeImageDecoder.h"
 #include "movie/Movie.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    movie::SetImageDecoder(&movie::NativeImageDecoder());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

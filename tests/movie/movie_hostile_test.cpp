@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "NativeImageDecoder.h"
 #include "movie/Movie.h"
 
 namespace {
+
+const bool kDecoderSet = (movie::SetImageDecoder(&movie::NativeImageDecoder()), true);
 
 std::string Fixture(const std::string& name) { return std::string(DESKDANCER_LOTTIE_DIR) + "/hostile/" + name; }
 
@@ -71,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"budget_merge_paths_repeated.json", false, "round corners and merges not drawn"},
                     Hostile{"depth_groups_30.json", false, "nested too deep"},
                     Hostile{"gradient_300_colour_stops.json", true, "colour stops past the first 256", 0xFF000000u},
-                    Hostile{"stroke_one_vertex_round_caps.json", false}, Hostile{"expressions_runaway.json", true}),
+                    Hostile{"stroke_one_vertex_round_caps.json", false}, Hostile{"expressions_runaway.json", true},
+                    Hostile{"images_broken_and_huge.json", true, "30000 x 30000 pixels is too large"}),
     [](const testing::TestParamInfo<Hostile>& p) {
         // budget_trims_1000x1000.json -> BudgetTrims1000x1000
         std::string name;

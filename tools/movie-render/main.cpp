@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "NativeImageDecoder.h"
 #include "PngFile.h"
 #include "movie/Movie.h"
 
@@ -71,6 +72,7 @@ bool ParseTime(const std::string& s, movie::LocalTime& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    movie::SetImageDecoder(&movie::NativeImageDecoder());
     std::string file, out, size, frameText, timeText;
     bool bench = false, twelveHour = false;
     for (int i = 1; i < argc; ++i) {
