@@ -1,6 +1,7 @@
 // DeskDancer: the entry point and the start-up sequence. The command line is
 // not read.
 #include "app/AppTitle.h"
+#include "app/SystemImageDecoder.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
@@ -12,7 +13,8 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ui::Application application;
-    application.Initialize(&ApplicationTitle);  // COM for this thread, the title
+    application.Initialize(&ApplicationTitle);           // COM for this thread, the title
+    movie::SetImageDecoder(&app::SystemImageDecoder());  // for the pictures a movie carries
     application.SetMainFormOnTaskBar(true);
     application.ApplyTheme(L"Auric");
     application.CreateForm(Form1);  // the main window: the clock
