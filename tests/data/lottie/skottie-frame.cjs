@@ -16,7 +16,9 @@ if (!file || !match || frameText === undefined || !out) {
 const [width, height] = [Number(match[1]), Number(match[2])];
 const kit = path.dirname(require.resolve('canvaskit-wasm/bin/full/canvaskit.js'));
 require('canvaskit-wasm/bin/full/canvaskit.js')({locateFile: (f) => path.join(kit, f)}).then((CK) => {
-  const animation = CK.MakeAnimation(fs.readFileSync(file, 'utf8'));
+  // The managed animation decodes the pictures a file carries (data URIs); files without
+  // any draw as with the plain one.
+  const animation = CK.MakeManagedAnimation(fs.readFileSync(file, 'utf8'), {});
   if (!animation) {
     console.error(`skottie-frame: Skottie cannot load ${file}`);
     process.exit(1);
