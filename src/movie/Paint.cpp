@@ -267,32 +267,37 @@ void PaintShader::BuildTable(const std::vector<GradientStop>& stops) {
     e.opaque = m_opaque;
 }
 
-// Each pixel between the image's four nearest pixels, weighted by nearness, in 8-bit
-// fixed point; outside the image its edge pixels go on.
+// Two premultiplied pixels mixed, q by f / 256: two channels at a time, each in its own
+// 16 bits (255 * 256 fits), truncated; a channel never passes its alpha.
+inline uint32_t Mix(uint32_t p, uint32_t q, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Each pixel between the image's four nearest pixels, weighted by nearness (bilinear, in
+// 8-bit fractions); outside the image its edge pixels go on.
 void PaintShader::ShadeImageRow(Point at, Point step, int count, uint32_t* out) const {
     const DecodedImage& image = *m_image;
     const float maxX = static_cast<float>(image.width - 1), maxY = static_cast<float>(image.height - 1);
+    // Pixel centres lie at half pixels: 0.5 in the image is its first pixel's centre.
+    const float u0 = at.x * m_pixelsPerUnit.x - 0.5f, du = step.x * m_pixelsPerUnit.x;
+    const float v0 = at.y * m_pixelsPerUnit.y - 0.5f, dv = step.y * m_pixelsPerUnit.y;
+    const uint32_t* const pixels = image.pixels.data();
+    const size_t stride = static_cast<size_t>(image.width);
     for (int i = 0; i < count; ++i) {
         const float fi = static_cast<float>(i);
-        // Pixel centres lie at half pixels: 0.5 in the image is its first pixel's centre.
-        float u = (at.x + step.x * fi) * m_pixelsPerUnit.x - 0.5f;
-        float v = (at.y + step.y * fi) * m_pixelsPerUnit.y - 0.5f;
+        float u = u0 + du * fi, v = v0 + dv * fi;
         u = u == u ? std::clamp(u, 0.0f, maxX) : 0;
         v = v == v ? std::clamp(v, 0.0f, maxY) : 0;
-        const int x0 = static_cast<int>(u), y0 = static_cast<int>(v);
-        const int x1 = std::min(x0 + 1, image.width - 1), y1 = std::min(y0 + 1, image.height - 1);
-        const uint32_t fx = static_cast<uint32_t>((u - static_cast<float>(x0)) * 256.0f);
-        const uint32_t fy = static_cast<uint32_t>((v - static_cast<float>(y0)) * 256.0f);
-        const uint32_t* row0 = image.pixels.data() + static_cast<size_t>(y0) * static_cast<size_t>(image.width);
-        const uint32_t* row1 = image.pixels.data() + static_cast<size_t>(y1) * static_cast<size_t>(image.width);
-        const uint32_t a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
-        uint32_t result = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t top = ((a >> shift) & 255) * (256 - fx) + ((b >> shift) & 255) * fx;
-            const uint32_t bottom = ((c >> shift) & 255) * (256 - fx) + ((d >> shift) & 255) * fx;
-            result |= ((top * (256 - fy) + bottom * fy + 32768) >> 16) << shift;
-        }
-        out[i] = result;
+        const int32_t ui = static_cast<int32_t>(u * 256.0f), vi = static_cast<int32_t>(v * 256.0f);
+        const int x0 = ui >> 8, y0 = vi >> 8;
+        const uint32_t fx = static_cast<uint32_t>(ui & 255), fy = static_cast<uint32_t>(vi & 255);
+        const uint32_t* row0 = pixels + static_cast<size_t>(y0) * stride;
+        const uint32_t* row1 = y0 + 1 < image.height ? row0 + stride : row0;
+        const int x1 = x0 + 1 < image.width ? x0 + 1 : x0;
+        out[i] = Mix(Mix(row0[x0], row0[x1], fx), Mix(row1[x0], row1[x1], fx), fy);
     }
 }
 
