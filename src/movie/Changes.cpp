@@ -153,6 +153,12 @@ private:
         }
         if (withShapes)
             for (const ShapeItem& s : layer.shapes) AddShape(s, out);
+        if (layer.kind == LayerKind::Text) {
+            for (size_t i = 1; i < layer.text.size(); ++i)
+                AddSpan(out, layer.text[i].time, layer.text[i].time);  // held
+            for (const Glyph& glyph : m_model.glyphs)                  // rarely animated, but they may be
+                for (const ShapeItem& s : glyph.shapes) AddShape(s, out);
+        }
         if (layer.kind != LayerKind::Precomp || layer.composition < 0) return;
         if (m_digitsFromClock && layer.digitSlot >= 0) return;  // a fixed frame per digit, or hidden
         const Spans& inner = Composition(static_cast<size_t>(layer.composition));

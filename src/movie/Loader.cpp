@@ -3,6 +3,7 @@
 // JSON reader has checked. Its one pass stops at the first syntax error or at its limits;
 // a semantic error is located by the offset of the element it is about.
 #include "movie/Loader.h"
+#include "movie/Text.h"
 
 #include <algorithm>
 #include <climits>
@@ -104,7 +105,7 @@ public:
             return r.Fail(root, "op", "the out point \"op\" must come after the in point \"ip\"");
         r.SetFrameRate(m.frameRate);
         if (root.Find("ddd").Number() != 0) r.Skip("3D layers (ddd)");
-        if (root.Has("fonts") || root.Has("chars")) r.Skip("fonts and glyphs (text is not supported)");
+        if (!Fonts(root) || !Glyphs(root)) return false;
         if (!IndexAssets(root)) return false;
         const Value layers = root.Find("layers");
         if (!layers.IsArray()) return r.Fail(root, "layers", "expected an array of layers \"layers\"");
@@ -296,9 +297,11 @@ private:
         }
         case 2:
             return ImageLayer(j, where, l);
+        case 5:
+            return TextLayer(j, where, l);
         default:
             l.kind = LayerKind::Unsupported;
-            r.Skip(where + ": " + (ty == 5 ? "text layer" : "layer type " + std::to_string(ty)) + " skipped");
+            r.Skip(where + ": layer type " + std::to_string(ty) + " skipped");
             return true;
         }
     }
@@ -362,6 +365,119 @@ private:
             if (!m_reader.Vector(j, "tm", l.timeRemap)) return false;
         }
         l.digitSlot = DigitSlotOf(l.name);
+        return true;
+    }
+
+    // The fonts the text layers name, and the glyphs the file carries of them.
+    bool Fonts(Value root) {
+        const Value list = root.Find("fonts").Find("list");
+        if (!list) return true;
+        if (!list.IsArray()) return m_reader.Fail(list, "expected an array of fonts");
+        for (Value f : list) {
+            Font font;
+            if (!f.IsObject() || !m_reader.String(f, "fName", font.name) ||
+                !m_reader.String(f, "fFamily", font.family) || !m_reader.String(f, "fStyle", font.style) ||
+                !m_reader.Number(f, "ascent", font.ascent))
+                return f.IsObject() ? false : m_reader.Fail(f, "expected a font object");
+            m_model.fonts.push_back(std::move(font));
+        }
+        return true;
+    }
+
+    bool Glyphs(Value root) {
+        const Value chars = root.Find("chars");
+        if (!chars) return true;
+        if (!chars.IsArray()) return m_reader.Fail(chars, "expected an array of glyphs \"chars\"");
+        for (Value c : chars) {
+            if (!c.IsObject()) return m_reader.Fail(c, "expected a glyph object");
+            Glyph glyph;
+            std::string character;
+            if (!m_reader.String(c, "ch", character) || !m_reader.String(c, "fFamily", glyph.family) ||
+                !m_reader.String(c, "style", glyph.style) || !m_reader.Number(c, "w", glyph.advance))
+                return false;
+            const std::u32string code = DecodeUtf8(character);
+            if (code.size() != 1) continue;  // a glyph is one character
+            glyph.character = code[0];
+            const Value shapes = c.Find("data").Find("shapes");
+            if (shapes && !m_reader.ShapeList(shapes, "glyph " + Quote(character), glyph.shapes, 0)) return false;
+            m_model.glyphs.push_back(std::move(glyph));
+        }
+        return true;
+    }
+
+    // Its documents, drawn in the glyphs the file carries: a character without one is
+    // left out and listed (fonts by name are not drawn).
+    bool TextLayer(Value j, const std::string& where, Layer& l) {
+        Reader& r = m_reader;
+        l.kind = LayerKind::Text;
+        const Value t = j.Find("t");
+        const Value keys = t.Find("d").Find("k");
+        if (!keys.IsArray()) {
+            l.kind = LayerKind::Unsupported;
+            r.Skip(where + ": text layer without documents skipped");
+            return true;
+        }
+        if (t.Find("a").IsArray() && !t.Find("a").Empty()) r.Skip(where + ": text animators skipped");
+        if (t.Find("p").Has("m")) r.Skip(where + ": text on a path drawn as point text");
+        bool missing = false;
+        for (Value k : keys) {
+            TextKey key;
+            if (!k.IsObject() || !r.Time(k, "t", key.time) || !Document(k.Find("s"), key.document)) return false;
+            key.glyphs = FindGlyphs(m_model, key.document);
+            for (size_t i = 0; i < key.glyphs.size(); ++i)
+                missing |= key.glyphs[i] < 0 && key.document.text[i] != U' ' && key.document.text[i] != U'\r' &&
+                           key.document.text[i] != U'\n' && key.document.text[i] != U'\u0003';
+            if (!l.text.empty() && key.time < l.text.back().time) return r.Fail(k, "t", "text documents out of order");
+            l.text.push_back(std::move(key));
+        }
+        if (missing) r.Skip(where + ": text whose glyphs the file does not carry (fonts by name are not drawn)");
+        if (l.text.empty()) l.kind = LayerKind::Unsupported;
+        return true;
+    }
+
+    bool Document(Value s, TextDocument& d) {
+        Reader& r = m_reader;
+        if (!s.IsObject()) return r.Fail(s, "expected a text document");
+        std::string text;
+        int justify = 0;
+        bool strokeOverFill = false;
+        float allCaps = 0;
+        if (!r.String(s, "t", text) || !r.String(s, "f", d.font) || !r.Number(s, "s", d.size) ||
+            !r.Integer(s, "j", justify) || !r.Number(s, "tr", d.tracking) || !r.Number(s, "lh", d.lineHeight) ||
+            !r.Number(s, "ls", d.baselineShift) || !r.Number(s, "sw", d.strokeWidth) ||
+            !r.Bool(s, "of", strokeOverFill) || !r.Number(s, "ca", allCaps))
+            return false;
+        if (text.size() > 10000) return r.Fail(s, "t", "a text of more than 10000 bytes");
+        d.text = DecodeUtf8(text);
+        d.justify = justify == 1 || justify == 2 ? justify : 0;
+        d.strokeOverFill = strokeOverFill;
+        d.allCaps = allCaps != 0;
+        const auto color = [&](const char* key, Vec& out, bool& given) {
+            const Value c = s.Find(key);
+            if (!c.IsArray()) return;
+            double v[4] = {0, 0, 0, 1};
+            const size_t n = c.Numbers(v, 4);
+            if (n < 3 || n == Value::kNotNumbers) return;
+            const bool bytes = v[0] > 1 || v[1] > 1 || v[2] > 1;  // older files: 0..255
+            for (size_t i = 0; i < 3; ++i)
+                out[i] = std::clamp(static_cast<float>(bytes ? v[i] / 255 : v[i]), 0.0f, 1.0f);
+            out[3] = 1;
+            given = true;
+        };
+        color("fc", d.fillColor, d.fill);
+        color("sc", d.strokeColor, d.stroke);
+        d.stroke = d.stroke && d.strokeWidth > 0;
+        const Value box = s.Find("sz");
+        if (box.IsArray()) {
+            double size[2] = {0, 0}, at[2] = {0, 0};
+            if (box.Numbers(size, 2) == 2) {
+                s.Find("ps").Numbers(at, 2);
+                d.box = true;
+                d.boxSize = {r.Clamp(size[0]), r.Clamp(size[1])};
+                d.boxPosition = {r.Clamp(at[0]), r.Clamp(at[1])};
+            }
+        }
+        d.size = std::clamp(d.size, 0.0f, 10000.0f);
         return true;
     }
 

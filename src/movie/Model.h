@@ -272,7 +272,7 @@ struct ShapeItem {
     Part<AnimatedVec> radius;  // round corners
 };
 
-enum class LayerKind : uint8_t { Precomp, Solid, Null, Shape, Image, Unsupported };
+enum class LayerKind : uint8_t { Precomp, Solid, Null, Shape, Image, Text, Unsupported };
 enum class MaskMode : uint8_t { Add, Subtract, Intersect, Lighten, Darken, Difference, None };
 enum class MatteKind : uint8_t { None, Alpha, AlphaInverted, Luma, LumaInverted };
 
@@ -281,6 +281,29 @@ struct Mask {
     bool inverted = false;
     AnimatedShape path;
     AnimatedVec opacity;
+};
+
+// What a text layer says from a time on (its "d" keys hold): the text, in the font the
+// file names, at `size` (the font's units: a glyph's shapes are drawn for size 100).
+struct TextDocument {
+    std::u32string text;  // lines end at \r, \n or \u0003
+    std::string font;     // a font's "fName"
+    float size = 0;
+    int justify = 0;          // 0 left, 1 right, 2 centre (3 to 6, the justified ones, as left)
+    float tracking = 0;       // thousandths of the size, after each character
+    float lineHeight = 0;     // from one baseline to the next
+    float baselineShift = 0;  // up
+    bool fill = false, stroke = false, strokeOverFill = false, allCaps = false;
+    Vec fillColor{}, strokeColor{};  // straight RGB(A), 0..1
+    float strokeWidth = 0;
+    bool box = false;  // paragraph text: wrapped in the box at boxPosition of boxSize
+    Point boxPosition, boxSize;
+};
+
+struct TextKey {
+    float time = 0;
+    TextDocument document;
+    std::vector<int> glyphs;  // of each character in Model::glyphs, -1 for none
 };
 
 struct Layer {
@@ -299,6 +322,7 @@ struct Layer {
     float width = 0, height = 0;       // precomp clip size, solid size
     uint32_t solidColor = 0xFF000000;  // straight ARGB
     std::vector<ShapeItem> shapes;
+    std::vector<TextKey> text;  // text: sorted by time, the first from the start
     std::vector<Mask> masks;
     bool isMatte = false;  // "td": this layer only serves as the next one's matte
     MatteKind matte = MatteKind::None;
@@ -327,10 +351,25 @@ struct ImageAsset {
     std::shared_ptr<const DecodedImage> pixels;
 };
 
+// A font the file names ("fonts"), and the glyphs it carries of it ("chars"): each
+// character's shapes for size 100, and how far it moves the next one on.
+struct Font {
+    std::string name, family, style;
+    float ascent = 0;  // of size 100, from the baseline up
+};
+struct Glyph {
+    char32_t character = 0;
+    std::string family, style;
+    float advance = 0;
+    std::vector<ShapeItem> shapes;
+};
+
 struct Model {
     float width = 0, height = 0, frameRate = 30, inPoint = 0, outPoint = 0;
     std::vector<Composition> compositions;  // [0] is the top composition
     std::vector<ImageAsset> images;         // the ones decoded
+    std::vector<Font> fonts;
+    std::vector<Glyph> glyphs;
     std::vector<Marker> markers;
     std::vector<std::string> skipped;  // unsupported features met while loading
 };

@@ -25,6 +25,7 @@
 #include "movie/PathOps.h"
 #include "movie/SceneCarry.h"
 #include "movie/ShapeBuild.h"
+#include "movie/Text.h"
 #include "movie/Trim.h"
 
 namespace movie {
@@ -374,6 +375,9 @@ private:
             node.children.push_back(std::move(draw));
             break;
         }
+        case LayerKind::Text:
+            if (!TextDraws(layer, local, device, node.children)) return false;
+            break;
         case LayerKind::Precomp: {
             if (layer.composition < 0) return false;
             float childFrame = (frame - layer.startTime) / layer.stretch;
@@ -429,6 +433,50 @@ private:
             node.masks.push_back(std::move(m));
         }
         node.blend = layer.blend;
+        return true;
+    }
+
+    // The document shown at `t` laid out in its glyphs: all of them one fill and one stroke
+    // (over or under it, as the document says). False when that draws nothing.
+    bool TextDraws(const Layer& layer, float t, const Matrix& device, std::vector<RenderNode>& out) {
+        const auto after = std::upper_bound(layer.text.begin(), layer.text.end(), t,
+                                            [](float at, const TextKey& k) { return at < k.time; });
+        const TextKey& key = after == layer.text.begin() ? layer.text.front() : *(after - 1);
+        const TextDocument& d = key.document;
+        if (!d.fill && !d.stroke) return false;
+        std::vector<PlacedGlyph>& placed = m_placed;
+        LayOutText(m_model, d, key.glyphs, placed);
+        Path text;
+        std::vector<Path> geometry;
+        std::vector<RenderNode> ignored;
+        m_geometryOnly = true;
+        for (const PlacedGlyph& p : placed) {
+            if (!Spend()) break;
+            geometry.clear();
+            Shapes(p.glyph->shapes, p.glyph->shapes.size(), t, p.toLayer, {}, ignored, geometry, 1);
+            for (Path& g : geometry) {
+                if (!SpendPoints(g.Points().size())) break;
+                g.Transform(p.toLayer);
+                text.AddPath(g);
+            }
+        }
+        m_geometryOnly = false;
+        if (text.Points().empty()) return false;
+        const auto draw = [&](bool stroke) {
+            RenderNode node;
+            DrawNode& n = node.draw;
+            n.toDevice = device;
+            n.stroke = stroke;
+            n.style.width = d.strokeWidth;
+            n.style.join = LineJoin::Round;
+            n.paint.color = ColorOf(stroke ? d.strokeColor : d.fillColor);
+            n.path = text;
+            out.push_back(std::move(node));
+        };
+        const bool strokeFirst = d.stroke && !d.strokeOverFill;
+        if (strokeFirst) draw(true);
+        if (d.fill) draw(false);
+        if (d.stroke && !strokeFirst) draw(true);
         return true;
     }
 
@@ -796,7 +844,8 @@ private:
     std::array<LayerMatrices, kMaxDepth + 1> m_matrices;
     std::vector<size_t> m_chain;
     std::deque<TrimPlan> m_plans;
-    BezierShape m_shape;  // each shape's geometry is made here in turn, in the room of the last
+    BezierShape m_shape;                // each shape's geometry is made here in turn, in the room of the last
+    std::vector<PlacedGlyph> m_placed;  // a text layer's glyphs, in the room of the last
 };
 
 }  // namespace
