@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Reference, GateFrame, testing::ValuesIn(GateRows()), Ro
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GateFrame);
 
 TEST(ReferencePack, IsPresent) {
-    EXPECT_EQ(GateRows().size(), 111u) << "the reference pack is expected in " << kReference;
+    EXPECT_EQ(GateRows().size(), 112u) << "the reference pack is expected in " << kReference;
 }
 
 }  // namespace
