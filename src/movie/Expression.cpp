@@ -154,29 +154,21 @@ private:
     }
     bool Emit(Op op, int pops) { return Emit(Expression::Step{op}, pops); }
 
-    bool Sum() {
-        if (!Product()) return false;
+    // One level of operators that take their left operand first: operands parsed by
+    // `operand`, joined by `a` (op `opA`) or `b` (op `opB`).
+    template <class Operand> bool Level(char a, Op opA, char b, Op opB, Operand operand) {
+        if (!operand()) return false;
         for (;;) {
-            if (m_tokens.TakeSymbol('+')) {
-                if (!Product() || !Emit(Op::Add, 2)) return false;
-            } else if (m_tokens.TakeSymbol('-')) {
-                if (!Product() || !Emit(Op::Sub, 2)) return false;
-            } else {
-                return true;
-            }
+            const Op op = m_tokens.TakeSymbol(a) ? opA : m_tokens.TakeSymbol(b) ? opB : Op::Number;
+            if (op == Op::Number) return true;
+            if (!operand() || !Emit(op, 2)) return false;
         }
     }
+    bool Sum() {
+        return Level('+', Op::Add, '-', Op::Sub, [this] { return Product(); });
+    }
     bool Product() {
-        if (!Unary()) return false;
-        for (;;) {
-            if (m_tokens.TakeSymbol('*')) {
-                if (!Unary() || !Emit(Op::Mul, 2)) return false;
-            } else if (m_tokens.TakeSymbol('/')) {
-                if (!Unary() || !Emit(Op::Div, 2)) return false;
-            } else {
-                return true;
-            }
-        }
+        return Level('*', Op::Mul, '/', Op::Div, [this] { return Unary(); });
     }
     bool Unary() {
         if (++m_depth > kMaxDepth) return false;

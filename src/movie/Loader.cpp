@@ -119,7 +119,7 @@ public:
     Reader& GetReader() { return m_reader; }
 
 private:
-    // Precomp assets are compositions; other assets (images) are noted.
+    // Precomp assets are compositions; the others are pictures (Image).
     bool IndexAssets(Value root) {
         const Value assets = root.Find("assets");
         if (!assets) return true;
