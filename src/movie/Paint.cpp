@@ -286,11 +286,37 @@ void PaintShader::ShadeImageRow(Point at, Point step, int count, uint32_t* out) 
     const float v0 = at.y * m_pixelsPerUnit.y - 0.5f, dv = step.y * m_pixelsPerUnit.y;
     const uint32_t* const pixels = image.pixels.data();
     const size_t stride = static_cast<size_t>(image.width);
+    if (!std::isfinite(u0) || !std::isfinite(v0) || !std::isfinite(du) || !std::isfinite(dv) ||
+        !std::isfinite(u0 + du * static_cast<float>(count)) || !std::isfinite(v0 + dv * static_cast<float>(count))) {
+        std::fill(out, out + count, 0u);  // a matrix gone to infinity shows nothing
+        return;
+    }
+    if (dv == 0) {
+        // Along a row of an upright picture its two rows stay: each column of them is mixed
+        // down once, and an enlarged picture's columns serve several pixels each.
+        const int32_t vi = static_cast<int32_t>(std::min(std::max(v0, 0.0f), maxY) * 256.0f);
+        const uint32_t fy = static_cast<uint32_t>(vi & 255);
+        const uint32_t* row0 = pixels + static_cast<size_t>(vi >> 8) * stride;
+        const uint32_t* row1 = (vi >> 8) + 1 < image.height ? row0 + stride : row0;
+        int lastX = -1;
+        uint32_t left = 0, right = 0;
+        for (int i = 0; i < count; ++i) {
+            const float u = std::min(std::max(u0 + du * static_cast<float>(i), 0.0f), maxX);
+            const int32_t ui = static_cast<int32_t>(u * 256.0f);
+            const int x0 = ui >> 8;
+            if (x0 != lastX) {
+                const int x1 = x0 + 1 < image.width ? x0 + 1 : x0;
+                left = Mix(row0[x0], row1[x0], fy);
+                right = Mix(row0[x1], row1[x1], fy);
+                lastX = x0;
+            }
+            out[i] = Mix(left, right, static_cast<uint32_t>(ui & 255));
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const float fi = static_cast<float>(i);
-        float u = u0 + du * fi, v = v0 + dv * fi;
-        u = u == u ? std::clamp(u, 0.0f, maxX) : 0;
-        v = v == v ? std::clamp(v, 0.0f, maxY) : 0;
+        const float u = std::min(std::max(u0 + du * fi, 0.0f), maxX), v = std::min(std::max(v0 + dv * fi, 0.0f), maxY);
         const int32_t ui = static_cast<int32_t>(u * 256.0f), vi = static_cast<int32_t>(v * 256.0f);
         const int x0 = ui >> 8, y0 = vi >> 8;
         const uint32_t fx = static_cast<uint32_t>(ui & 255), fy = static_cast<uint32_t>(vi & 255);
