@@ -145,8 +145,11 @@ private:
         Reader& r = m_reader;
         ImageAsset image;
         image.id = id;
-        std::string path;
-        if (!r.Number(a, "w", image.width) || !r.Number(a, "h", image.height) || !r.String(a, "p", path)) return false;
+        // An asset the player did not draw before: odd fields make it not shown, not the file fail.
+        const Value w = a.Find("w"), h = a.Find("h"), p = a.Find("p");
+        if (w.IsNumber()) image.width = r.Clamp(w.Number());
+        if (h.IsNumber()) image.height = r.Clamp(h.Number());
+        const std::string path = p.IsString() ? p.String() : std::string();
         std::vector<uint8_t> bytes;
         if (!DecodeDataUri(path, bytes)) {
             r.Skip("image " + Quote(id) + ": not carried in the file (pictures are not read from paths)");
@@ -422,7 +425,8 @@ private:
         bool missing = false;
         for (Value k : keys) {
             TextKey key;
-            if (!k.IsObject() || !r.Time(k, "t", key.time) || !Document(k.Find("s"), key.document)) return false;
+            if (!k.IsObject()) return r.Fail(k, "expected a text document key {\"s\": ..., \"t\": ...}");
+            if (!r.Time(k, "t", key.time) || !Document(k.Find("s"), key.document)) return false;
             key.glyphs = FindGlyphs(m_model, key.document);
             for (size_t i = 0; i < key.glyphs.size(); ++i)
                 missing |= key.glyphs[i] < 0 && key.document.text[i] != U' ' && key.document.text[i] != U'\r' &&
