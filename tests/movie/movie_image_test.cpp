@@ -84,6 +84,13 @@ TEST(ImageLayer, WhatCannotBeShownIsListedAndTheFileStillPlays) {
     }
 }
 
+TEST(ImageLayer, AnOddAssetIsNotShownAndTheFileStillLoads) {
+    movie::Movie m = movie::Movie::FromBytes(R"({"fr":30,"ip":0,"op":10,"w":100,"h":100,
+        "assets":[{"id":"pic","w":"wide","h":null,"p":5}],"layers":[{"ty":2,"refId":"pic","ip":0,"op":10,"ks":{}}]})");
+    ASSERT_TRUE(m.Ok()) << m.Error();
+    EXPECT_NE(Notes(m).find("image 'pic': not carried in the file"), std::string::npos) << Notes(m);
+}
+
 TEST(ImageLayer, WithoutADecoderItIsListed) {
     movie::SetImageDecoder(nullptr);
     movie::Movie m = movie::Movie::FromBytes(OneImage("data:image/png;base64," + kPng));
