@@ -75,4 +75,37 @@ TEST(Text, DrawsTheDocumentOfTheTimeAndListsMissingGlyphs) {
     EXPECT_EQ(b.Row(100 - 25)[25] & 0xFFFFFFu, 0x0000FFu);  // the second document: blue
 }
 
+// A digit slot whose digits are one text layer, its documents "0" to "9" held at frames 0
+// to 9 (as the authoring guide shows): the slot's digit picks the document. Glyph n is a
+// bar 10 (n + 1) units tall.
+TEST(Text, DigitsAsTextFollowTheClock) {
+    std::string chars, documents;
+    for (int n = 0; n < 10; ++n) {
+        const std::string d = std::to_string(n), top = std::to_string(-10 * (n + 1));
+        chars += std::string(n ? "," : "") + R"({"ch":")" + d + R"(","size":100,"style":"R","w":10,"fFamily":"Fam",)" +
+                 R"("data":{"shapes":[{"ty":"sh","ks":{"a":0,"k":{"c":true,"v":[[0,)" + top + "],[8," + top +
+                 R"(],[8,0],[0,0]],"i":[[0,0],[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0],[0,0]]}}}]}})";
+        documents +=
+            std::string(n ? "," : "") + R"({"t":)" + d + R"(,"s":{"t":")" + d + R"(","f":"F","s":100,"fc":[1,1,1]}})";
+    }
+    const std::string json =
+        R"({"fr":10,"ip":0,"op":10,"w":20,"h":100,"fonts":{"list":[{"fName":"F","fFamily":"Fam","fStyle":"R","ascent":70}]},
+        "chars":[)" +
+        chars + R"(],"assets":[{"id":"digits","layers":[{"ty":5,"ip":0,"op":10,"ks":{"p":{"a":0,"k":[5,100]}},
+        "t":{"d":{"k":[)" +
+        documents + R"(]},"a":[],"p":{}}}]}],
+        "layers":[{"ty":0,"nm":"clock.s1","refId":"digits","w":20,"h":100,"ip":0,"op":10,"ks":{}}]})";
+    movie::Movie m = movie::Movie::FromBytes(json);
+    ASSERT_TRUE(m.Ok()) << m.Error();
+    movie::Bitmap b;
+    b.Resize(20, 100);
+    for (int second : {3, 7}) {
+        const movie::LocalTime t{12, 0, second, 0};
+        m.RenderFrame(0, b, 0, &t);
+        int height = 0;
+        for (int y = 0; y < 100; ++y) height += (b.Row(y)[8] >> 24) == 255;
+        EXPECT_EQ(height, 10 * (second + 1)) << "second " << second;
+    }
+}
+
 }  // namespace
