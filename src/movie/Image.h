@@ -15,6 +15,7 @@ namespace movie {
 struct DecodedImage {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
+    bool opaque = false;  // every pixel's alpha is 255 (worked out once, as the movie loads)
 };
 
 class ImageDecoder {

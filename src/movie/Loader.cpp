@@ -167,6 +167,8 @@ private:
             return true;
         }
         m_imagePixels += pixels->pixels.size();
+        pixels->opaque =
+            std::all_of(pixels->pixels.begin(), pixels->pixels.end(), [](uint32_t px) { return px >> 24 == 255; });
         image.pixels = std::move(pixels);
         if (m_imageIndex.count(id)) return r.Fail(a, "id", "duplicate asset id " + Quote(id));
         m_imageIndex[id] = static_cast<int>(m_model.images.size());

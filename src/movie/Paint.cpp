@@ -187,7 +187,7 @@ PaintShader::PaintShader(const Paint& paint) {
         m_image = image;
         m_pixelsPerUnit = {static_cast<float>(image->width) / paint.end.x,
                            static_cast<float>(image->height) / paint.end.y};
-        m_opaque = std::all_of(image->pixels.begin(), image->pixels.end(), [](uint32_t p) { return p >> 24 == 255; });
+        m_opaque = image->opaque;
         return;
     }
     if (paint.stops.empty()) {
